@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace arkelo {
+
+// Raised when a stream delivers fewer bytes than an operation needs ("Stream read error")
+// or accepts fewer than it was given ("Stream write error").
+class EStreamError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class EReadError : public EStreamError {
+public:
+    EReadError() : EStreamError("Stream read error") {}
+};
+
+class EWriteError : public EStreamError {
+public:
+    EWriteError() : EStreamError("Stream write error") {}
+};
+
+// A byte stream with 64-bit positions and sizes. `read` and `write` may move fewer bytes
+// than asked (0 at the end); `readBuffer` and `writeBuffer` insist on all of them and throw
+// EReadError / EWriteError otherwise. Setting the position past the end is allowed; a write
+// there extends the stream.
+class Stream {
+public:
+    virtual ~Stream() = default;
+
+    virtual int64_t read(void *buffer, int64_t count) = 0;
+    virtual int64_t write(const void *buffer, int64_t count) = 0;
+    virtual int64_t position() const = 0;
+    virtual void setPosition(int64_t position) = 0;
+    virtual int64_t size() const = 0;
+    // Grows with zeros or cuts; the position is clamped to the new size.
+    virtual void setSize(int64_t size) = 0;
+
+    void readBuffer(void *buffer, int64_t count);
+    void writeBuffer(const void *buffer, int64_t count);
+};
+
+// A stream over a growable byte vector that it owns.
+class MemoryStream final : public Stream {
+public:
+    MemoryStream() = default;
+    explicit MemoryStream(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+
+    int64_t read(void *buffer, int64_t count) override;
+    int64_t write(const void *buffer, int64_t count) override;
+    int64_t position() const override { return m_position; }
+    void setPosition(int64_t position) override;
+    int64_t size() const override { return static_cast<int64_t>(m_bytes.size()); }
+    void setSize(int64_t size) override;
+
+    const std::vector<uint8_t> &bytes() const { return m_bytes; }
+    std::vector<uint8_t> takeBytes();
+
+private:
+    std::vector<uint8_t> m_bytes;
+    int64_t m_position = 0;
+};
+
+// A stream over a borrowed, fixed span of memory: reads stop at its end, writes past the
+// end are short. Lets block functions run on caller buffers without copying them first.
+class SpanStream final : public Stream {
+public:
+    SpanStream(uint8_t *data, int64_t size) : m_data(data), m_size(size) {}
+    SpanStream(const uint8_t *data, int64_t size) : m_data(const_cast<uint8_t *>(data)), m_size(size), m_readOnly(true) {}
+
+    int64_t read(void *buffer, int64_t count) override;
+    int64_t write(const void *buffer, int64_t count) override;
+    int64_t position() const override { return m_position; }
+    void setPosition(int64_t position) override;
+    int64_t size() const override { return m_size; }
+    void setSize(int64_t size) override;
+
+private:
+    uint8_t *m_data;
+    int64_t m_size;
+    int64_t m_position = 0;
+    bool m_readOnly = false;
+};
+
+// A file opened by name. Errors of the file system are raised as EFileError with the path
+// and the system's reason.
+class EFileError : public std::runtime_error {
+public:
+    EFileError(const std::string &path, const std::string &what, int errorNumber);
+    int errorNumber() const { return m_errno; }
+    const std::string &path() const { return m_path; }
+
+private:
+    std::string m_path;
+    int m_errno;
+};
+
+class FileStream final : public Stream {
+public:
+    enum class Mode {
+        ReadOnly,   // existing file, read only
+        ReadWrite,  // existing file, read and write
+        Create,     // create or truncate, read and write
+        CreateNew,  // create, fail if it exists
+    };
+
+    FileStream(const std::string &path, Mode mode);
+    ~FileStream() override;
+    FileStream(const FileStream &) = delete;
+    FileStream &operator=(const FileStream &) = delete;
+
+    int64_t read(void *buffer, int64_t count) override;
+    int64_t write(const void *buffer, int64_t count) override;
+    int64_t position() const override { return m_position; }
+    void setPosition(int64_t position) override;
+    int64_t size() const override;
+    void setSize(int64_t size) override;
+
+    // Reads at an absolute offset without moving the position; short only at the end.
+    int64_t readAt(int64_t offset, void *buffer, int64_t count) const;
+    void flush();
+    const std::string &path() const { return m_path; }
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+    int64_t m_position = 0;
+};
+
+} // namespace arkelo

@@ -1,0 +1,25 @@
+#pragma once
+
+// The block-layer implementations behind AES.h; each lives in its own file so that special
+// instruction-set flags stay on that file.
+
+#include "AES.h"
+
+namespace arkelo::aes_detail {
+
+using BlockFunction = void (*)(const TAESExpandedKey &, const uint8_t *, uint8_t *, size_t);
+
+struct AesImplementation {
+    const char *name;
+    bool (*supported)();
+    BlockFunction encrypt;
+    BlockFunction decrypt;
+};
+
+void EncryptBlocksPortable(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks);
+void DecryptBlocksPortable(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks);
+
+// The implementation in use; chosen on first call.
+const AesImplementation &ActiveAes();
+
+} // namespace arkelo::aes_detail
