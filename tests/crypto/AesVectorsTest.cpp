@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace arkelo {
 namespace {
 
@@ -35,13 +37,63 @@ void checkVectorFile(const std::string &file)
     }
 }
 
-TEST_P(AesPaths, Fips197AppendixC)
+TEST_P(AesPaths, KnownAnswerVectors)
 {
-    checkVectorFile("fips197_appendix_c.txt");
+    for (const char *file : {"fips197_appendix_c.txt", "aesavs_gfsbox.txt", "aesavs_keysbox.txt",
+                             "aesavs_vartxt.txt", "aesavs_varkey.txt"})
+        checkVectorFile(file);
+}
+
+// Every block count from 1 to 40 reaches each tail of the unrolled loops (groups of 32, 16,
+// 8, 4, 2, 1 blocks and the masked rest). Inputs start at odd addresses, outputs are
+// checked against the portable path, and the bytes right after the output must survive.
+TEST_P(AesPaths, MatchesPortableOnEveryBlockCount)
+{
+    std::mt19937 random(20240601);
+    auto bytes = [&](size_t n) {
+        std::vector<uint8_t> v(n);
+        for (auto &b : v)
+            b = static_cast<uint8_t>(random());
+        return v;
+    };
+    constexpr size_t Guard = 64;
+    for (size_t keyLength : {16, 24, 32}) {
+        const auto key = bytes(keyLength);
+        const auto encryptSchedule = ExpandAesEncryptKey(key);
+        const auto decryptSchedule = ExpandAesDecryptKey(key);
+        for (size_t blocks = 1; blocks <= 40; ++blocks) {
+            SCOPED_TRACE("key " + std::to_string(keyLength) + " bytes, " + std::to_string(blocks) + " blocks");
+            const size_t n = blocks * 16;
+            const size_t offset = blocks % 16;
+            const auto buffer = bytes(n + offset);
+            const uint8_t *plain = buffer.data() + offset;
+
+            ASSERT_TRUE(SelectAesPath("portable"));
+            std::vector<uint8_t> expected(n);
+            EncryptBlocksEcb(encryptSchedule, plain, expected.data(), blocks);
+            ASSERT_TRUE(SelectAesPath(GetParam()));
+
+            std::vector<uint8_t> out(n + Guard, 0xA5);
+            EncryptBlocksEcb(encryptSchedule, plain, out.data(), blocks);
+            EXPECT_EQ(ToHex(out.data(), n), ToHex(expected));
+            EXPECT_EQ(std::vector<uint8_t>(out.begin() + n, out.end()), std::vector<uint8_t>(Guard, 0xA5));
+
+            DecryptBlocksEcb(decryptSchedule, out.data(), out.data(), blocks);
+            EXPECT_EQ(ToHex(out.data(), n), ToHex(plain, n));
+            EXPECT_EQ(std::vector<uint8_t>(out.begin() + n, out.end()), std::vector<uint8_t>(Guard, 0xA5));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Supported, AesPaths, ::testing::ValuesIn(SupportedAesPaths()),
                          [](const auto &paramInfo) { return std::string(paramInfo.param); });
+
+TEST(AesKeySchedule, RejectsOtherKeyLengths)
+{
+    const std::vector<uint8_t> key(20);
+    EXPECT_THROW(ExpandAesEncryptKey(key), std::invalid_argument);
+    EXPECT_THROW(ExpandAesDecryptKey(key), std::invalid_argument);
+}
 
 } // namespace
 } // namespace arkelo

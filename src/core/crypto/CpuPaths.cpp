@@ -1,6 +1,7 @@
 #include "CpuPaths.h"
 
 #include "aes_impl.h"
+#include "cpufeatures.h"
 #include "crc32_impl.h"
 
 #include <atomic>
@@ -12,12 +13,29 @@ namespace {
 
 bool always() { return true; }
 
+#ifdef ARKELO_X86_PATHS
+bool hasAesNi() { return cpu::features().aesni; }
+bool hasVaes256() { return cpu::features().aesni && cpu::features().vaes; }
+bool hasVaes512() { return cpu::features().aesni && cpu::features().vaes && cpu::features().avx512; }
+bool hasPclmul() { return cpu::features().pclmul; }
+bool hasVpclmul512() { return cpu::features().pclmul && cpu::features().vpclmul && cpu::features().avx512; }
+#endif
+
 // Best first; the portable implementation closes each list.
 const aes_detail::AesImplementation AesImplementations[] = {
+#ifdef ARKELO_X86_PATHS
+    {"vaes512", hasVaes512, aes_detail::EncryptBlocksVaes512, aes_detail::DecryptBlocksVaes512},
+    {"vaes256", hasVaes256, aes_detail::EncryptBlocksVaes256, aes_detail::DecryptBlocksVaes256},
+    {"aesni", hasAesNi, aes_detail::EncryptBlocksAesNi, aes_detail::DecryptBlocksAesNi},
+#endif
     {"portable", always, aes_detail::EncryptBlocksPortable, aes_detail::DecryptBlocksPortable},
 };
 
 const crc32_detail::Crc32Implementation Crc32Implementations[] = {
+#ifdef ARKELO_X86_PATHS
+    {"vpclmul512", hasVpclmul512, crc32_detail::UpdateVpclmul512},
+    {"pclmul", hasPclmul, crc32_detail::UpdatePclmul},
+#endif
     {"portable", always, crc32_detail::UpdatePortable},
 };
 

@@ -19,6 +19,14 @@ struct AesImplementation {
 void EncryptBlocksPortable(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks);
 void DecryptBlocksPortable(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks);
 
+// x86 paths, built only for x86 targets; callers check the CPU features first.
+void EncryptBlocksAesNi(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks);
+void DecryptBlocksAesNi(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks);
+void EncryptBlocksVaes256(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks);
+void DecryptBlocksVaes256(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks);
+void EncryptBlocksVaes512(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks);
+void DecryptBlocksVaes512(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks);
+
 // The implementation in use; chosen on first call.
 const AesImplementation &ActiveAes();
 
