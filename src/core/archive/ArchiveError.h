@@ -1,0 +1,35 @@
+#pragma once
+
+// The error value of the archive engines: what went wrong, as a code the front ends can map
+// to their own texts, and a message with context for logs and the command line
+// ("node 17: TextLen 612 exceeds 550").
+
+#include <QString>
+
+namespace arkelo {
+
+enum class ArchiveErrorCode {
+    None,
+    FileSystem,        // open, create, read, write or resize failed (message has the reason)
+    ShortFile,         // the file ends inside the header, the node table or a region
+    DamagedHeader,     // a header field no reader may use (NodeTablePosition, NodeCount)
+    DamagedRecord,     // a node record no reader may use (TextLen, Level, a region)
+    NameTooLong,       // a name of more than 264 UTF-16 code units
+    TooManyNodes,      // the tree would exceed MaxArchiveNodes
+    Cancelled,
+};
+
+struct ArchiveError {
+    ArchiveErrorCode code = ArchiveErrorCode::None;
+    QString message;
+
+    bool ok() const { return code == ArchiveErrorCode::None; }
+    explicit operator bool() const { return !ok(); }  // true when there is an error
+};
+
+inline ArchiveError MakeArchiveError(ArchiveErrorCode code, const QString &message)
+{
+    return ArchiveError{code, message};
+}
+
+} // namespace arkelo

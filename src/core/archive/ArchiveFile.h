@@ -1,0 +1,34 @@
+#pragma once
+
+// Whole-archive operations: making a new archive, the password check, and reading the
+// header for the front ends' information.
+
+#include "ArchiveError.h"
+#include "ArchiveTree.h"
+
+#include <QString>
+
+namespace arkelo {
+
+enum class ExistingFile { Replace, Refuse };
+
+// Writes a new archive: the header (Signature, NodeCount 0, the value 1000 at offset 56, the
+// password's digest), 20000 zero slots, then the one-node tree whose root record is named
+// after the file (without its folder) and saved with SaveNodeTable. The file is 13,600,272
+// bytes long with NodeCount 1. `tree` receives the root. With ExistingFile::Refuse an
+// existing file is left alone and FileSystem is returned. A root name longer than 264
+// characters gives NameTooLong before anything is written; a failure after the file was
+// created removes it again.
+ArchiveError CreateArchive(const QString &archiveFileName, const QString &password, ArchiveTree &tree,
+                           ExistingFile existing = ExistingFile::Replace);
+
+// The password test of the open sequence: the header's PasswordDigest (up to 32 code units,
+// ending early at a zero one) equals the password's digest, ignoring the case of letters.
+// False for a missing file, an unreadable one, or one shorter than the header.
+bool CheckArchivePassword(const QString &archiveFileName, const QString &password);
+
+// The header as stored, for display and checks. ShortFile when the file is shorter than
+// the header; nothing else is validated.
+ArchiveError ReadArchiveHeader(const QString &archiveFileName, TArchiveHeader &header);
+
+} // namespace arkelo

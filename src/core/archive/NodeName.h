@@ -1,0 +1,37 @@
+#pragma once
+
+// Node names are stored as a sized blob in the record's Text: the 8-byte little-endian byte
+// length of the UTF-16LE name, then its AES-128 ECB ciphertext under the name key, the last
+// block zero-padded. A name of n code units takes 8 + 16 * ceil(2n / 16) bytes, so at most
+// 264 code units fit the 550-byte Text (TextLen 536).
+
+#include "ArchiveError.h"
+#include "ArchiveFormat.h"
+#include "core/crypto/AES.h"
+
+#include <QString>
+
+namespace arkelo {
+
+// Encodes `name` into info.Text and info.TextLen, zeroing the rest of Text. A name longer
+// than MaxNodeNameLength leaves the record unchanged and gives NameTooLong.
+ArchiveError EncodeNodeName(const QString &name, TFileInfo &info, const QString &password);
+
+// Decodes the first TextLen bytes of info.Text. A wrong password gives meaningless text and
+// no error. A damaged record gives DamagedRecord: TextLen above 550, below 8 or not 8 plus a
+// multiple of 16, or a recorded length larger than the ciphertext.
+ArchiveError DecodeNodeName(const TFileInfo &info, const QString &password, QString &name);
+
+// The same with the key schedules prepared once, for loading or saving many records.
+class NodeNameCodec {
+public:
+    explicit NodeNameCodec(const QString &password);
+    ArchiveError encode(const QString &name, TFileInfo &info) const;
+    ArchiveError decode(const TFileInfo &info, QString &name) const;
+
+private:
+    TAESEncryptSchedule m_encrypt;
+    TAESDecryptSchedule m_decrypt;
+};
+
+} // namespace arkelo

@@ -1,0 +1,160 @@
+#include "NodeTable.h"
+
+#include "ArchiveIo.h"
+#include "NodeName.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace arkelo {
+
+using archive_detail::Fail;
+using archive_detail::LocalPath;
+
+namespace {
+
+// Records are moved between file and memory this many at a time.
+constexpr int RecordsPerPiece = 512;
+
+TArchiveHeader readCheckedHeader(const FileStream &file, uint8_t (&raw)[ArchiveHeaderSize])
+{
+    if (file.readAt(0, raw, ArchiveHeaderSize) != ArchiveHeaderSize)
+        Fail(ArchiveErrorCode::ShortFile, QStringLiteral("the file is shorter than the %1-byte header").arg(ArchiveHeaderSize));
+    const TArchiveHeader header = ParseHeader(std::span<const uint8_t, ArchiveHeaderSize>(raw));
+    if (header.NodeTablePosition != NodeTablePosition)
+        Fail(ArchiveErrorCode::DamagedHeader,
+             QStringLiteral("NodeTablePosition %1 is not %2").arg(header.NodeTablePosition).arg(NodeTablePosition));
+    return header;
+}
+
+// The parent under which a record of level `level` goes, given the node placed before it.
+// Sets `jump` when the level rises by more than one.
+ArchiveNode *parentFor(ArchiveNode *previous, int32_t level, int record, bool &jump)
+{
+    const int32_t previousLevel = previous->info().Level;
+    if (level == previousLevel)
+        return previous->parent();
+    if (level == previousLevel + 1)
+        return previous;
+    if (level > previousLevel) {
+        jump = true;
+        return nullptr;
+    }
+    // Up to the nearest ancestor whose Level is at most `level`; the new node is its sibling.
+    ArchiveNode *ancestor = previous->parent();
+    while (ancestor && ancestor->info().Level > level)
+        ancestor = ancestor->parent();
+    if (!ancestor)
+        Fail(ArchiveErrorCode::DamagedRecord,
+             QStringLiteral("node %1: Level %2 has no ancestor to attach to").arg(record).arg(level));
+    return ancestor->parent();
+}
+
+} // namespace
+
+ArchiveError SaveNodeTable(ArchiveTree &tree, const QString &archiveFileName)
+{
+    try {
+        FileStream file(LocalPath(archiveFileName), FileStream::Mode::ReadWrite);
+        uint8_t raw[ArchiveHeaderSize];
+        readCheckedHeader(file, raw);
+
+        std::vector<uint8_t> piece(static_cast<size_t>(RecordsPerPiece * FileInfoSize));
+        int written = 0;
+        int inPiece = 0;
+        auto flushPiece = [&] {
+            file.setPosition(NodeTablePosition + int64_t(written - inPiece) * FileInfoSize);
+            file.writeBuffer(piece.data(), int64_t(inPiece) * FileInfoSize);
+            inPiece = 0;
+        };
+
+        // Pre-order with the depth tracked along the way: asking each node for its depth
+        // would cost the height of the tree per node.
+        ArchiveNode *node = tree.root();
+        int depth = 0;
+        while (node && written < MaxArchiveNodes) {
+            node->info().Level = depth;
+            SerializeFileInfo(node->info(), std::span<uint8_t, FileInfoSize>(piece.data() + inPiece * FileInfoSize, FileInfoSize));
+            ++written;
+            if (++inPiece == RecordsPerPiece)
+                flushPiece();
+
+            if (ArchiveNode *child = node->firstChild()) {
+                node = child;
+                ++depth;
+                continue;
+            }
+            while (node && !node->nextSibling()) {
+                node = node->parent();
+                --depth;
+            }
+            if (node)
+                node = node->nextSibling();
+        }
+        if (inPiece > 0)
+            flushPiece();
+
+        const int64_t count = written;
+        for (int i = 0; i < 8; ++i)
+            raw[16 + i] = static_cast<uint8_t>(static_cast<uint64_t>(count) >> (8 * i));
+        file.setPosition(0);
+        file.writeBuffer(raw, ArchiveHeaderSize);
+        return {};
+    } catch (...) {
+        return archive_detail::CurrentExceptionAsError();
+    }
+}
+
+NodeTableLoad LoadNodeTable(ArchiveTree &tree, const QString &archiveFileName, const QString &password)
+{
+    NodeTableLoad result;
+    try {
+        FileStream file(LocalPath(archiveFileName), FileStream::Mode::ReadOnly);
+        uint8_t raw[ArchiveHeaderSize];
+        const TArchiveHeader header = readCheckedHeader(file, raw);
+        const auto count = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(header.NodeCount)));
+        if (count > MaxArchiveNodes)
+            Fail(ArchiveErrorCode::DamagedHeader, QStringLiteral("NodeCount %1 exceeds %2").arg(count).arg(MaxArchiveNodes));
+
+        tree.clear();
+        if (count <= 0)
+            return result;
+
+        const NodeNameCodec names(password);
+        std::vector<uint8_t> piece(static_cast<size_t>(std::min(count, RecordsPerPiece) * FileInfoSize));
+        ArchiveNode *previous = nullptr;
+        QString name;
+        for (int first = 0; first < count; first += RecordsPerPiece) {
+            const int want = std::min(RecordsPerPiece, count - first);
+            const int64_t got = file.readAt(NodeTablePosition + int64_t(first) * FileInfoSize, piece.data(), int64_t(want) * FileInfoSize);
+            const int complete = static_cast<int>(got / FileInfoSize);
+            for (int i = 0; i < complete; ++i) {
+                const int record = first + i;
+                TFileInfo info = ParseFileInfo(std::span<const uint8_t, FileInfoSize>(piece.data() + i * FileInfoSize, FileInfoSize));
+                ArchiveNode *parent = nullptr;
+                if (previous) {
+                    bool jump = false;
+                    parent = parentFor(previous, info.Level, record, jump);
+                    if (jump) {
+                        result.stoppedAtRecord = record;
+                        return result;
+                    }
+                }
+                if (ArchiveError error = names.decode(info, name))
+                    Fail(error.code, QStringLiteral("node %1: ").arg(record) + error.message);
+                info.LargeIndex = -1;
+                info.SmallIndex = -1;
+                previous = tree.addNode(parent, name, info);
+            }
+            if (complete < want)
+                Fail(ArchiveErrorCode::ShortFile,
+                     QStringLiteral("node %1: the file ends inside the node table").arg(first + complete));
+        }
+        return result;
+    } catch (...) {
+        result.error = archive_detail::CurrentExceptionAsError();
+        return result;
+    }
+}
+
+} // namespace arkelo

@@ -1,0 +1,48 @@
+#pragma once
+
+// Writing the in-memory tree into the archive's node table and rebuilding the tree from it.
+// These are the only writer and reader of the node table. Each opens the archive by name
+// and closes it again before returning.
+
+#include "ArchiveError.h"
+#include "ArchiveTree.h"
+
+#include <QString>
+
+namespace arkelo {
+
+// Writes the tree's nodes in pre-order, at most MaxArchiveNodes of them, into the slots of
+// the node table, each record's Level set to its node's depth first (in memory too), then
+// NodeCount in the header. Nodes past the 20000th are not written. The file is not
+// truncated: slots past NodeCount keep what they held. Refuses an archive whose header is
+// short or names a NodeTablePosition other than 272, writing nothing.
+ArchiveError SaveNodeTable(ArchiveTree &tree, const QString &archiveFileName);
+
+struct NodeTableLoad {
+    ArchiveError error;
+    // Index of the record whose Level jumped by more than one: the rebuild stopped there
+    // with success, keeping the nodes before it. -1 when the whole table was read.
+    int stoppedAtRecord = -1;
+
+    bool ok() const { return error.ok(); }
+};
+
+// Replaces the tree's contents with the node table's records, names decoded with the
+// password (a wrong one gives meaningless names, never an error). NodeCount's low 32 bits
+// are the signed record count; zero or less gives an empty tree.
+//
+// Outcomes:
+// - the file cannot be opened, is shorter than the header, names a NodeTablePosition other
+//   than 272 or a NodeCount above 20000: an error, the tree untouched;
+// - a Level more than one above the previous record's: the rebuild stops there, the tree
+//   keeps the nodes before it, and the result is success (stoppedAtRecord says where);
+// - a record that cannot be placed (a Level with no ancestor at or below it, such as a
+//   negative one), a name that cannot be decoded (TextLen above 550, not 8 plus a multiple
+//   of 16, a recorded length beyond its ciphertext) or a table cut short by the end of the
+//   file: an error naming the record ("node 17: TextLen 612 exceeds 550"), and the tree
+//   keeps the nodes placed before it.
+// Records are numbered from 0, the root's slot. Placed nodes get LargeIndex and SmallIndex
+// -1; their other fields are kept as read and checked only when an item is read.
+NodeTableLoad LoadNodeTable(ArchiveTree &tree, const QString &archiveFileName, const QString &password);
+
+} // namespace arkelo
