@@ -1,0 +1,95 @@
+#include "Dialogs.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace arkelo {
+
+QString CaptionText(MsgCaption caption)
+{
+    switch (caption) {
+    case MsgCaption::Hint: return QStringLiteral("提示");
+    case MsgCaption::Info: return QStringLiteral("信息");
+    case MsgCaption::HintInfo: return QStringLiteral("提示信息");
+    case MsgCaption::Help: return QStringLiteral("帮助");
+    }
+    return {};
+}
+
+namespace {
+
+class StandardDialogs final : public Dialogs {
+public:
+    bool message(QWidget *owner, MsgCaption caption, MsgIcon icon, const QString &text) override
+    {
+        QMessageBox box(owner);
+        box.setWindowTitle(CaptionText(caption));
+        box.setText(text);
+        if (icon == MsgIcon::Question) {
+            box.setIcon(QMessageBox::Question);
+            QPushButton *yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+            QPushButton *no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+            box.setDefaultButton(no);
+            box.setEscapeButton(no);
+            box.exec();
+            return box.clickedButton() == yes;
+        }
+        box.setIcon(icon == MsgIcon::Warning ? QMessageBox::Warning : QMessageBox::Information);
+        box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        box.exec();
+        return true;
+    }
+
+    QString saveFileName(QWidget *owner, const FileRequest &request) override
+    {
+        QFileDialog dialog(owner, request.title, request.directory, request.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        return run(dialog, request);
+    }
+
+    QString openFileName(QWidget *owner, const FileRequest &request) override
+    {
+        QFileDialog dialog(owner, request.title, request.directory, request.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        return run(dialog, request);
+    }
+
+    QString existingDirectory(QWidget *owner, const QString &title, const QString &directory) override
+    {
+        return QFileDialog::getExistingDirectory(owner, title, directory);
+    }
+
+    int exec(QDialog &dialog) override { return dialog.exec(); }
+
+private:
+    static QString run(QFileDialog &dialog, const FileRequest &request)
+    {
+        dialog.setDefaultSuffix(request.defaultSuffix);
+        if (!request.fileName.isEmpty())
+            dialog.selectFile(request.fileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().constFirst();
+    }
+};
+
+StandardDialogs g_standard;
+Dialogs *g_current = &g_standard;
+
+} // namespace
+
+Dialogs &Dialogs::current()
+{
+    return *g_current;
+}
+
+void Dialogs::install(Dialogs *dialogs)
+{
+    g_current = dialogs ? dialogs : &g_standard;
+}
+
+} // namespace arkelo

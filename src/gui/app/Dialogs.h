@@ -1,0 +1,68 @@
+#pragma once
+
+// The one door through which forms reach message boxes, file dialogs and the modal run of
+// their own dialogs. The program uses the standard implementation; tests install a scripted
+// one that answers without a person.
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+namespace arkelo {
+
+// The fixed captions of the program's message boxes.
+enum class MsgCaption {
+    Hint,      // "提示"
+    Info,      // "信息"
+    HintInfo,  // "提示信息"
+    Help,      // "帮助"
+};
+QString CaptionText(MsgCaption caption);
+
+enum class MsgIcon { Warning, Information, Question };
+
+// What a file dialog is asked for. Filters are in Qt's form ("加密档案 (*.lkbx)").
+struct FileRequest {
+    QString title;
+    QString filter;
+    QString defaultSuffix;
+    QString directory;
+    QString fileName;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Modal message box. A Question offers Yes and No (No the default) and returns true for
+    // Yes; the other icons offer OK and return true.
+    virtual bool message(QWidget *owner, MsgCaption caption, MsgIcon icon, const QString &text) = 0;
+    // Full path of the chosen file, or empty when cancelled. Saving never asks before
+    // replacing a file.
+    virtual QString saveFileName(QWidget *owner, const FileRequest &request) = 0;
+    virtual QString openFileName(QWidget *owner, const FileRequest &request) = 0;
+    virtual QString existingDirectory(QWidget *owner, const QString &title, const QString &directory) = 0;
+    // Shows one of the program's own dialogs modally and returns its result code.
+    virtual int exec(QDialog &dialog) = 0;
+
+    // The implementation in use; the standard one unless a test installed another.
+    static Dialogs &current();
+    // Installs `dialogs` (not owned) in place of the current one; nullptr restores the standard.
+    static void install(Dialogs *dialogs);
+};
+
+inline void ShowWarning(QWidget *owner, MsgCaption caption, const QString &text)
+{
+    Dialogs::current().message(owner, caption, MsgIcon::Warning, text);
+}
+inline void ShowInformation(QWidget *owner, MsgCaption caption, const QString &text)
+{
+    Dialogs::current().message(owner, caption, MsgIcon::Information, text);
+}
+inline bool AskYesNo(QWidget *owner, MsgCaption caption, const QString &text)
+{
+    return Dialogs::current().message(owner, caption, MsgIcon::Question, text);
+}
+
+} // namespace arkelo

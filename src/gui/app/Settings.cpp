@@ -1,0 +1,62 @@
+#include "Settings.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace arkelo {
+
+namespace {
+const QString ReportUrlKey = QStringLiteral("ReportUrl");
+}
+
+QString AppDataFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                           + QStringLiteral("/Arkelo");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString SettingsFilePath()
+{
+    const QString folder = AppDataFolder() + QStringLiteral("/1.0");
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/Settings.ini");
+}
+
+SettingsFile::SettingsFile(const QString &path)
+    : m_ini(path, QSettings::IniFormat)
+{
+}
+
+MainSettings SettingsFile::readMain() const
+{
+    MainSettings s;
+    s.DoNotDisplay = MainKeys::DoNotDisplay.read(m_ini);
+    // Any number outside 1..4 selects details rather than a clamped neighbour.
+    const int style = m_ini.value(MainKeys::ListViewStyle.key(), 4).toInt();
+    s.ListViewStyle = style >= 1 && style <= 4 ? style : 4;
+    s.MaxState = MainKeys::MaxState.read(m_ini);
+    s.FolderWidth = MainKeys::FolderWidth.read(m_ini);
+    s.Width = MainKeys::Width.read(m_ini);
+    s.Height = MainKeys::Height.read(m_ini);
+    return s;
+}
+
+void SettingsFile::writeMain(const MainSettings &s)
+{
+    MainKeys::DoNotDisplay.write(m_ini, s.DoNotDisplay);
+    MainKeys::ListViewStyle.write(m_ini, s.ListViewStyle);
+    MainKeys::MaxState.write(m_ini, s.MaxState);
+    MainKeys::FolderWidth.write(m_ini, s.FolderWidth);
+    MainKeys::Width.write(m_ini, s.Width);
+    MainKeys::Height.write(m_ini, s.Height);
+    m_ini.sync();
+}
+
+QString SettingsFile::reportUrl() const
+{
+    return m_ini.value(ReportUrlKey).toString().trimmed();
+}
+
+} // namespace arkelo

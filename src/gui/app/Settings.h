@@ -1,0 +1,100 @@
+#pragma once
+
+// The per-user settings file, Settings.ini in Arkelo/1.0 below the configuration folder
+// (section General). Each key is declared once, with its default and its range; reading
+// clamps to the range, so a hand-edited file can never hand the program a wild value.
+
+#include <QSettings>
+#include <QString>
+
+#include <algorithm>
+#include <type_traits>
+
+namespace arkelo {
+
+// The folder Arkelo below the user's configuration folder (created when missing).
+QString AppDataFolder();
+// Full path of Settings.ini (its folders created when missing).
+QString SettingsFilePath();
+
+template <typename T>
+class SettingValue {
+public:
+    constexpr SettingValue(const char16_t *key, T defaultValue, T minimum, T maximum)
+        : m_key(key), m_default(defaultValue), m_min(minimum), m_max(maximum) {}
+
+    QString key() const { return QString::fromUtf16(m_key); }
+    T defaultValue() const { return m_default; }
+    T clamp(T value) const { return std::clamp(value, m_min, m_max); }
+
+    T read(const QSettings &ini) const
+    {
+        bool ok = false;
+        const QVariant raw = ini.value(key());
+        if constexpr (std::is_same_v<T, bool>) {
+            const QString text = raw.toString().trimmed();
+            if (text == u"1" || text.compare(u"true", Qt::CaseInsensitive) == 0)
+                return true;
+            if (text == u"0" || text.compare(u"false", Qt::CaseInsensitive) == 0)
+                return false;
+            return m_default;
+        } else {
+            const T value = static_cast<T>(raw.toLongLong(&ok));
+            return ok ? clamp(value) : m_default;
+        }
+    }
+
+    // Booleans go out as 0 or 1, as the file has always held them.
+    void write(QSettings &ini, T value) const
+    {
+        if constexpr (std::is_same_v<T, bool>)
+            ini.setValue(key(), value ? 1 : 0);
+        else
+            ini.setValue(key(), clamp(value));
+    }
+
+private:
+    const char16_t *m_key;
+    T m_default;
+    T m_min;
+    T m_max;
+};
+
+// Keys of the main window. ListViewStyle: 1 large icons, 2 small icons, 3 list, 4 details;
+// any other number means details.
+namespace MainKeys {
+inline constexpr SettingValue<bool> DoNotDisplay{u"DoNotDisplay", false, false, true};
+inline constexpr SettingValue<int> ListViewStyle{u"ListViewStyle", 4, 1, 4};
+inline constexpr SettingValue<bool> MaxState{u"MaxState", false, false, true};
+inline constexpr SettingValue<int> FolderWidth{u"FolderWidth", 240, 0, 100000};
+inline constexpr SettingValue<int> Width{u"Width", 780, 200, 100000};
+inline constexpr SettingValue<int> Height{u"Height", 580, 150, 100000};
+} // namespace MainKeys
+
+// The main window's settings as one value.
+struct MainSettings {
+    bool DoNotDisplay = MainKeys::DoNotDisplay.defaultValue();
+    int ListViewStyle = MainKeys::ListViewStyle.defaultValue();
+    bool MaxState = MainKeys::MaxState.defaultValue();
+    int FolderWidth = MainKeys::FolderWidth.defaultValue();
+    int Width = MainKeys::Width.defaultValue();
+    int Height = MainKeys::Height.defaultValue();
+};
+
+// Settings.ini opened as an INI file; keys outside any group land in [General].
+class SettingsFile {
+public:
+    explicit SettingsFile(const QString &path = SettingsFilePath());
+
+    MainSettings readMain() const;
+    void writeMain(const MainSettings &settings);
+    // Where the installation report goes; empty (the default) means no report is sent.
+    QString reportUrl() const;
+
+    QSettings &ini() { return m_ini; }
+
+private:
+    QSettings m_ini;
+};
+
+} // namespace arkelo

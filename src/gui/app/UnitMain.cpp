@@ -1,0 +1,419 @@
+#include "UnitMain.h"
+
+#include "Dialogs.h"
+#include "InstallReport.h"
+#include "ItemListView.h"
+#include "UnitAbout.h"
+#include "UnitWelcom.h"
+#include "gui/viewers/UnitImage.h"
+#include "gui/viewers/UnitPlayer.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTreeView>
+#include <QUrl>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace arkelo {
+
+namespace {
+
+const QUrl OnlineHelpUrl(QStringLiteral("https://arkelo.example/help"));
+const QUrl DownloadUrl(QStringLiteral("https://arkelo.example/download"));
+
+constexpr int StatusPanelWidths[4] = {200, 160, 160, 160};
+constexpr int MinimumFolderWidth = 80;
+
+QAction *makeAction(QObject *parent, const char *name, const QString &text)
+{
+    auto *action = new QAction(text, parent);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+// The five file-type entries of "加密文件"; the import dialog takes the index as its filter.
+void fillEncryptMenu(QMenu *menu)
+{
+    static const char16_t *const captions[] = {u"所有文件(&A)...", u"视频文件(&V)...", u"照片文件(&P)...",
+                                               u"音频文件(&U)...", u"文本文件(&T)..."};
+    for (const char16_t *caption : captions)
+        menu->addAction(QString::fromUtf16(caption));
+}
+
+} // namespace
+
+TFmMain::TFmMain(const QString &firstArgument, QWidget *parent)
+    : QMainWindow(parent), m_firstArgument(firstArgument), m_settingsFile(SettingsFilePath())
+{
+    setObjectName(QStringLiteral("FmMain"));
+    setWindowTitle(QStringLiteral("Arkelo"));
+
+    m_appDataFolder = AppDataFolder();
+    m_executableFolder = QCoreApplication::applicationDirPath();
+    m_mediaFolder = m_executableFolder + QStringLiteral("/LibAV");
+
+    buildClientArea();
+    buildMenus();
+    buildStatusBar();
+
+    LoadSettings();
+    SetViewStyle(m_settings.ListViewStyle);
+    SetArchivePaint(false);
+
+    m_installReport = new InstallReport(this);
+    m_installReport->start(m_settingsFile.reportUrl());
+
+    TimerWelcome = new QTimer(this);
+    TimerWelcome->setObjectName(QStringLiteral("TimerWelcome"));
+    TimerWelcome->setInterval(500);
+    TimerWelcome->setSingleShot(true);
+    connect(TimerWelcome, &QTimer::timeout, this, &TFmMain::TimerWelcomeTimer);
+    TimerWelcome->start();
+}
+
+TFmMain::~TFmMain() = default;
+
+void TFmMain::setViewers(TFmImage *image, TFmPlayer *player)
+{
+    m_fmImage = image;
+    m_fmPlayer = player;
+}
+
+QAction *TFmMain::action(const QString &objectName) const
+{
+    return findChild<QAction *>(objectName);
+}
+
+void TFmMain::buildClientArea()
+{
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+
+    TreeView1 = new QTreeView(Splitter1);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    TreeView1->setUniformRowHeights(true);
+    TreeView1->setRootIsDecorated(false);
+    TreeView1->setIconSize(QSize(20, 20));
+    TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    TreeView1->setFrameShape(QFrame::StyledPanel);
+
+    m_rightArea = new QStackedWidget(Splitter1);
+    m_rightArea->setObjectName(QStringLiteral("RightArea"));
+    ListView1 = new TItemListView(m_rightArea);
+    m_rightArea->addWidget(ListView1);
+
+    Splitter1->addWidget(TreeView1);
+    Splitter1->addWidget(m_rightArea);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    setCentralWidget(Splitter1);
+}
+
+void TFmMain::buildMenus()
+{
+    MnFile = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    MnFile->setObjectName(QStringLiteral("MnFile"));
+    MnCreateEncryptedArchives = makeAction(this, "MnCreateEncryptedArchives", QStringLiteral("创建加密档案(&N)..."));
+    MnOpenEncryptedArchives = makeAction(this, "MnOpenEncryptedArchives", QStringLiteral("打开加密档案(&O)..."));
+    MnCloseEncryptedArchives = makeAction(this, "MnCloseEncryptedArchives", QStringLiteral("关闭加密档案(C)"));
+    MnNewFolder = makeAction(this, "MnNewFolder", QStringLiteral("新建文件夹(&F)..."));
+    MnEncryptFile = new QMenu(QStringLiteral("加密文件"), this);
+    MnEncryptFile->setObjectName(QStringLiteral("MnEncryptFile"));
+    fillEncryptMenu(MnEncryptFile);
+    MnDecryptFile = makeAction(this, "MnDecryptFile", QStringLiteral("解密(&D)..."));
+    MnRename = makeAction(this, "MnRename", QStringLiteral("重命名(&R)"));
+    MnExit = makeAction(this, "MnExit", QStringLiteral("退出(&X)"));
+    MnExit->setShortcut(Qt::Key_F4);
+
+    MnFile->addAction(MnCreateEncryptedArchives);
+    MnFile->addAction(MnOpenEncryptedArchives);
+    MnFile->addAction(MnCloseEncryptedArchives);
+    MnFile->addSeparator();
+    MnFile->addAction(MnNewFolder);
+    MnFile->addMenu(MnEncryptFile);
+    MnFile->addAction(MnDecryptFile);
+    MnFile->addSeparator();
+    MnFile->addAction(MnRename);
+    MnFile->addSeparator();
+    MnFile->addAction(MnExit);
+
+    MnView = menuBar()->addMenu(QStringLiteral("查看(&V)"));
+    MnView->setObjectName(QStringLiteral("MnView"));
+    MnStatusbar = makeAction(this, "MnStatusbar", QStringLiteral("状态栏(&S)"));
+    MnStatusbar->setShortcut(Qt::Key_F7);
+    MnStatusbar->setCheckable(true);
+    MnStatusbar->setChecked(true);
+    MnFolderList = makeAction(this, "MnFolderList", QStringLiteral("文件夹(&F)"));
+    MnFolderList->setShortcut(Qt::Key_F8);
+    MnFolderList->setCheckable(true);
+    MnFolderList->setChecked(true);
+    MnLargeIcom = makeAction(this, "MnLargeIcom", QStringLiteral("大图标(&G)"));
+    MnSmallIcon = makeAction(this, "MnSmallIcon", QStringLiteral("小图标(&M)"));
+    MnList = makeAction(this, "MnList", QStringLiteral("列表(&L)"));
+    MnDetailed = makeAction(this, "MnDetailed", QStringLiteral("详细资料(&D)"));
+    auto *styles = new QActionGroup(this);
+    for (QAction *item : {MnLargeIcom, MnSmallIcon, MnList, MnDetailed}) {
+        item->setCheckable(true);
+        styles->addAction(item);
+    }
+    MnDetailed->setChecked(true);
+
+    MnView->addAction(MnStatusbar);
+    MnView->addAction(MnFolderList);
+    MnView->addSeparator();
+    MnView->addAction(MnLargeIcom);
+    MnView->addAction(MnSmallIcon);
+    MnView->addAction(MnList);
+    MnView->addAction(MnDetailed);
+
+    MnHelp = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+    MnHelp->setObjectName(QStringLiteral("MnHelp"));
+    MnOnlineHelp = makeAction(this, "MnOnlineHelp", QStringLiteral("在线帮助(&H)"));
+    MnAbout = makeAction(this, "MnAbout", QStringLiteral("关于(&A)"));
+    MnWelcome = makeAction(this, "MnWelcome", QStringLiteral("欢迎使用(&W)"));
+    MnCheckforUpdate = makeAction(this, "MnCheckforUpdate", QStringLiteral("检查更新(&C)"));
+    MnHelp->addAction(MnOnlineHelp);
+    MnHelp->addAction(MnWelcome);
+    MnHelp->addAction(MnCheckforUpdate);
+    MnHelp->addSeparator();
+    MnHelp->addAction(MnAbout);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    MnNewFolder1 = makeAction(this, "MnNewFolder1", MnNewFolder->text());
+    MnEncryptFile1 = new QMenu(MnEncryptFile->title(), this);
+    MnEncryptFile1->setObjectName(QStringLiteral("MnEncryptFile1"));
+    fillEncryptMenu(MnEncryptFile1);
+    MnDecryptFile1 = makeAction(this, "MnDecryptFile1", MnDecryptFile->text());
+    MnRename1 = makeAction(this, "MnRename1", MnRename->text());
+    PopupMenu1->addAction(MnNewFolder1);
+    PopupMenu1->addMenu(MnEncryptFile1);
+    PopupMenu1->addAction(MnDecryptFile1);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(MnRename1);
+
+    for (QAction *item : {MnNewFolder, MnDecryptFile, MnRename, MnCloseEncryptedArchives})
+        item->setEnabled(false);
+    MnEncryptFile->setEnabled(false);
+    UpdateCommandStates();
+
+    // Shortcuts act while the menus are closed, so they belong to the window.
+    addActions({MnExit, MnStatusbar, MnFolderList});
+
+    connect(MnFile, &QMenu::aboutToShow, this, &TFmMain::UpdateCommandStates);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TFmMain::UpdateCommandStates);
+    connect(MnView, &QMenu::aboutToShow, this, &TFmMain::CheckViewStyleItem);
+    connect(MnExit, &QAction::triggered, this, &TFmMain::MnExitClick);
+    connect(MnStatusbar, &QAction::triggered, this, &TFmMain::MnStatusbarClick);
+    connect(MnFolderList, &QAction::triggered, this, &TFmMain::MnFolderListClick);
+    connect(MnLargeIcom, &QAction::triggered, this, [this] { SetViewStyle(StyleLargeIcon); });
+    connect(MnSmallIcon, &QAction::triggered, this, [this] { SetViewStyle(StyleSmallIcon); });
+    connect(MnList, &QAction::triggered, this, [this] { SetViewStyle(StyleList); });
+    connect(MnDetailed, &QAction::triggered, this, [this] { SetViewStyle(StyleDetails); });
+    connect(MnAbout, &QAction::triggered, this, &TFmMain::MnAboutClick);
+    connect(MnWelcome, &QAction::triggered, this, &TFmMain::MnWelcomeClick);
+    connect(MnOnlineHelp, &QAction::triggered, this, [] { QDesktopServices::openUrl(OnlineHelpUrl); });
+    connect(MnCheckforUpdate, &QAction::triggered, this, [] { QDesktopServices::openUrl(DownloadUrl); });
+    connect(MnCreateEncryptedArchives, &QAction::triggered, this, [this] { RunCreateSequence(this, true); });
+    connect(MnOpenEncryptedArchives, &QAction::triggered, this, [this] { RunOpenSequence(this, true); });
+    connect(TreeView1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenu1->popup(TreeView1->viewport()->mapToGlobal(pos)); });
+    connect(ListView1, &TItemListView::contextMenuRequested, this,
+            [this](const QPoint &globalPos) { PopupMenu1->popup(globalPos); });
+}
+
+void TFmMain::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(true);
+    for (size_t i = 0; i < m_statusPanels.size(); ++i) {
+        auto *panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFixedWidth(StatusPanelWidths[i]);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setContentsMargins(4, 0, 4, 0);
+        bar->addWidget(panel);
+        m_statusPanels[i] = panel;
+    }
+}
+
+void TFmMain::LoadSettings()
+{
+    m_settings = m_settingsFile.readMain();
+    const QRect screenArea = screen()->geometry();
+    const int width = std::min(m_settings.Width, screenArea.width());
+    const int height = std::min(m_settings.Height, screenArea.height());
+    // The settings hold the outer size; the frame is known once the platform window exists.
+    winId();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    resize(width - frame.left() - frame.right(), height - frame.top() - frame.bottom());
+    move(screenArea.center() - QPoint(width / 2, height / 2));
+    if (m_settings.MaxState)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    const int folderWidth = std::max(MinimumFolderWidth, std::min(m_settings.FolderWidth, width / 3));
+    // The splitter keeps given sizes only once it has its own width.
+    layout()->activate();
+    Splitter1->setSizes({folderWidth, std::max(0, width - folderWidth)});
+}
+
+void TFmMain::SaveSettings()
+{
+    m_settings.MaxState = isMaximized();
+    const QSize outer = frameGeometry().size();
+    m_settings.Width = outer.width();
+    m_settings.Height = outer.height();
+    m_settings.FolderWidth = MnFolderList->isChecked() ? Splitter1->sizes().value(0) : 0;
+    m_settingsFile.writeMain(m_settings);
+}
+
+void TFmMain::UpdateCommandStates()
+{
+    // Filled in by the archive browser; with no archive everything stays disabled.
+    MnNewFolder->setEnabled(false);
+    MnEncryptFile->setEnabled(false);
+    MnDecryptFile->setEnabled(false);
+    MnRename->setEnabled(false);
+
+    MnNewFolder1->setEnabled(MnNewFolder->isEnabled());
+    MnEncryptFile1->setEnabled(MnEncryptFile->isEnabled());
+    MnDecryptFile1->setEnabled(MnDecryptFile->isEnabled());
+    MnRename1->setEnabled(MnRename->isEnabled());
+}
+
+void TFmMain::SetViewStyle(int style)
+{
+    ListView1->setViewStyle(style);
+    m_settings.ListViewStyle = ListView1->viewStyle();
+    CheckViewStyleItem();
+    SaveSettings();
+}
+
+void TFmMain::CheckViewStyleItem()
+{
+    switch (ListView1->viewStyle()) {
+    case StyleLargeIcon: MnLargeIcom->setChecked(true); break;
+    case StyleSmallIcon: MnSmallIcon->setChecked(true); break;
+    case StyleList: MnList->setChecked(true); break;
+    default: MnDetailed->setChecked(true); break;
+    }
+}
+
+void TFmMain::MnStatusbarClick()
+{
+    statusBar()->setVisible(MnStatusbar->isChecked());
+}
+
+void TFmMain::MnFolderListClick()
+{
+    const QList<int> sizes = Splitter1->sizes();
+    if (!MnFolderList->isChecked()) {
+        m_hiddenTreeWidth = sizes.value(0);
+        TreeView1->hide();
+    } else {
+        TreeView1->show();
+        const int total = sizes.value(0) + sizes.value(1);
+        Splitter1->setSizes({m_hiddenTreeWidth, std::max(0, total - m_hiddenTreeWidth)});
+    }
+}
+
+void TFmMain::MnWelcomeClick()
+{
+    TFmWelcom welcome([this](QWidget *owner) { return RunCreateSequence(owner, false); },
+                      [this](QWidget *owner) { return RunOpenSequence(owner, false); }, this);
+    welcome.setDoNotDisplay(m_settings.DoNotDisplay);
+    Dialogs::current().exec(welcome);
+    m_settings.DoNotDisplay = welcome.doNotDisplay();
+    SaveSettings();
+}
+
+void TFmMain::MnAboutClick()
+{
+    TFmAbout about(this);
+    Dialogs::current().exec(about);
+}
+
+void TFmMain::MnExitClick()
+{
+    close();
+}
+
+void TFmMain::TimerWelcomeTimer()
+{
+    TimerWelcome->stop();
+    if (!m_firstArgument.isEmpty() && QFileInfo(m_firstArgument).isFile()) {
+        // Filled in with the open sequence.
+        return;
+    }
+    if (!m_settings.DoNotDisplay)
+        MnWelcomeClick();
+}
+
+bool TFmMain::RunCreateSequence(QWidget *, bool)
+{
+    return false;
+}
+
+bool TFmMain::RunOpenSequence(QWidget *, bool)
+{
+    return false;
+}
+
+void TFmMain::SetArchivePaint(bool open)
+{
+    const QColor colour = open ? palette().color(QPalette::Base) : palette().color(QPalette::Button);
+    QPalette treePalette = TreeView1->palette();
+    treePalette.setColor(QPalette::Base, colour);
+    TreeView1->setPalette(treePalette);
+    ListView1->setBaseColour(colour);
+    m_rightArea->setCurrentWidget(ListView1);
+}
+
+void TFmMain::ClearStatusPanels()
+{
+    for (QLabel *panel : m_statusPanels)
+        panel->clear();
+}
+
+void TFmMain::closeEvent(QCloseEvent *event)
+{
+    SaveSettings();
+    DeletePngFiles(m_appDataFolder);
+    event->accept();
+    QMainWindow::closeEvent(event);
+}
+
+void TFmMain::DeletePngFiles(const QString &folder)
+{
+    QDir dir(folder);
+    if (!dir.exists())
+        return;
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (entry.suffix().compare(u"png", Qt::CaseInsensitive) == 0)
+            QFile::remove(entry.absoluteFilePath());
+    }
+}
+
+} // namespace arkelo

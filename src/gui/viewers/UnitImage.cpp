@@ -1,0 +1,13 @@
+#include "UnitImage.h"
+
+namespace arkelo {
+
+TFmImage::TFmImage(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("FmImage"));
+    setWindowTitle(QStringLiteral("Arkelo"));
+    resize(800, 600);
+}
+
+} // namespace arkelo

@@ -1,0 +1,149 @@
+#include "ScriptedDialogs.h"
+#include "gui/app/ItemListView.h"
+#include "gui/app/Settings.h"
+#include "gui/app/UnitMain.h"
+
+#include <QAction>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSplitter>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace arkelo {
+namespace {
+
+void writeIni(const QString &body)
+{
+    QFile file(SettingsFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(body.toUtf8());
+}
+
+int treeWidth(TFmMain &window)
+{
+    return window.findChild<QSplitter *>(QStringLiteral("Splitter1"))->sizes().value(0);
+}
+
+TEST(Settings, MissingFileGivesDefaults)
+{
+    QFile::remove(SettingsFilePath());
+    const MainSettings s = SettingsFile().readMain();
+    EXPECT_FALSE(s.DoNotDisplay);
+    EXPECT_EQ(s.ListViewStyle, 4);
+    EXPECT_FALSE(s.MaxState);
+    EXPECT_EQ(s.FolderWidth, 240);
+    EXPECT_EQ(s.Width, 780);
+    EXPECT_EQ(s.Height, 580);
+}
+
+TEST(Settings, ValuesAreClampedWhenRead)
+{
+    struct Case {
+        const char *body;
+        int style, folder, width, height;
+        bool doNotDisplay;
+    };
+    const Case cases[] = {
+        {"[General]\nListViewStyle=7\n", 4, 240, 780, 580, false},
+        {"[General]\nListViewStyle=0\nDoNotDisplay=1\n", 4, 240, 780, 580, true},
+        {"[General]\nListViewStyle=2\nDoNotDisplay=true\n", 2, 240, 780, 580, true},
+        {"[General]\nWidth=-5\nHeight=99999999999\nFolderWidth=-1\n", 4, 0, 200, 100000, false},
+        {"[General]\nWidth=abc\nDoNotDisplay=maybe\n", 4, 240, 780, 580, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.body);
+        writeIni(QString::fromUtf8(c.body));
+        const MainSettings s = SettingsFile().readMain();
+        EXPECT_EQ(s.ListViewStyle, c.style);
+        EXPECT_EQ(s.FolderWidth, c.folder);
+        EXPECT_EQ(s.Width, c.width);
+        EXPECT_EQ(s.Height, c.height);
+        EXPECT_EQ(s.DoNotDisplay, c.doNotDisplay);
+    }
+}
+
+TEST(Settings, WindowAppliesScreenAndFolderRules)
+{
+    test::ScriptedDialogs dialogs;
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+
+    writeIni(QStringLiteral("[General]\nWidth=5000\nHeight=5000\nFolderWidth=600\nDoNotDisplay=1\n"));
+    {
+        TFmMain window;
+        window.show();
+        EXPECT_EQ(window.frameGeometry().width(), screen.width());
+        EXPECT_EQ(window.frameGeometry().height(), screen.height());
+        EXPECT_EQ(treeWidth(window), screen.width() / 3);
+    }
+    writeIni(QStringLiteral("[General]\nWidth=780\nFolderWidth=600\nDoNotDisplay=1\n"));
+    {
+        TFmMain window;
+        EXPECT_EQ(treeWidth(window), 260);
+    }
+    writeIni(QStringLiteral("[General]\nFolderWidth=0\nDoNotDisplay=1\nListViewStyle=7\n"));
+    {
+        TFmMain window;
+        EXPECT_EQ(treeWidth(window), 80);
+        EXPECT_EQ(window.listView()->viewStyle(), StyleDetails);
+        EXPECT_TRUE(window.action(QStringLiteral("MnDetailed"))->isChecked());
+    }
+}
+
+TEST(Settings, SaveAndLoadRoundTrip)
+{
+    test::ScriptedDialogs dialogs;
+    writeIni(QStringLiteral("[General]\nDoNotDisplay=1\n"));
+    QSize outer;
+    {
+        TFmMain window;
+        window.resize(700, 500);
+        window.show();
+        outer = window.frameGeometry().size();
+        window.action(QStringLiteral("MnSmallIcon"))->trigger();  // saves
+        window.SaveSettings();
+    }
+    const MainSettings saved = SettingsFile().readMain();
+    EXPECT_TRUE(saved.DoNotDisplay);
+    EXPECT_EQ(saved.ListViewStyle, 2);
+    EXPECT_EQ(saved.Width, outer.width());
+    EXPECT_EQ(saved.Height, outer.height());
+    {
+        TFmMain window;
+        window.show();
+        EXPECT_EQ(window.frameGeometry().size(), outer) << "the outer size survives a restart unchanged";
+        EXPECT_EQ(window.listView()->viewStyle(), StyleSmallIcon);
+        EXPECT_TRUE(window.action(QStringLiteral("MnSmallIcon"))->isChecked());
+    }
+    // Booleans are stored as 0 and 1.
+    QFile file(SettingsFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("[General]"));
+    EXPECT_TRUE(text.contains("DoNotDisplay=1"));
+    EXPECT_TRUE(text.contains("MaxState=0"));
+}
+
+TEST(Settings, HiddenFolderListSavesZeroWidth)
+{
+    test::ScriptedDialogs dialogs;
+    writeIni(QStringLiteral("[General]\nDoNotDisplay=1\nFolderWidth=200\n"));
+    {
+        TFmMain window;
+        window.show();
+        QAction *folderList = window.action(QStringLiteral("MnFolderList"));
+        folderList->trigger();
+        EXPECT_FALSE(window.treeView()->isVisible());
+        window.SaveSettings();
+        EXPECT_EQ(SettingsFile().readMain().FolderWidth, 0);
+        folderList->trigger();
+        EXPECT_TRUE(window.treeView()->isVisible());
+        EXPECT_EQ(treeWidth(window), 200);
+    }
+}
+
+} // namespace
+} // namespace arkelo
