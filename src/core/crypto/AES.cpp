@@ -5,13 +5,13 @@
 #include "aes_tables.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace arkelo {
 namespace {
 
 using aes_detail::Sbox;
-using aes_detail::gmul;
 
 int roundsForKeyLength(size_t keyLength)
 {
@@ -23,45 +23,70 @@ int roundsForKeyLength(size_t keyLength)
     }
 }
 
-TAESExpandedKey expandEncryptKey(std::span<const uint8_t> key)
+// Key words hold their bytes little-endian: byte 0 of the key is the low byte of word 0.
+uint32_t subWord(uint32_t w)
 {
-    TAESExpandedKey schedule{};
-    schedule.rounds = roundsForKeyLength(key.size());
-    const int nk = static_cast<int>(key.size() / 4);
-    const int totalWords = 4 * (schedule.rounds + 1);
-    uint8_t *w = &schedule.roundKeys[0][0];
-    std::memcpy(w, key.data(), key.size());
-    uint8_t rcon = 1;
-    for (int i = nk; i < totalWords; ++i) {
-        uint8_t t[4];
-        std::memcpy(t, w + 4 * (i - 1), 4);
-        if (i % nk == 0) {
-            const uint8_t first = t[0];
-            t[0] = static_cast<uint8_t>(Sbox[t[1]] ^ rcon);
-            t[1] = Sbox[t[2]];
-            t[2] = Sbox[t[3]];
-            t[3] = Sbox[first];
-            rcon = aes_detail::xtime(rcon);
-        } else if (nk > 6 && i % nk == 4) {
-            for (uint8_t &b : t)
-                b = Sbox[b];
-        }
-        for (int j = 0; j < 4; ++j)
-            w[4 * i + j] = static_cast<uint8_t>(w[4 * (i - nk) + j] ^ t[j]);
-    }
-    return schedule;
+    return uint32_t(Sbox[w & 255]) | uint32_t(Sbox[(w >> 8) & 255]) << 8 | uint32_t(Sbox[(w >> 16) & 255]) << 16
+         | uint32_t(Sbox[w >> 24]) << 24;
 }
 
-void invMixColumns(uint8_t *roundKey)
+// The FIPS-197 key expansion for keys of Nk words, into 4 * (Nk + 7) words. Fully unrolled,
+// the words stay in registers and every `i % Nk` is a constant.
+template <int Nk>
+void expandKeyWords(const uint8_t *key, uint32_t *w)
 {
-    for (int c = 0; c < 4; ++c) {
-        uint8_t *col = roundKey + 4 * c;
-        const uint8_t a0 = col[0], a1 = col[1], a2 = col[2], a3 = col[3];
-        col[0] = gmul(a0, 14) ^ gmul(a1, 11) ^ gmul(a2, 13) ^ gmul(a3, 9);
-        col[1] = gmul(a0, 9) ^ gmul(a1, 14) ^ gmul(a2, 11) ^ gmul(a3, 13);
-        col[2] = gmul(a0, 13) ^ gmul(a1, 9) ^ gmul(a2, 14) ^ gmul(a3, 11);
-        col[3] = gmul(a0, 11) ^ gmul(a1, 13) ^ gmul(a2, 9) ^ gmul(a3, 14);
+    constexpr uint8_t Rcon[10] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x1b, 0x36};
+    constexpr int TotalWords = 4 * (Nk + 7);
+    for (int i = 0; i < Nk; ++i)
+        w[i] = uint32_t(key[4 * i]) | uint32_t(key[4 * i + 1]) << 8 | uint32_t(key[4 * i + 2]) << 16
+             | uint32_t(key[4 * i + 3]) << 24;
+#pragma GCC unroll 60
+    for (int i = Nk; i < TotalWords; ++i) {
+        uint32_t t = w[i - 1];
+        if (i % Nk == 0)
+            t = subWord(std::rotr(t, 8)) ^ Rcon[i / Nk - 1];
+        else if (Nk > 6 && i % Nk == 4)
+            t = subWord(t);
+        w[i] = w[i - Nk] ^ t;
     }
+}
+
+// Expands `key` into `w` (60 words of room); returns the number of rounds.
+int expandKeyWords(std::span<const uint8_t> key, uint32_t *w)
+{
+    const int rounds = roundsForKeyLength(key.size());
+    switch (rounds) {
+    case 10: expandKeyWords<4>(key.data(), w); break;
+    case 12: expandKeyWords<6>(key.data(), w); break;
+    default: expandKeyWords<8>(key.data(), w); break;
+    }
+    return rounds;
+}
+
+// InvMixColumns of byte b in column position 0, as a big-endian column word. Td maps
+// InvSbox[x] to exactly that for x's inverse image, so Td of Sbox[b] is the column of b.
+constexpr std::array<uint32_t, 256> InvMix = [] {
+    std::array<uint32_t, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        t[b] = aes_detail::Td[Sbox[b]];
+    return t;
+}();
+
+// InvMixColumns of one little-endian column word.
+uint32_t invMixColumn(uint32_t w)
+{
+    const uint32_t mixed = InvMix[w & 255] ^ std::rotr(InvMix[(w >> 8) & 255], 8)
+                         ^ std::rotr(InvMix[(w >> 16) & 255], 16) ^ std::rotr(InvMix[w >> 24], 24);
+    return (mixed >> 24) | ((mixed >> 8) & 0xFF00) | ((mixed << 8) & 0xFF0000) | (mixed << 24);
+}
+
+// Round keys past the last round stay unset: nothing reads them.
+void storeRoundKeys(const uint32_t *w, TAESExpandedKey &schedule)
+{
+    uint8_t *bytes = &schedule.roundKeys[0][0];
+    for (int i = 0; i < 4 * (schedule.rounds + 1); ++i)
+        for (int b = 0; b < 4; ++b)
+            bytes[4 * i + b] = static_cast<uint8_t>(w[i] >> (8 * b));
 }
 
 // Bytes the count rule selects, with the source positioned at the first of them.
@@ -76,11 +101,19 @@ int64_t bytesToProcess(Stream &source, uint32_t count)
 
 // Large enough to amortise the virtual calls, small enough for any stack.
 constexpr int64_t StreamBufferSize = 16 * 1024;
+constexpr size_t MaxLead = 16;
 
+// `lead` (at most MaxLead bytes) goes out in front of the first output, in the same write,
+// so that the sized blob's prefix costs no write (and no growth of a memory stream) of its own.
 template <typename Schedule, typename BlockFn>
-void processStream(Stream &source, int64_t n, const Schedule &schedule, Stream &dest, BlockFn blockFn)
+void processStream(Stream &source, int64_t n, const Schedule &schedule, Stream &dest, BlockFn blockFn,
+                   std::span<const uint8_t> lead = {})
 {
-    alignas(64) uint8_t buffer[StreamBufferSize];
+    alignas(64) uint8_t storage[MaxLead + StreamBufferSize];
+    uint8_t *const buffer = storage + MaxLead;
+    int64_t leadSize = static_cast<int64_t>(lead.size());
+    if (!lead.empty())
+        std::memcpy(buffer - leadSize, lead.data(), lead.size());
     while (n > 0) {
         const int64_t want = std::min(n, StreamBufferSize);
         const int64_t got = source.read(buffer, want);
@@ -92,8 +125,9 @@ void processStream(Stream &source, int64_t n, const Schedule &schedule, Stream &
             ready = whole + 16;
         }
         blockFn(schedule, buffer, buffer, static_cast<size_t>(ready / 16));
-        if (dest.write(buffer, ready) != ready)
+        if (dest.write(buffer - leadSize, leadSize + ready) != leadSize + ready)
             throw EWriteError();
+        leadSize = 0;
         if (got < want)
             throw EReadError();
         n -= want;
@@ -136,14 +170,21 @@ int keyLengthForSelector(int selector)
 
 TAESEncryptSchedule ExpandAesEncryptKey(std::span<const uint8_t> keyBytes)
 {
-    return TAESEncryptSchedule{expandEncryptKey(keyBytes)};
+    TAESEncryptSchedule schedule;
+    uint32_t w[60];
+    schedule.rounds = expandKeyWords(keyBytes, w);
+    storeRoundKeys(w, schedule);
+    return schedule;
 }
 
 TAESDecryptSchedule ExpandAesDecryptKey(std::span<const uint8_t> keyBytes)
 {
-    TAESDecryptSchedule schedule{expandEncryptKey(keyBytes)};
-    for (int r = 1; r < schedule.rounds; ++r)
-        invMixColumns(schedule.roundKeys[r]);
+    TAESDecryptSchedule schedule;
+    uint32_t w[60];
+    schedule.rounds = expandKeyWords(keyBytes, w);
+    for (int i = 4; i < 4 * schedule.rounds; ++i)
+        w[i] = invMixColumn(w[i]);
+    storeRoundKeys(w, schedule);
     return schedule;
 }
 
@@ -188,12 +229,14 @@ void EncryptSizedStream(Stream &source, Stream &dest, const std::u16string &pass
     uint8_t prefix[8];
     for (int i = 0; i < 8; ++i)
         prefix[i] = static_cast<uint8_t>(static_cast<uint64_t>(length) >> (8 * i));
-    dest.writeBuffer(prefix, 8);
+    if (length == 0) {
+        dest.writeBuffer(prefix, 8);
+        return;
+    }
 
     const std::array<uint8_t, 32> key = MakeSizedBlobKey(password, keyLength);
     const TAESEncryptSchedule schedule = ExpandAesEncryptKey(std::span(key.data(), static_cast<size_t>(keyLength)));
-    if (length > 0)
-        processStream(source, length, schedule, dest, EncryptBlocksEcb);
+    processStream(source, length, schedule, dest, EncryptBlocksEcb, prefix);
 }
 
 void DecryptSizedStream(Stream &source, Stream &dest, const std::u16string &password, int keySizeSelector)

@@ -1,6 +1,7 @@
 // Carry-less folding on 512-bit registers (VPCLMULQDQ with AVX-512): four registers, 16
 // lanes of 128 bits, folded 2048 bits forward over the data, then into one register, then
-// 64 bytes at a time. The register's four lanes then fold into one 128-bit lane, and the
+// 64 bytes at a time. Four registers already keep the carry-less multiplier busy; more
+// measured no faster. The register's four lanes then fold into one 128-bit lane, and the
 // rest goes as in the PCLMULQDQ path: 16 bytes at a time, then the table.
 //
 // Built with -mvpclmulqdq -mavx512f on this file only. It includes nothing but the
@@ -39,34 +40,37 @@ inline __m128i fold128(__m128i lane, __m128i k, __m128i next)
 
 uint32_t UpdateVpclmul512(uint32_t crc, const uint8_t *p, size_t length)
 {
-    if (length < 256)
+    constexpr int Lanes = 4;  // registers in flight
+    constexpr size_t Stride = 64 * Lanes;
+    if (length < Stride)
         return UpdatePclmul(crc, p, length);
 
-    __m512i z0 = _mm512_xor_si512(load512(p), _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(crc))));
-    __m512i z1 = load512(p + 64);
-    __m512i z2 = load512(p + 128);
-    __m512i z3 = load512(p + 192);
-    p += 256;
-    length -= 256;
+    __m512i z[Lanes];
+    for (int i = 0; i < Lanes; ++i)
+        z[i] = load512(p + 64 * i);
+    z[0] = _mm512_xor_si512(z[0], _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(crc))));
+    p += Stride;
+    length -= Stride;
 
-    const __m512i by2048 = multipliers512(FoldBy(2048));
-    for (; length >= 256; p += 256, length -= 256) {
-        z0 = fold512(z0, by2048, load512(p));
-        z1 = fold512(z1, by2048, load512(p + 64));
-        z2 = fold512(z2, by2048, load512(p + 128));
-        z3 = fold512(z3, by2048, load512(p + 192));
+    const __m512i byStride = multipliers512(FoldBy(8 * Stride));
+    for (; length >= Stride; p += Stride, length -= Stride) {
+#pragma GCC unroll 4
+        for (int i = 0; i < Lanes; ++i)
+            z[i] = fold512(z[i], byStride, load512(p + 64 * i));
     }
 
     const __m512i by512 = multipliers512(FoldBy(512));
-    __m512i z = fold512(fold512(fold512(z0, by512, z1), by512, z2), by512, z3);
+    __m512i acc = z[0];
+    for (int i = 1; i < Lanes; ++i)
+        acc = fold512(acc, by512, z[i]);
     for (; length >= 64; p += 64, length -= 64)
-        z = fold512(z, by512, load512(p));
+        acc = fold512(acc, by512, load512(p));
 
     const __m128i by128 = _mm512_castsi512_si128(multipliers512(FoldBy(128)));
-    __m128i x = _mm512_castsi512_si128(z);
-    x = fold128(x, by128, _mm512_extracti32x4_epi32(z, 1));
-    x = fold128(x, by128, _mm512_extracti32x4_epi32(z, 2));
-    x = fold128(x, by128, _mm512_extracti32x4_epi32(z, 3));
+    __m128i x = _mm512_castsi512_si128(acc);
+    x = fold128(x, by128, _mm512_extracti32x4_epi32(acc, 1));
+    x = fold128(x, by128, _mm512_extracti32x4_epi32(acc, 2));
+    x = fold128(x, by128, _mm512_extracti32x4_epi32(acc, 3));
     for (; length >= 16; p += 16, length -= 16)
         x = fold128(x, by128, _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
 
