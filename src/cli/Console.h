@@ -1,0 +1,44 @@
+#pragma once
+
+// What every command shares: exit statuses, the failure that ends a command, and output
+// on stdout (results) and stderr (messages, prompts, progress).
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace arkelo::cli {
+
+enum ExitStatus : int {
+    ExitSuccess = 0,
+    ExitFailure = 1,      // usage error, refused request or failed operation
+    ExitBadArchive = 2,   // wrong password or damaged archive
+    ExitCrcMismatch = 3,  // content decrypted but its CRC-32 differs from the record
+    ExitInterrupted = 130 // Ctrl-C: the work was undone or the partial output deleted
+};
+
+// Ends a command: main prints the message on stderr and exits with the status.
+class CommandFailure : public std::runtime_error {
+public:
+    CommandFailure(int status, const QString &message)
+        : std::runtime_error(message.toStdString())
+        , m_status(status)
+    {
+    }
+    int status() const { return m_status; }
+
+private:
+    int m_status;
+};
+
+inline CommandFailure UsageError(const QString &message) { return CommandFailure(ExitFailure, message); }
+
+// "lkbx: " + message + newline on stderr.
+void PrintError(const QString &message);
+// A line on stdout, UTF-8.
+void PrintLine(const QString &text);
+// Raw bytes on stdout; false when stdout refuses them (a closed pipe, a full disk).
+bool WriteStdout(const void *data, size_t length);
+bool FlushStdout();
+
+} // namespace arkelo::cli

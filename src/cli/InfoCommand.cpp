@@ -1,0 +1,72 @@
+#include "CommandLine.h"
+#include "Commands.h"
+#include "Console.h"
+#include "ItemTexts.h"
+#include "OpenArchive.h"
+
+#include <QFileInfo>
+
+#include <array>
+#include <limits>
+
+namespace arkelo::cli {
+namespace {
+
+// Sizes come from the file, which anyone may have written: a sum must not overflow.
+int64_t SaturatingAdd(int64_t a, int64_t b)
+{
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return sum;
+}
+
+} // namespace
+
+int RunInfo(const QStringList &arguments)
+{
+    CommandLine command(QStringLiteral("info ARCHIVE"),
+                        QStringLiteral("Shows the number of nodes, the items by kind, and the total plaintext and "
+                                       "encrypted sizes of the items."));
+    command.addPasswordOption();
+    if (!command.parse(arguments, 1, 1))
+        return ExitSuccess;
+
+    const OpenedArchive archive = OpenArchive(command.positional().front(), command.parser());
+    std::array<int, 7> kinds{};
+    int other = 0;
+    int64_t plainSize = 0;
+    int64_t encryptedSize = 0;
+    for (const ArchiveNode *node : archive.tree.preOrder()) {
+        const int kind = node->imageIndex();
+        if (kind >= 0 && kind < static_cast<int>(kinds.size()))
+            ++kinds[static_cast<size_t>(kind)];
+        else
+            ++other;
+        if (node->isItem()) {
+            plainSize = SaturatingAdd(plainSize, node->info().FileSize);
+            encryptedSize = SaturatingAdd(encryptedSize, node->info().FileEncryptSize);
+        }
+    }
+    const int items = kinds[2] + kinds[3] + kinds[4] + kinds[5] + kinds[6] + other;
+    const auto bytes = [](int64_t n) {
+        return QStringLiteral("%1 bytes (%2)").arg(GroupedNumber(n), SizeText(n));
+    };
+
+    PrintLine(QStringLiteral("Archive:         %1").arg(archive.fileName));
+    PrintLine(QStringLiteral("Root:            %1").arg(archive.tree.root() ? archive.tree.root()->name() : QString()));
+    PrintLine(QStringLiteral("Nodes:           %1 of %2").arg(archive.tree.nodeCount()).arg(MaxArchiveNodes));
+    PrintLine(QStringLiteral("Folders:         %1").arg(kinds[1]));
+    PrintLine(QStringLiteral("Items:           %1").arg(items));
+    PrintLine(QStringLiteral("  video          %1").arg(kinds[2]));
+    PrintLine(QStringLiteral("  photo          %1").arg(kinds[3]));
+    PrintLine(QStringLiteral("  audio          %1").arg(kinds[4]));
+    PrintLine(QStringLiteral("  text           %1").arg(kinds[5]));
+    PrintLine(QStringLiteral("  other          %1").arg(kinds[6] + other));
+    PrintLine(QStringLiteral("Plaintext size:  %1").arg(bytes(plainSize)));
+    PrintLine(QStringLiteral("Encrypted size:  %1").arg(bytes(encryptedSize)));
+    PrintLine(QStringLiteral("File size:       %1").arg(bytes(QFileInfo(archive.fileName).size())));
+    return ExitSuccess;
+}
+
+} // namespace arkelo::cli

@@ -1,0 +1,141 @@
+#include "ArchivePaths.h"
+#include "CommandLine.h"
+#include "Commands.h"
+#include "Console.h"
+#include "ItemTexts.h"
+#include "OpenArchive.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <vector>
+
+namespace arkelo::cli {
+namespace {
+
+// One line of the listing, with the item list's texts: the type always, the size for
+// items, the picture size for video and photo, the play length for video and audio.
+struct Entry {
+    const ArchiveNode *node;
+    QString path;
+
+    int kind() const { return node->imageIndex(); }
+    bool hasPictureSize() const { return kind() == 2 || kind() == 3; }
+    bool hasPlayLength() const { return kind() == 2 || kind() == 4; }
+    QString sizeText() const { return node->isItem() ? SizeText(node->info().FileSize) : QString(); }
+    QString pictureSizeText() const
+    {
+        return hasPictureSize() ? PictureSizeText(node->info().ImageWidth, node->info().ImageHeight) : QString();
+    }
+    QString playLengthText() const { return hasPlayLength() ? FormatPlayTime(node->info().Duration) : QString(); }
+};
+
+std::vector<Entry> collect(ArchiveNode *start, bool recursive)
+{
+    std::vector<Entry> entries;
+    if (start->isItem()) {
+        entries.push_back({start, start->name()});
+        return entries;
+    }
+    for (const ArchiveNode *node : ArchiveTree::subtree(start)) {
+        if (node == start)
+            continue;
+        if (!recursive && node->parent() != start)
+            continue;
+        entries.push_back({node, recursive ? NodePath(node, start) : node->name()});
+    }
+    return entries;
+}
+
+void printJson(const std::vector<Entry> &entries)
+{
+    QJsonArray array;
+    for (const Entry &entry : entries) {
+        const TFileInfo &info = entry.node->info();
+        QJsonObject object{
+            {QStringLiteral("name"), entry.node->name()},
+            {QStringLiteral("path"), entry.path},
+            {QStringLiteral("kind"), KindName(entry.kind())},
+            {QStringLiteral("type"), KindText(entry.kind())},
+        };
+        if (entry.node->isItem()) {
+            object.insert(QStringLiteral("size"), static_cast<qint64>(info.FileSize));
+            object.insert(QStringLiteral("sizeText"), entry.sizeText());
+            object.insert(QStringLiteral("encryptedSize"), static_cast<qint64>(info.FileEncryptSize));
+            object.insert(QStringLiteral("crc32"), QStringLiteral("%1").arg(info.FileCRC32, 8, 16, QLatin1Char('0')));
+        } else {
+            object.insert(QStringLiteral("children"), entry.node->childCount());
+        }
+        if (entry.hasPictureSize()) {
+            object.insert(QStringLiteral("width"), info.ImageWidth);
+            object.insert(QStringLiteral("height"), info.ImageHeight);
+            object.insert(QStringLiteral("pictureSize"), entry.pictureSizeText());
+        }
+        if (entry.hasPlayLength()) {
+            object.insert(QStringLiteral("duration"), static_cast<qint64>(info.Duration));
+            object.insert(QStringLiteral("playLength"), entry.playLengthText());
+        }
+        array.append(object);
+    }
+    PrintLine(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)).trimmed());
+}
+
+void printTable(const std::vector<Entry> &entries)
+{
+    struct Line {
+        QString name, type, size, picture, length;
+    };
+    std::vector<Line> lines{{QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Size"),
+                             QStringLiteral("Picture size"), QStringLiteral("Length")}};
+    for (const Entry &entry : entries)
+        lines.push_back({entry.path, KindText(entry.kind()), entry.sizeText(), entry.pictureSizeText(), entry.playLengthText()});
+    qsizetype width[5] = {};
+    for (const Line &line : lines) {
+        width[0] = qMax(width[0], line.name.size());
+        width[1] = qMax(width[1], line.type.size());
+        width[2] = qMax(width[2], line.size.size());
+        width[3] = qMax(width[3], line.picture.size());
+        width[4] = qMax(width[4], line.length.size());
+    }
+    for (const Line &line : lines) {
+        QString text = QStringLiteral("%1  %2  %3  %4  %5")
+                                 .arg(line.name, -static_cast<int>(width[0]))
+                                 .arg(line.type, -static_cast<int>(width[1]))
+                                 .arg(line.size, static_cast<int>(width[2]))
+                                 .arg(line.picture, static_cast<int>(width[3]))
+                                 .arg(line.length, static_cast<int>(width[4]));
+        while (text.endsWith(u' '))
+            text.chop(1);
+        PrintLine(text);
+    }
+}
+
+} // namespace
+
+int RunLs(const QStringList &arguments)
+{
+    CommandLine command(QStringLiteral("ls ARCHIVE [PATH] [-R] [--json]"),
+                        QStringLiteral("Lists the folder at PATH (the root when omitted) with each entry's name, "
+                                       "type, size,\npicture size and play length, or the item at PATH alone."));
+    const QCommandLineOption recursive({QStringLiteral("R"), QStringLiteral("recursive")},
+                                       QStringLiteral("List everything below PATH, as paths relative to it."));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print a JSON array instead of a table."));
+    command.addOption(recursive);
+    command.addOption(json);
+    command.addPasswordOption();
+    if (!command.parse(arguments, 1, 2))
+        return ExitSuccess;
+
+    const OpenedArchive archive = OpenArchive(command.positional().front(), command.parser());
+    ArchiveNode *root = archive.root();
+    ArchiveNode *start = FindNode(root, command.positional().value(1));
+    const std::vector<Entry> entries = collect(start, command.isSet(recursive.names().front()));
+    if (command.isSet(json.names().front()))
+        printJson(entries);
+    else
+        printTable(entries);
+    return ExitSuccess;
+}
+
+} // namespace arkelo::cli

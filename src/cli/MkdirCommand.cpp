@@ -1,0 +1,47 @@
+#include "ArchivePaths.h"
+#include "CommandLine.h"
+#include "Commands.h"
+#include "Console.h"
+#include "NameMessages.h"
+#include "OpenArchive.h"
+
+#include "core/archive/NodeName.h"
+#include "core/archive/NodeTable.h"
+
+namespace arkelo::cli {
+
+int RunMkdir(const QStringList &arguments)
+{
+    CommandLine command(QStringLiteral("mkdir ARCHIVE PATH"),
+                        QStringLiteral("Makes an empty folder at PATH, after the existing entries of its parent "
+                                       "folder.\nThe name must not be taken in that folder (letter case of A-Z "
+                                       "ignored)\nand cannot contain \\ / : * ? \" < > |"));
+    command.addPasswordOption();
+    if (!command.parse(arguments, 2, 2))
+        return ExitSuccess;
+
+    const QStringList names = SplitArchivePath(command.positional().at(1));
+    if (names.isEmpty() || names.back().isEmpty())
+        throw UsageError(QStringLiteral("missing the new folder's name"));
+    const QString name = names.back();
+    RefuseForbiddenChars(name);
+
+    OpenedArchive archive = OpenArchive(command.positional().front(), command.parser());
+    archive.requireWholeTable();
+    ArchiveNode *root = archive.root();
+    ArchiveNode *parent = FindNode(root, QStringList(names.mid(0, names.size() - 1)).join(u'/'));
+    if (parent->isItem())
+        throw UsageError(QStringLiteral("%1 is a file, not a folder").arg(DisplayPath(parent, root)));
+    RefuseWhenFull(archive.tree.nodeCount());
+    const NameCheck check = CheckNewFolderName(name, ChildNames(parent));
+    if (check != NameCheck::Accepted)
+        throw UsageError(NameCheckMessage(check, name, DisplayPath(parent, root), QStringLiteral("folder")));
+
+    TFileInfo record = NewFolderRecord();
+    ThrowOnError(EncodeNodeName(name, record, archive.password.text()), archive.fileName);
+    archive.tree.addNode(parent, name, record);
+    ThrowOnError(SaveNodeTable(archive.tree, archive.fileName), archive.fileName);
+    return ExitSuccess;
+}
+
+} // namespace arkelo::cli

@@ -1,0 +1,44 @@
+#include "NameMessages.h"
+
+#include "Console.h"
+
+#include "core/archive/ArchiveFormat.h"
+
+namespace arkelo::cli {
+
+void RefuseForbiddenChars(const QString &name)
+{
+    if (!ContainsForbiddenNameChar(name))
+        return;
+    QStringList listed;
+    for (char16_t c : ForbiddenNameCharsListed)
+        listed << QString(QChar(c));
+    throw UsageError(QStringLiteral("\"%1\": a name cannot contain any of the following characters:\n%2")
+                         .arg(name, listed.join(u' ')));
+}
+
+void RefuseWhenFull(int nodeCount)
+{
+    if (nodeCount >= MaxArchiveNodes)
+        throw UsageError(QStringLiteral("an archive cannot hold more than %1 files; it already has %2")
+                             .arg(MaxArchiveNodes)
+                             .arg(nodeCount));
+}
+
+QString NameCheckMessage(NameCheck check, const QString &name, const QString &folder, const QString &noun)
+{
+    switch (check) {
+    case NameCheck::Taken:
+        return QStringLiteral("the name \"%1\" already exists in %2; enter a new %3 name").arg(name, folder, noun);
+    case NameCheck::ExtensionChanged:
+        return QStringLiteral("a rename cannot change the extension; enter a new %1 name").arg(noun);
+    case NameCheck::TooLong:
+        return QStringLiteral("\"%1\" is longer than %2 characters").arg(name).arg(MaxNodeNameLength);
+    case NameCheck::Accepted:
+    case NameCheck::Unchanged:
+        break;
+    }
+    return {};
+}
+
+} // namespace arkelo::cli

@@ -1,0 +1,75 @@
+#include "OpenArchive.h"
+
+#include "Console.h"
+
+#include "core/archive/ArchiveFile.h"
+#include "core/archive/NodeTable.h"
+
+#include <QFileInfo>
+
+namespace arkelo::cli {
+
+ArchiveNode *OpenedArchive::root() const
+{
+    if (!tree.root())
+        throw CommandFailure(ExitBadArchive, QStringLiteral("%1: the node table is empty (NodeCount 0)").arg(fileName));
+    return tree.root();
+}
+
+void OpenedArchive::requireWholeTable() const
+{
+    if (stoppedAtRecord >= 0)
+        throw CommandFailure(ExitBadArchive,
+                             QStringLiteral("%1: damaged node table: record %2 is more than one level below the one "
+                                            "before it; the archive is left unchanged, since saving it would drop "
+                                            "the records from there on")
+                                 .arg(fileName)
+                                 .arg(stoppedAtRecord));
+}
+
+void ThrowOnError(const ArchiveError &error, const QString &context)
+{
+    if (error.ok())
+        return;
+    switch (error.code) {
+    case ArchiveErrorCode::ShortFile:
+    case ArchiveErrorCode::DamagedHeader:
+    case ArchiveErrorCode::DamagedRecord:
+        throw CommandFailure(ExitBadArchive, QStringLiteral("%1: damaged archive: %2").arg(context, error.message));
+    case ArchiveErrorCode::Cancelled:
+        throw CommandFailure(ExitInterrupted, QStringLiteral("%1: interrupted").arg(context));
+    default:
+        throw CommandFailure(ExitFailure, QStringLiteral("%1: %2").arg(context, error.message));
+    }
+}
+
+OpenedArchive OpenArchive(const QString &fileName, const QCommandLineParser &parser)
+{
+    const QFileInfo file(fileName);
+    if (!file.exists())
+        throw UsageError(QStringLiteral("%1: no such file").arg(fileName));
+    if (!file.isFile())
+        throw UsageError(QStringLiteral("%1: not a file").arg(fileName));
+
+    OpenedArchive archive{fileName, ReadPassword(parser, PasswordUse::OpenArchive), {}, -1};
+    if (!CheckArchivePassword(fileName, archive.password.text())) {
+        TArchiveHeader header{};
+        const ArchiveError headerError = ReadArchiveHeader(fileName, header);
+        if (headerError.code == ArchiveErrorCode::FileSystem)
+            ThrowOnError(headerError, fileName);
+        if (headerError)
+            throw CommandFailure(ExitBadArchive, QStringLiteral("%1: not an archive: %2").arg(fileName, headerError.message));
+        throw CommandFailure(ExitBadArchive, QStringLiteral("%1: wrong password").arg(fileName));
+    }
+    const NodeTableLoad load = LoadNodeTable(archive.tree, fileName, archive.password.text());
+    ThrowOnError(load.error, fileName);
+    archive.stoppedAtRecord = load.stoppedAtRecord;
+    if (archive.stoppedAtRecord >= 0)
+        PrintError(QStringLiteral("warning: %1: the node table stops at record %2, which is more than one level "
+                                  "below the one before it; the records from there on are ignored")
+                       .arg(fileName)
+                       .arg(archive.stoppedAtRecord));
+    return archive;
+}
+
+} // namespace arkelo::cli

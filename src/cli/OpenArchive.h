@@ -1,0 +1,37 @@
+#pragma once
+
+// An archive opened for one command: the password checked against the header's digest, the
+// node table loaded into a tree. Every failure throws CommandFailure: a missing file or a
+// file-system error with ExitFailure, a wrong password or a damaged archive with
+// ExitBadArchive, each with a message that names the archive and what is wrong.
+
+#include "PasswordSource.h"
+
+#include "core/archive/ArchiveError.h"
+#include "core/archive/ArchiveTree.h"
+
+#include <QString>
+
+namespace arkelo::cli {
+
+struct OpenedArchive {
+    QString fileName;
+    Password password;
+    ArchiveTree tree;
+    // Index of the record where a level jump ended the load, -1 when every record loaded.
+    int stoppedAtRecord = -1;
+
+    // The archive root (the first top-level node); throws ExitBadArchive when the table is empty.
+    ArchiveNode *root() const;
+    // Throws ExitBadArchive when the load stopped early: saving would drop the records after
+    // the stop, so commands that change the tree refuse such an archive.
+    void requireWholeTable() const;
+};
+
+// Reads the password (see PasswordSource.h) and opens the archive with it.
+OpenedArchive OpenArchive(const QString &fileName, const QCommandLineParser &parser);
+
+// Throws for a failed engine call: ExitBadArchive for damage, ExitFailure otherwise.
+void ThrowOnError(const ArchiveError &error, const QString &context);
+
+} // namespace arkelo::cli

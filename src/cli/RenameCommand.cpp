@@ -1,0 +1,49 @@
+#include "ArchivePaths.h"
+#include "CommandLine.h"
+#include "Commands.h"
+#include "Console.h"
+#include "NameMessages.h"
+#include "OpenArchive.h"
+
+#include "core/archive/NodeName.h"
+#include "core/archive/NodeTable.h"
+
+namespace arkelo::cli {
+
+int RunRename(const QStringList &arguments)
+{
+    CommandLine command(QStringLiteral("rename ARCHIVE PATH NEWNAME"),
+                        QStringLiteral("Renames the folder or item at PATH. The new name must not be taken by "
+                                       "another entry of the\nsame folder, must keep the extension (letter case "
+                                       "of A-Z ignored) and cannot contain\n\\ / : * ? \" < > |\nA name that "
+                                       "differs only in the letter case of A-Z changes nothing."));
+    command.addPasswordOption();
+    if (!command.parse(arguments, 3, 3))
+        return ExitSuccess;
+
+    const QString newName = command.positional().at(2);
+    RefuseForbiddenChars(newName);
+
+    OpenedArchive archive = OpenArchive(command.positional().front(), command.parser());
+    archive.requireWholeTable();
+    ArchiveNode *root = archive.root();
+    ArchiveNode *node = FindNode(root, command.positional().at(1));
+    if (node == root)
+        throw UsageError(QStringLiteral("the archive's root cannot be renamed"));
+
+    const QString folder = DisplayPath(node->parent(), root);
+    const NameCheck check = CheckRename(node->name(), newName, ChildNames(node->parent(), node));
+    if (check == NameCheck::Unchanged) {
+        PrintError(QStringLiteral("\"%1\" is already named so; nothing changed").arg(node->name()));
+        return ExitSuccess;
+    }
+    if (check != NameCheck::Accepted)
+        throw UsageError(NameCheckMessage(check, newName, folder, node->isItem() ? QStringLiteral("file") : QStringLiteral("folder")));
+
+    ThrowOnError(EncodeNodeName(newName, node->info(), archive.password.text()), archive.fileName);
+    node->setName(newName);
+    ThrowOnError(SaveNodeTable(archive.tree, archive.fileName), archive.fileName);
+    return ExitSuccess;
+}
+
+} // namespace arkelo::cli

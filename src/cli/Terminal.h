@@ -1,0 +1,24 @@
+#pragma once
+
+// The few things lkbx needs from the terminal, one file per platform.
+
+#include <QString>
+
+#include <atomic>
+#include <optional>
+
+namespace arkelo::cli {
+
+bool StdinIsTerminal();
+bool StderrIsTerminal();
+
+// Shows `prompt` on the controlling terminal and reads one line from it, without echo when
+// `hidden`. The line comes without its line break. No result when there is no terminal or
+// the input ended. Ctrl-C during the prompt restores the echo and ends the process.
+std::optional<QString> ReadTerminalLine(const QString &prompt, bool hidden);
+
+// From here on Ctrl-C sets the returned flag instead of ending the process, so that the
+// running job can stop cleanly; a second Ctrl-C ends the process at once.
+std::atomic<bool> &CatchInterrupt();
+
+} // namespace arkelo::cli

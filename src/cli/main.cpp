@@ -1,0 +1,83 @@
+// lkbx: the archive engines on the command line.
+
+#include "Commands.h"
+#include "Console.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+
+using namespace arkelo::cli;
+
+namespace {
+
+QString generalHelp()
+{
+    QString text = QStringLiteral(
+        "Usage: lkbx COMMAND [ARGUMENTS...]\n\n"
+        "Keeps files in a password-protected archive (.lkbx). Paths inside the archive are\n"
+        "names joined by '/' below the root; an empty path or '/' is the root.\n\n"
+        "Commands:\n");
+    for (const CommandEntry &command : AllCommands())
+        text += QStringLiteral("  %1  %2\n").arg(command.name, -8).arg(command.summary);
+    text += QStringLiteral(
+        "\nThe password is read from --password-file FILE, else from the environment variable\n"
+        "LKBX_PASSWORD, else from a prompt on the terminal; never from an argument.\n\n"
+        "Exit status: 0 success, 1 usage error or failed operation, 2 wrong password or damaged\n"
+        "archive, 3 CRC-32 mismatch, 130 interrupted by Ctrl-C.\n\n"
+        "Run 'lkbx COMMAND --help' for the options of a command.");
+    return text;
+}
+
+const CommandEntry *findCommand(const QString &name)
+{
+    for (const CommandEntry &command : AllCommands()) {
+        if (name == command.name)
+            return &command;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.isEmpty()) {
+        PrintError(QStringLiteral("missing command (see lkbx --help)"));
+        return ExitFailure;
+    }
+    const QString name = arguments.takeFirst();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
+        if (!arguments.isEmpty() && findCommand(arguments.front()))
+            return findCommand(arguments.front())->run(QStringList{QStringLiteral("--help")});
+        PrintLine(generalHelp());
+        return ExitSuccess;
+    }
+    if (name == QLatin1String("--version")) {
+        PrintLine(QStringLiteral("lkbx ") + QLatin1String(ARKELO_VERSION));
+        return ExitSuccess;
+    }
+    const CommandEntry *command = findCommand(name);
+    if (!command) {
+        PrintError(QStringLiteral("unknown command \"%1\" (see lkbx --help)").arg(name));
+        return ExitFailure;
+    }
+    try {
+        const int status = command->run(arguments);
+        if (!FlushStdout()) {
+            PrintError(QStringLiteral("cannot write the output"));
+            return status == ExitSuccess ? ExitFailure : status;
+        }
+        return status;
+    } catch (const CommandFailure &failure) {
+        FlushStdout();
+        PrintError(QString::fromStdString(failure.what()));
+        return failure.status();
+    } catch (const std::exception &error) {
+        FlushStdout();
+        PrintError(QString::fromStdString(error.what()));
+        return ExitFailure;
+    }
+}
