@@ -13,11 +13,19 @@ namespace {
 using test::FromHex;
 using test::ToHex;
 
-// Runs the body once per block implementation this CPU supports.
+// Runs the body once per block implementation this CPU supports, then restores the one
+// that was active.
 class AesPaths : public ::testing::TestWithParam<std::string_view> {
 protected:
-    void SetUp() override { ASSERT_TRUE(SelectAesPath(GetParam())); }
-    void TearDown() override { SelectAesPath(SupportedAesPaths().front()); }
+    void SetUp() override
+    {
+        m_previous = ActiveAesPath();
+        ASSERT_TRUE(SelectAesPath(GetParam()));
+    }
+    void TearDown() override { SelectAesPath(m_previous); }
+
+private:
+    std::string_view m_previous;
 };
 
 void checkVectorFile(const std::string &file)

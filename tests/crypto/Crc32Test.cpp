@@ -10,11 +10,16 @@
 namespace arkelo {
 namespace {
 
-// Runs the body once per CRC-32 implementation this CPU supports.
+// Runs the body once per CRC-32 implementation this CPU supports, then restores the one
+// that was active.
 class Crc32Paths : public ::testing::TestWithParam<std::string_view> {
 protected:
-    void SetUp() override { ASSERT_TRUE(SelectCrc32Path(GetParam())); }
-    void TearDown() override { SelectCrc32Path(SupportedCrc32Paths().front()); }
+    void SetUp() override
+    {
+        m_previous = ActiveCrc32Path();
+        ASSERT_TRUE(SelectCrc32Path(GetParam()));
+    }
+    void TearDown() override { SelectCrc32Path(m_previous); }
 
     static uint32_t portableRegister(uint32_t crc, const uint8_t *data, size_t n)
     {
@@ -23,6 +28,9 @@ protected:
         SelectCrc32Path(GetParam());
         return crc;
     }
+
+private:
+    std::string_view m_previous;
 };
 
 std::vector<uint8_t> randomBytes(std::mt19937 &random, size_t n)

@@ -18,6 +18,7 @@ bool hasAesNi() { return cpu::features().aesni; }
 bool hasVaes256() { return cpu::features().aesni && cpu::features().vaes; }
 bool hasVaes512() { return cpu::features().aesni && cpu::features().vaes && cpu::features().avx512; }
 bool hasPclmul() { return cpu::features().pclmul; }
+bool hasVpclmul256() { return cpu::features().pclmul && cpu::features().vpclmul; }
 bool hasVpclmul512() { return cpu::features().pclmul && cpu::features().vpclmul && cpu::features().avx512; }
 #endif
 
@@ -34,6 +35,7 @@ const aes_detail::AesImplementation AesImplementations[] = {
 const crc32_detail::Crc32Implementation Crc32Implementations[] = {
 #ifdef ARKELO_X86_PATHS
     {"vpclmul512", hasVpclmul512, crc32_detail::UpdateVpclmul512},
+    {"vpclmul256", hasVpclmul256, crc32_detail::UpdateVpclmul256},
     {"pclmul", hasPclmul, crc32_detail::UpdatePclmul},
 #endif
     {"portable", always, crc32_detail::UpdatePortable},

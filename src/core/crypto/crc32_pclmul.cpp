@@ -1,7 +1,8 @@
-// Carry-less multiplication (PCLMULQDQ) folding: four 128-bit accumulators are folded 512
-// bits forward over the data, then into one, then 16 bytes at a time. The last 128 bits and
-// any tail shorter than a lane go through the table, which also does the final reduction
-// to 32 bits: the register over those bytes from zero is exactly their residue.
+// Carry-less multiplication (PCLMULQDQ) folding: eight 128-bit accumulators (enough to
+// cover the multiplier's latency) are folded 1024 bits forward over the data, then into
+// one, then 16 bytes at a time. The last 128 bits and any tail shorter than a lane go
+// through the table, which also does the final reduction to 32 bits: the register over
+// those bytes from zero is exactly their residue.
 //
 // Built with -mpclmul on this file only. It includes nothing but the intrinsics and our own
 // declarations, so no inline library code compiled for PCLMULQDQ can be shared with the rest.
@@ -33,32 +34,35 @@ inline __m128i fold(__m128i lane, __m128i k, __m128i next)
 
 uint32_t UpdatePclmul(uint32_t crc, const uint8_t *p, size_t length)
 {
-    if (length < 64)
+    constexpr int Lanes = 8;  // registers in flight
+    constexpr size_t Stride = 16 * Lanes;
+    if (length < Stride)
         return UpdatePortable(crc, p, length);
 
+    __m128i x[Lanes];
+    for (int i = 0; i < Lanes; ++i)
+        x[i] = load(p + 16 * i);
     // The register so far enters as a XOR over the first four bytes.
-    __m128i x0 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(crc)));
-    __m128i x1 = load(p + 16);
-    __m128i x2 = load(p + 32);
-    __m128i x3 = load(p + 48);
-    p += 64;
-    length -= 64;
+    x[0] = _mm_xor_si128(x[0], _mm_cvtsi32_si128(static_cast<int>(crc)));
+    p += Stride;
+    length -= Stride;
 
-    const __m128i by512 = multipliers(FoldBy(512));
-    for (; length >= 64; p += 64, length -= 64) {
-        x0 = fold(x0, by512, load(p));
-        x1 = fold(x1, by512, load(p + 16));
-        x2 = fold(x2, by512, load(p + 32));
-        x3 = fold(x3, by512, load(p + 48));
+    const __m128i byStride = multipliers(FoldBy(8 * Stride));
+    for (; length >= Stride; p += Stride, length -= Stride) {
+#pragma GCC unroll 8
+        for (int i = 0; i < Lanes; ++i)
+            x[i] = fold(x[i], byStride, load(p + 16 * i));
     }
 
     const __m128i by128 = multipliers(FoldBy(128));
-    __m128i x = fold(fold(fold(x0, by128, x1), by128, x2), by128, x3);
+    __m128i acc = x[0];
+    for (int i = 1; i < Lanes; ++i)
+        acc = fold(acc, by128, x[i]);
     for (; length >= 16; p += 16, length -= 16)
-        x = fold(x, by128, load(p));
+        acc = fold(acc, by128, load(p));
 
     alignas(16) uint8_t folded[16];
-    _mm_store_si128(reinterpret_cast<__m128i *>(folded), x);
+    _mm_store_si128(reinterpret_cast<__m128i *>(folded), acc);
     return UpdatePortable(UpdatePortable(0, folded, 16), p, length);
 }
 
