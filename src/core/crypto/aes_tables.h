@@ -25,16 +25,32 @@ constexpr uint8_t gmul(uint8_t a, uint8_t b)
     return product;
 }
 
+// Multiplicative inverses in GF(2^8), 0 for 0. Every non-zero x is a power 3^k of the
+// generator 3, and its inverse is 3^(255 - k); walking the powers once keeps this within
+// any compiler's constant-evaluation budget.
+constexpr std::array<uint8_t, 256> makeInverses()
+{
+    std::array<uint8_t, 256> power{};
+    std::array<uint8_t, 256> exponent{};
+    uint8_t p = 1;
+    for (int k = 0; k < 255; ++k) {
+        power[k] = p;
+        exponent[p] = static_cast<uint8_t>(k);
+        p = static_cast<uint8_t>(p ^ xtime(p));
+    }
+    std::array<uint8_t, 256> inverse{};
+    for (int x = 1; x < 256; ++x)
+        inverse[x] = power[(255 - exponent[x]) % 255];
+    return inverse;
+}
+
 constexpr std::array<uint8_t, 256> makeSbox()
 {
+    const std::array<uint8_t, 256> inverses = makeInverses();
     std::array<uint8_t, 256> box{};
     for (int x = 0; x < 256; ++x) {
-        uint8_t inverse = 0;
-        for (int y = 1; y < 256 && x != 0; ++y)
-            if (gmul(static_cast<uint8_t>(x), static_cast<uint8_t>(y)) == 1)
-                inverse = static_cast<uint8_t>(y);
-        uint8_t s = inverse;
-        uint8_t r = inverse;
+        uint8_t s = inverses[x];
+        uint8_t r = inverses[x];
         for (int i = 0; i < 4; ++i) {
             r = static_cast<uint8_t>((r << 1) | (r >> 7));
             s ^= r;
