@@ -16,6 +16,7 @@ enum class ArchiveErrorCode {
     DamagedRecord,     // a node record no reader may use (TextLen, Level, a region)
     NameTooLong,       // a name of more than 264 UTF-16 code units
     TooManyNodes,      // the tree would exceed MaxArchiveNodes
+    Unsupported,       // an operation this build does not offer (such as importing a photo)
     Cancelled,
 };
 

@@ -1,0 +1,76 @@
+#include "ContentWriter.h"
+
+#include "ArchiveIo.h"
+#include "core/crypto/KeyRules.h"
+#include "core/crypto/UnitCrc32.h"
+
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace arkelo {
+
+using archive_detail::Fail;
+using archive_detail::LocalPath;
+
+ContentWriter::ContentWriter(const QString &password)
+    : m_schedule(ExpandAesEncryptKey(MakeContentKey(password.toStdU16String())))
+    , m_pipeline(ContentChunkSize)
+{
+}
+
+ArchiveError ContentWriter::append(FileStream &archive, const QString &sourcePath, TFileInfo &info, const ContentProgress &progress)
+{
+    try {
+        if (!QFileInfo(sourcePath).isFile())
+            Fail(ArchiveErrorCode::FileSystem, QStringLiteral("\"%1\" is not a regular file").arg(sourcePath));
+        const FileStream source(LocalPath(sourcePath), FileStream::Mode::ReadOnly);
+        const int64_t size = source.size();
+        const int64_t start = archive.size();
+
+        uint32_t crc = 0xFFFFFFFF;
+        int64_t readOffset = 0;
+        auto cancelled = [&] { return progress.cancel && progress.cancel->load(std::memory_order_relaxed); };
+        auto produce = [&](uint8_t *buffer) -> int64_t {
+            if (readOffset >= size || cancelled())
+                return 0;
+            const int64_t want = std::min(ContentChunkSize, size - readOffset);
+            const int64_t got = source.readAt(readOffset, buffer, want);
+            if (got != want)
+                Fail(ArchiveErrorCode::FileSystem, QStringLiteral("\"%1\" became shorter while it was read").arg(sourcePath));
+            readOffset += got;
+            UpdateCrc32(buffer, got, crc);
+            const int64_t padded = ContentRegionSize(got);
+            std::memset(buffer + got, 0, static_cast<size_t>(padded - got));
+            EncryptBlocksEcb(m_schedule, buffer, buffer, static_cast<size_t>(padded / 16));
+            return padded;
+        };
+
+        int64_t written = 0;
+        auto consume = [&](uint8_t *buffer, int64_t length) {
+            if (cancelled())
+                return false;
+            archive.setPosition(start + written);
+            archive.writeBuffer(buffer, length);
+            written += length;
+            if (progress.onChunk)
+                progress.onChunk(std::min(written, size), size);
+            return true;
+        };
+        m_pipeline.run(produce, consume, size > ContentChunkSize);
+
+        if (cancelled())
+            Fail(ArchiveErrorCode::Cancelled, QStringLiteral("cancelled"));
+        if (source.size() != size)
+            Fail(ArchiveErrorCode::FileSystem, QStringLiteral("\"%1\" changed size while it was read").arg(sourcePath));
+        info.FilePostion = start;
+        info.FileSize = size;
+        info.FileEncryptSize = written;
+        info.FileCRC32 = ~crc;
+        return {};
+    } catch (...) {
+        return archive_detail::CurrentExceptionAsError();
+    }
+}
+
+} // namespace arkelo

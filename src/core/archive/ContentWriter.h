@@ -1,0 +1,44 @@
+#pragma once
+
+// Appends the content region of one item at the end of an archive: the source read in
+// ContentChunkSize chunks, each checksummed into the running CRC-32 and encrypted with
+// AES-256 ECB under the content key (the last block zero-padded). Reading and encrypting
+// the next chunk overlaps with writing the one before.
+
+#include "ArchiveError.h"
+#include "ArchiveFormat.h"
+#include "ChunkPipeline.h"
+#include "core/crypto/AES.h"
+#include "core/crypto/Stream.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+namespace arkelo {
+
+struct ContentProgress {
+    // After every chunk, on the caller's thread: plaintext bytes done and the total.
+    std::function<void(int64_t done, int64_t total)> onChunk;
+    // Tested before every chunk; when set the operation stops with ArchiveErrorCode::Cancelled.
+    const std::atomic<bool> *cancel = nullptr;
+};
+
+class ContentWriter {
+public:
+    explicit ContentWriter(const QString &password);
+
+    // Appends the regular file `sourcePath` at the end of `archive` and fills FilePostion
+    // (the end of the archive before the write), FileSize, FileEncryptSize and FileCRC32.
+    // On error or cancel the record's content fields are unspecified and the bytes already
+    // appended stay (the batch cuts them away). A source that changes size while it is read
+    // gives FileSystem.
+    ArchiveError append(FileStream &archive, const QString &sourcePath, TFileInfo &info, const ContentProgress &progress = {});
+
+private:
+    TAESEncryptSchedule m_schedule;
+    ChunkPipeline m_pipeline;
+};
+
+} // namespace arkelo

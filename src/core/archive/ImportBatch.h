@@ -1,0 +1,77 @@
+#pragma once
+
+// An import batch: files appended to an archive all or nothing. The batch opens the archive
+// for reading and writing, remembers its length, appends each file's regions at the end,
+// and keeps the new nodes aside. commit() adds them to the tree and rewrites the node table;
+// rollback() (or destroying an uncommitted batch) cuts the file back to its length before
+// the batch and leaves the node table alone, so the archive is byte for byte as before.
+//
+// Only text and other items are imported here: their one region is the content.
+
+#include "ArchiveError.h"
+#include "ArchiveTree.h"
+#include "ContentWriter.h"
+#include "NameRules.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace arkelo {
+
+class ImportBatch {
+public:
+    ImportBatch(ArchiveTree &tree, const QString &archiveFileName, const QString &password);
+    ~ImportBatch();
+    ImportBatch(const ImportBatch &) = delete;
+    ImportBatch &operator=(const ImportBatch &) = delete;
+
+    // Opens the archive and remembers its length. Refuses a file shorter than the node
+    // table area, since items are only ever appended after it.
+    ArchiveError begin();
+
+    // Imports one file into the folder `parent` (the root or a folder of the tree) under
+    // MakeUniqueName of its file name, unique against the folder's children and the files
+    // this batch already put there. `storedName` receives the name. Refused with
+    // TooManyNodes when the tree and the batch together would exceed MaxArchiveNodes, with
+    // Unsupported for photos, video and audio, and with NameTooLong for a name of more than
+    // 264 characters. After an error the batch should be rolled back.
+    ArchiveError addFile(ArchiveNode *parent, const QString &sourcePath, QString *storedName = nullptr,
+                         const ContentProgress &progress = {});
+
+    // Adds the imported nodes to the tree (each folder's in the order they were added) and
+    // rewrites the node table. An error from that save leaves the file as far as the save
+    // got, the appended regions in place and the nodes in the tree.
+    ArchiveError commit();
+
+    // Cuts the archive back to its length before the batch. Does nothing after commit().
+    ArchiveError rollback();
+
+    int pendingCount() const { return static_cast<int>(m_pending.size()); }
+    int64_t lengthBefore() const { return m_lengthBefore; }
+
+private:
+    struct Pending {
+        ArchiveNode *parent;
+        QString name;
+        TFileInfo info;
+    };
+    TakenNames &takenNamesOf(ArchiveNode *parent);
+
+    ArchiveTree &m_tree;
+    QString m_archiveFileName;
+    QString m_password;
+    std::unique_ptr<FileStream> m_archive;
+    std::unique_ptr<ContentWriter> m_writer;
+    int64_t m_lengthBefore = -1;
+    std::vector<Pending> m_pending;
+    std::map<ArchiveNode *, TakenNames> m_taken;
+    bool m_finished = false;
+};
+
+// Bytes free to the user on the volume that holds `path`; -1 when it cannot be told.
+int64_t FreeSpaceOfArchiveDisk(const QString &path);
+
+} // namespace arkelo

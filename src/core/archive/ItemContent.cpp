@@ -1,0 +1,163 @@
+#include "ItemContent.h"
+
+#include "ArchiveIo.h"
+#include "core/crypto/KeyRules.h"
+#include "core/crypto/UnitCrc32.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace arkelo {
+
+using archive_detail::Fail;
+using archive_detail::LocalPath;
+
+ArchiveError CheckContentRegion(const TFileInfo &info, int64_t archiveSize)
+{
+    auto damaged = [](const QString &message) { return MakeArchiveError(ArchiveErrorCode::DamagedRecord, message); };
+    if (info.FileSize < 0)
+        return damaged(QStringLiteral("FileSize %1 is negative").arg(info.FileSize));
+    // Sizes that near the top of the range cannot lie in any file; refusing them first keeps
+    // the arithmetic below from overflowing.
+    if (info.FileSize > std::numeric_limits<int64_t>::max() / 2)
+        return damaged(QStringLiteral("FileSize %1 is impossibly large").arg(info.FileSize));
+    if (info.FileEncryptSize != ContentRegionSize(info.FileSize))
+        return damaged(QStringLiteral("FileEncryptSize %1 is not %2 for FileSize %3")
+                           .arg(info.FileEncryptSize)
+                           .arg(ContentRegionSize(info.FileSize))
+                           .arg(info.FileSize));
+    if (info.FilePostion < DataStartPosition)
+        return damaged(QStringLiteral("FilePostion %1 lies before the payload area").arg(info.FilePostion));
+    if (info.FilePostion > archiveSize || info.FileEncryptSize > archiveSize - info.FilePostion)
+        return MakeArchiveError(ArchiveErrorCode::ShortFile,
+                                QStringLiteral("content region %1 + %2 ends past the end of the file (%3 bytes)")
+                                    .arg(info.FilePostion)
+                                    .arg(info.FileEncryptSize)
+                                    .arg(archiveSize));
+    return {};
+}
+
+ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, const QString &password,
+                                     const TFileInfo &info, const ContentProgress &progress)
+{
+    ContentDecryption result;
+    try {
+        if (ArchiveError error = CheckContentRegion(info, archive.size()))
+            throw archive_detail::ArchiveFailure{error};
+        const TAESDecryptSchedule schedule = ExpandAesDecryptKey(MakeContentKey(password.toStdU16String()));
+        // One pipeline per thread, so every item decrypted here reuses the same buffers; a
+        // nested call (from a progress callback) gets its own.
+        thread_local ChunkPipeline shared(ContentChunkSize);
+        thread_local bool sharedInUse = false;
+        std::unique_ptr<ChunkPipeline> own;
+        if (sharedInUse)
+            own = std::make_unique<ChunkPipeline>(ContentChunkSize);
+        ChunkPipeline &pipeline = own ? *own : shared;
+        struct InUse {
+            bool &flag;
+            bool previous;
+            ~InUse() { flag = previous; }
+        } inUse{sharedInUse, sharedInUse};
+        sharedInUse = true;
+
+        uint32_t crc = 0xFFFFFFFF;
+        int64_t readOffset = 0;  // within the region
+        auto cancelled = [&] { return progress.cancel && progress.cancel->load(std::memory_order_relaxed); };
+        auto produce = [&](uint8_t *buffer) -> int64_t {
+            if (readOffset >= info.FileEncryptSize || cancelled())
+                return 0;
+            const int64_t want = std::min(ContentChunkSize, info.FileEncryptSize - readOffset);
+            if (archive.readAt(info.FilePostion + readOffset, buffer, want) != want)
+                Fail(ArchiveErrorCode::ShortFile, QStringLiteral("the archive ended inside a content region"));
+            DecryptBlocksEcb(schedule, buffer, buffer, static_cast<size_t>(want / 16));
+            // The padding of the last block is cut off here.
+            const int64_t plain = std::min(want, info.FileSize - readOffset);
+            readOffset += want;
+            UpdateCrc32(buffer, plain, crc);
+            return plain;
+        };
+        int64_t written = 0;
+        auto consume = [&](uint8_t *buffer, int64_t length) {
+            if (cancelled())
+                return false;
+            output.writeBuffer(buffer, length);
+            written += length;
+            if (progress.onChunk)
+                progress.onChunk(written, info.FileSize);
+            return true;
+        };
+        pipeline.run(produce, consume, info.FileEncryptSize > ContentChunkSize);
+        if (written != info.FileSize) {
+            if (cancelled())
+                Fail(ArchiveErrorCode::Cancelled, QStringLiteral("cancelled"));
+            Fail(ArchiveErrorCode::ShortFile, QStringLiteral("the content region ended early"));
+        }
+        result.crc32 = ~crc;
+        result.crcMatches = result.crc32 == info.FileCRC32;
+    } catch (...) {
+        result.error = archive_detail::CurrentExceptionAsError();
+    }
+    return result;
+}
+
+ContentDecryption DecryptItemToFile(const QString &archiveFileName, const QString &password, const QString &outputFileName,
+                                    const TFileInfo &info, const ContentProgress &progress)
+{
+    ContentDecryption result;
+    try {
+        const FileStream archive(LocalPath(archiveFileName), FileStream::Mode::ReadOnly);
+        {
+            FileStream output(LocalPath(outputFileName), FileStream::Mode::Create);
+            result = DecryptItemContent(archive, output, password, info, progress);
+        }
+        if (result.error.code == ArchiveErrorCode::Cancelled)
+            QFile::remove(outputFileName);
+    } catch (...) {
+        result.error = archive_detail::CurrentExceptionAsError();
+    }
+    return result;
+}
+
+ContentDecryption DecryptItemToMemory(const QString &archiveFileName, const QString &password, const TFileInfo &info,
+                                      QByteArray &content)
+{
+    ContentDecryption result;
+    content.clear();
+    try {
+        const FileStream archive(LocalPath(archiveFileName), FileStream::Mode::ReadOnly);
+        // Checked before the buffer is sized, so only a size the file really holds is used.
+        if (ArchiveError error = CheckContentRegion(info, archive.size()))
+            throw archive_detail::ArchiveFailure{error};
+        content.resize(static_cast<qsizetype>(info.FileSize));
+        SpanStream output(reinterpret_cast<uint8_t *>(content.data()), info.FileSize);
+        result = DecryptItemContent(archive, output, password, info);
+    } catch (...) {
+        result.error = archive_detail::CurrentExceptionAsError();
+    }
+    if (!result.ok())
+        content.clear();
+    return result;
+}
+
+void TotalEncryptSize(const ArchiveNode *node, int64_t &total)
+{
+    // Iterative, and saturating: a hostile table may be deep or carry absurd sizes.
+    std::vector<const ArchiveNode *> pending{node};
+    while (!pending.empty()) {
+        const ArchiveNode *n = pending.back();
+        pending.pop_back();
+        if (n->isItem()) {
+            if (__builtin_add_overflow(total, n->info().FileEncryptSize, &total))
+                total = n->info().FileEncryptSize > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+            continue;
+        }
+        for (int i = n->childCount() - 1; i >= 0; --i)
+            pending.push_back(n->child(i));
+    }
+}
+
+} // namespace arkelo

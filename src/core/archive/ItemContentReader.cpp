@@ -1,0 +1,106 @@
+#include "ItemContentReader.h"
+
+#include "ArchiveIo.h"
+#include "ItemContent.h"
+#include "core/crypto/KeyRules.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace arkelo {
+
+namespace {
+// Ciphertext is read and decrypted this much at a time: large enough for the player's
+// reads in one piece, small enough to stay in cache.
+constexpr int64_t ScratchSize = 64 * 1024;
+} // namespace
+
+ItemContentReader::~ItemContentReader() = default;
+
+ArchiveError ItemContentReader::open(const QString &archiveFileName, const QString &password, const TFileInfo &info)
+{
+    try {
+        return open(std::make_unique<FileStream>(archive_detail::LocalPath(archiveFileName), FileStream::Mode::ReadOnly),
+                    password, info);
+    } catch (...) {
+        close();
+        return archive_detail::CurrentExceptionAsError();
+    }
+}
+
+ArchiveError ItemContentReader::open(std::unique_ptr<Stream> archive, const QString &password, const TFileInfo &info)
+{
+    close();
+    // Everything but the end of the file: a region cut short is read up to where it ends.
+    if (ArchiveError error = CheckContentRegion(info, std::numeric_limits<int64_t>::max()))
+        return error;
+    m_archive = std::move(archive);
+    m_schedule = ExpandAesDecryptKey(MakeContentKey(password.toStdU16String()));
+    m_filePosition = info.FilePostion;
+    m_fileSize = info.FileSize;
+    m_position = 0;
+    m_scratch.resize(static_cast<size_t>(ScratchSize));
+    return {};
+}
+
+void ItemContentReader::close()
+{
+    m_archive.reset();
+}
+
+int32_t ItemContentReader::read(void *buffer, int32_t count)
+{
+    if (!m_archive)
+        return -1;
+    const int64_t left = m_fileSize - m_position;
+    if (left <= 0 || count <= 0)
+        return 0;
+    const int64_t wanted = std::min<int64_t>(count, left);
+    auto *out = static_cast<uint8_t *>(buffer);
+
+    int64_t delivered = 0;
+    try {
+        while (delivered < wanted) {
+            const int64_t p = m_position + delivered;
+            const int64_t v = p % 16;
+            const int64_t blockStart = p - v;
+            const int64_t span = std::min(ScratchSize, ContentRegionSize(v + wanted - delivered));
+            m_archive->setPosition(m_filePosition + blockStart);
+            const int64_t got = m_archive->read(m_scratch.data(), span);
+            const int64_t whole = got / 16 * 16;
+            if (whole <= v)
+                break;  // the file ends here
+            DecryptBlocksEcb(m_schedule, m_scratch.data(), m_scratch.data(), static_cast<size_t>(whole / 16));
+            const int64_t n = std::min(whole - v, wanted - delivered);
+            std::memcpy(out + delivered, m_scratch.data() + v, static_cast<size_t>(n));
+            delivered += n;
+            if (got < span)
+                break;
+        }
+    } catch (const std::exception &) {
+        if (delivered == 0)
+            return -1;
+    }
+    m_position += delivered;
+    return static_cast<int32_t>(delivered);
+}
+
+int64_t ItemContentReader::seek(int64_t offset, SeekOrigin origin)
+{
+    if (!m_archive)
+        return -1;
+    int64_t base = 0;
+    switch (origin) {
+    case SeekOrigin::Beginning: base = 0; break;
+    case SeekOrigin::Current: base = m_position; break;
+    case SeekOrigin::End: base = m_fileSize; break;
+    }
+    int64_t target = 0;
+    if (__builtin_add_overflow(base, offset, &target) || target < 0)
+        return -1;
+    m_position = target;
+    return m_position;
+}
+
+} // namespace arkelo

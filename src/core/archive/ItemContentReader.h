@@ -1,0 +1,66 @@
+#pragma once
+
+// A seekable, read-only stream of one item's plaintext, decrypted on the fly: each read
+// decrypts only the 16-byte blocks that cover it, since every ECB block decrypts on its own.
+// This is what the player pulls an item through, so no plaintext reaches the disk.
+//
+// Positions are plaintext offsets, 0 being the item's first byte; the logical length is
+// FileSize. Answers follow the media component's adapter callbacks:
+// - read(count): -1 when closed; 0 at or past the end, or for a count of 0 or less;
+//   otherwise min(count, bytes left) plaintext bytes, and the position moves by as many.
+//   When the archive file ends inside the region, the stream ends at the last whole block
+//   the file holds (a short read is the end of the stream, never made-up bytes); an I/O
+//   error of the file system gives -1.
+// - seek(offset, origin): -1 when closed; otherwise the new position, which may lie past
+//   the end (a read there gives 0). seek(0, End) therefore answers the size query. A
+//   target below 0 or beyond the 64-bit range gives -1 and leaves the position alone.
+// - write: always -1.
+
+#include "ArchiveError.h"
+#include "ArchiveFormat.h"
+#include "core/crypto/AES.h"
+#include "core/crypto/Stream.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace arkelo {
+
+enum class SeekOrigin { Beginning, Current, End };
+
+class ItemContentReader {
+public:
+    ItemContentReader() = default;
+    ~ItemContentReader();
+    ItemContentReader(const ItemContentReader &) = delete;
+    ItemContentReader &operator=(const ItemContentReader &) = delete;
+
+    // Opens the archive by name for the item. The record must be sound (FileSize at least 0,
+    // FileEncryptSize = 16 * ceil(FileSize / 16), FilePostion at least 13,600,272);
+    // otherwise DamagedRecord and the reader stays closed. A region that runs past the end
+    // of the file is allowed: reads end where the file does.
+    ArchiveError open(const QString &archiveFileName, const QString &password, const TFileInfo &info);
+    // The same over an archive already open (tests, fuzzing); the reader takes ownership.
+    ArchiveError open(std::unique_ptr<Stream> archive, const QString &password, const TFileInfo &info);
+    void close();
+    bool isOpen() const { return m_archive != nullptr; }
+
+    int32_t read(void *buffer, int32_t count);
+    int64_t seek(int64_t offset, SeekOrigin origin);
+    static int32_t write(const void *, int32_t) { return -1; }
+
+    int64_t position() const { return m_position; }
+    int64_t size() const { return m_fileSize; }
+
+private:
+    std::unique_ptr<Stream> m_archive;
+    TAESDecryptSchedule m_schedule{};
+    int64_t m_filePosition = 0;
+    int64_t m_fileSize = 0;
+    int64_t m_position = 0;
+    std::vector<uint8_t> m_scratch;
+};
+
+} // namespace arkelo

@@ -1,0 +1,256 @@
+#include "ArchiveFixtures.h"
+
+#include "core/archive/ArchiveFile.h"
+#include "core/archive/ImportBatch.h"
+#include "core/archive/ItemContent.h"
+#include "core/archive/NodeTable.h"
+#include "core/crypto/KeyRules.h"
+#include "core/crypto/UnitCrc32.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <random>
+
+namespace arkelo {
+namespace {
+
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+
+const QString Password = QString::fromUtf16(test::TestPassword);
+
+std::vector<uint8_t> randomBytes(size_t n, uint32_t seed)
+{
+    std::mt19937 gen(seed);
+    std::vector<uint8_t> bytes(n);
+    for (uint8_t &b : bytes)
+        b = static_cast<uint8_t>(gen());
+    return bytes;
+}
+
+// The region as the format defines it, computed by the crypto layer's stream cipher.
+std::vector<uint8_t> expectedRegion(const std::vector<uint8_t> &plain)
+{
+    if (plain.empty())
+        return {};
+    MemoryStream source(plain), region;
+    EncryptStreamEcb(source, 0, MakeContentKey(Password.toStdU16String()), region);
+    return region.bytes();
+}
+
+class ContentTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(CreateArchive(archive(), Password, m_tree).ok()); }
+
+    QString archive() const { return m_dir.path(QStringLiteral("a.lkbx")); }
+
+    QString source(const QString &name, const std::vector<uint8_t> &bytes) const
+    {
+        const QString path = m_dir.path(name);
+        WriteFileBytes(path, bytes);
+        return path;
+    }
+
+    test::TempDir m_dir;
+    ArchiveTree m_tree;
+};
+
+TEST_F(ContentTest, RegionsAreAppendedAsTheFormatSays)
+{
+    const size_t sizes[] = {0, 1048560, 1048561, 100};
+    std::vector<std::vector<uint8_t>> contents;
+    {
+        ImportBatch batch(m_tree, archive(), Password);
+        ASSERT_TRUE(batch.begin().ok());
+        for (size_t i = 0; i < std::size(sizes); ++i) {
+            contents.push_back(randomBytes(sizes[i], static_cast<uint32_t>(i)));
+            const QString path = source(QStringLiteral("f%1.bin").arg(i), contents.back());
+            ASSERT_TRUE(batch.addFile(m_tree.root(), path).ok());
+        }
+        ASSERT_TRUE(batch.commit().ok());
+    }
+
+    const std::vector<uint8_t> file = ReadFileBytes(archive());
+    ArchiveTree loaded;
+    ASSERT_TRUE(LoadNodeTable(loaded, archive(), Password).ok());
+    ASSERT_EQ(loaded.root()->childCount(), 4);
+    int64_t position = DataStartPosition;
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        const TFileInfo &info = loaded.root()->child(static_cast<int>(i))->info();
+        const std::vector<uint8_t> region = expectedRegion(contents[i]);
+        EXPECT_EQ(info.ImageIndex, 6);
+        EXPECT_EQ(info.FilePostion, position) << i;
+        EXPECT_EQ(info.FileSize, static_cast<int64_t>(sizes[i]));
+        EXPECT_EQ(info.FileEncryptSize, static_cast<int64_t>(region.size()));
+        EXPECT_EQ(info.FileCRC32, Crc32(contents[i].data(), static_cast<int64_t>(contents[i].size())));
+        EXPECT_EQ(info.Duration, 0);
+        EXPECT_EQ(info.ThumbPostion, 0);
+        EXPECT_EQ(info.ThumbEncryptSize, 0);
+        EXPECT_EQ(info.VideoPhotoPostion, -1);
+        EXPECT_EQ(info.ImageWidth, -1);
+        EXPECT_TRUE(std::equal(region.begin(), region.end(), file.begin() + position)) << i;
+        position += info.FileEncryptSize;
+    }
+    EXPECT_EQ(loaded.root()->child(0)->info().FileCRC32, 0u);  // the empty file
+    EXPECT_EQ(loaded.root()->child(1)->info().FileEncryptSize, 1048560);
+    EXPECT_EQ(loaded.root()->child(2)->info().FileEncryptSize, 1048576);
+    EXPECT_EQ(static_cast<int64_t>(file.size()), position);
+
+    // Back out through both readers.
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        const TFileInfo &info = loaded.root()->child(static_cast<int>(i))->info();
+        QByteArray memory;
+        const ContentDecryption inMemory = DecryptItemToMemory(archive(), Password, info, memory);
+        ASSERT_TRUE(inMemory.ok()) << inMemory.error.message.toStdString();
+        EXPECT_TRUE(inMemory.crcMatches);
+        EXPECT_EQ(std::vector<uint8_t>(memory.begin(), memory.end()), contents[i]);
+
+        const QString out = m_dir.path(QStringLiteral("out%1").arg(i));
+        const ContentDecryption toFile = DecryptItemToFile(archive(), Password, out, info);
+        ASSERT_TRUE(toFile.ok());
+        EXPECT_EQ(toFile.crc32, info.FileCRC32);
+        EXPECT_EQ(ReadFileBytes(out), contents[i]);
+    }
+}
+
+TEST_F(ContentTest, NamesAreMadeUniqueWithinTheBatch)
+{
+    ImportBatch batch(m_tree, archive(), Password);
+    ASSERT_TRUE(batch.begin().ok());
+    ArchiveNode *folder = m_tree.addNode(m_tree.root(), QStringLiteral("A.TXT"), NewFolderRecord());
+    (void)folder;
+    QDir().mkpath(m_dir.path(QStringLiteral("x")));
+    const QString first = source(QStringLiteral("a.txt"), {1});
+    const QString second = source(QStringLiteral("x/a.txt"), {2});
+    QString name1, name2;
+    ASSERT_TRUE(batch.addFile(m_tree.root(), first, &name1).ok());
+    ASSERT_TRUE(batch.addFile(m_tree.root(), second, &name2).ok());
+    EXPECT_EQ(name1, QStringLiteral("a (1).txt"));
+    EXPECT_EQ(name2, QStringLiteral("a (2).txt"));
+    ASSERT_TRUE(batch.commit().ok());
+    EXPECT_EQ(m_tree.root()->child(2)->name(), QStringLiteral("a (2).txt"));
+    EXPECT_EQ(m_tree.root()->child(2)->kind(), ItemKind::Text);
+}
+
+TEST_F(ContentTest, UncommittedBatchLeavesTheArchiveByteForByte)
+{
+    const std::vector<uint8_t> before = ReadFileBytes(archive());
+    const QString big = source(QStringLiteral("big.bin"), randomBytes(3 * 1048560 + 5, 7));
+    {
+        ImportBatch batch(m_tree, archive(), Password);
+        ASSERT_TRUE(batch.begin().ok());
+        ASSERT_TRUE(batch.addFile(m_tree.root(), big).ok());
+        std::atomic<bool> cancel = false;
+        ContentProgress progress;
+        int chunks = 0;
+        progress.onChunk = [&](int64_t, int64_t) {
+            if (++chunks == 2)
+                cancel = true;
+        };
+        progress.cancel = &cancel;
+        EXPECT_EQ(batch.addFile(m_tree.root(), big, nullptr, progress).code, ArchiveErrorCode::Cancelled);
+        EXPECT_EQ(chunks, 2);
+        ASSERT_TRUE(batch.rollback().ok());
+    }
+    EXPECT_EQ(ReadFileBytes(archive()), before);
+    EXPECT_EQ(m_tree.nodeCount(), 1);
+
+    {
+        ImportBatch batch(m_tree, archive(), Password);
+        ASSERT_TRUE(batch.begin().ok());
+        ASSERT_TRUE(batch.addFile(m_tree.root(), big).ok());
+        EXPECT_EQ(batch.addFile(m_tree.root(), m_dir.path(QStringLiteral("missing"))).code, ArchiveErrorCode::FileSystem);
+    }  // destroyed without commit
+    EXPECT_EQ(ReadFileBytes(archive()), before);
+}
+
+TEST_F(ContentTest, BatchRefusesKindsAndNodesBeyondTheLimit)
+{
+    ImportBatch batch(m_tree, archive(), Password);
+    ASSERT_TRUE(batch.begin().ok());
+    EXPECT_EQ(batch.addFile(m_tree.root(), source(QStringLiteral("p.jpg"), {1})).code, ArchiveErrorCode::Unsupported);
+    const TFileInfo folder = NewFolderRecord();
+    while (m_tree.nodeCount() < MaxArchiveNodes - 1)
+        m_tree.addNode(m_tree.root(), QStringLiteral("f"), folder);
+    const QString path = source(QStringLiteral("n.txt"), {1});
+    EXPECT_TRUE(batch.addFile(m_tree.root(), path).ok());  // the 20000th node
+    EXPECT_EQ(batch.addFile(m_tree.root(), path).code, ArchiveErrorCode::TooManyNodes);
+}
+
+TEST_F(ContentTest, CrcMismatchAndCancelWhenDecryptingToFile)
+{
+    const std::vector<uint8_t> content = randomBytes(2 * 1048560 + 33, 3);
+    ImportBatch batch(m_tree, archive(), Password);
+    ASSERT_TRUE(batch.begin().ok());
+    ASSERT_TRUE(batch.addFile(m_tree.root(), source(QStringLiteral("c.bin"), content)).ok());
+    ASSERT_TRUE(batch.commit().ok());
+    TFileInfo info = m_tree.root()->child(0)->info();
+
+    info.FileCRC32 ^= 1;
+    const QString out = m_dir.path(QStringLiteral("out.bin"));
+    const ContentDecryption mismatch = DecryptItemToFile(archive(), Password, out, info);
+    EXPECT_TRUE(mismatch.ok());
+    EXPECT_FALSE(mismatch.crcMatches);
+    EXPECT_EQ(ReadFileBytes(out), content);  // kept
+
+    std::atomic<bool> cancel = false;
+    ContentProgress progress;
+    progress.onChunk = [&](int64_t, int64_t) { cancel = true; };
+    progress.cancel = &cancel;
+    const ContentDecryption cancelled = DecryptItemToFile(archive(), Password, out, info, progress);
+    EXPECT_EQ(cancelled.error.code, ArchiveErrorCode::Cancelled);
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_F(ContentTest, DamagedRegionsAreRefusedBeforeReading)
+{
+    const int64_t end = static_cast<int64_t>(ReadFileBytes(archive()).size());
+    const struct {
+        int64_t position, size, encryptSize;
+        ArchiveErrorCode code;
+        const char *message;
+    } cases[] = {
+        {end, -1, 0, ArchiveErrorCode::DamagedRecord, "FileSize -1 is negative"},
+        {end, 100, 100, ArchiveErrorCode::DamagedRecord, "FileEncryptSize 100 is not 112 for FileSize 100"},
+        {272, 16, 16, ArchiveErrorCode::DamagedRecord, "FilePostion 272 lies before the payload area"},
+        {end, 17, 32, ArchiveErrorCode::ShortFile, "content region 13600272 + 32 ends past the end of the file (13600272 bytes)"},
+        {INT64_MAX - 8, 16, 16, ArchiveErrorCode::ShortFile, nullptr},
+        {end, INT64_MAX, 0, ArchiveErrorCode::DamagedRecord, nullptr},
+    };
+    for (const auto &c : cases) {
+        TFileInfo info = NewItemRecord(ItemKind::Other);
+        info.FilePostion = c.position;
+        info.FileSize = c.size;
+        info.FileEncryptSize = c.encryptSize;
+        QByteArray memory;
+        const ContentDecryption result = DecryptItemToMemory(archive(), Password, info, memory);
+        EXPECT_EQ(result.error.code, c.code) << c.position << " " << c.size;
+        if (c.message) {
+            EXPECT_EQ(result.error.message.toStdString(), c.message);
+        }
+        EXPECT_TRUE(memory.isEmpty());
+    }
+}
+
+TEST_F(ContentTest, TotalEncryptSizeSumsTheItemsBelow)
+{
+    ArchiveNode *folder = m_tree.addNode(m_tree.root(), QStringLiteral("f"), NewFolderRecord());
+    m_tree.addNode(folder, QStringLiteral("empty"), NewFolderRecord());
+    int64_t total = 0;
+    TotalEncryptSize(m_tree.root(), total);
+    EXPECT_EQ(total, 0);
+    TFileInfo item = NewItemRecord(ItemKind::Text);
+    item.FileEncryptSize = 32;
+    m_tree.addNode(folder, QStringLiteral("i"), item);
+    item.FileEncryptSize = 16;
+    m_tree.addNode(m_tree.root(), QStringLiteral("j"), item);
+    total = 5;
+    TotalEncryptSize(m_tree.root(), total);
+    EXPECT_EQ(total, 5 + 48);
+}
+
+} // namespace
+} // namespace arkelo
