@@ -9,7 +9,14 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
+
+// Readable QStrings in GoogleTest failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace arkelo::test {
 

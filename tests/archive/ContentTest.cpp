@@ -120,8 +120,7 @@ TEST_F(ContentTest, NamesAreMadeUniqueWithinTheBatch)
 {
     ImportBatch batch(m_tree, archive(), Password);
     ASSERT_TRUE(batch.begin().ok());
-    ArchiveNode *folder = m_tree.addNode(m_tree.root(), QStringLiteral("A.TXT"), NewFolderRecord());
-    (void)folder;
+    m_tree.addNode(m_tree.root(), QStringLiteral("A.TXT"), test::FolderAt(0, QStringLiteral("A.TXT")));
     QDir().mkpath(m_dir.path(QStringLiteral("x")));
     const QString first = source(QStringLiteral("a.txt"), {1});
     const QString second = source(QStringLiteral("x/a.txt"), {2});

@@ -283,3 +283,20 @@ TEST_F(NodeTableTest, TreeBeyondTheLimitIsSavedAsItsFirst20000Nodes)
 
 } // namespace
 } // namespace arkelo
+
+namespace arkelo {
+namespace {
+
+TEST_F(NodeTableTest, SaveRefusesARecordWithoutAName)
+{
+    ASSERT_TRUE(CreateArchive(archivePath(), Password, m_tree).ok());
+    const std::vector<uint8_t> before = ReadFileBytes(archivePath());
+    m_tree.addNode(m_tree.root(), QStringLiteral("never encoded"), NewFolderRecord());
+    const ArchiveError error = SaveNodeTable(m_tree, archivePath());
+    EXPECT_EQ(error.code, ArchiveErrorCode::DamagedRecord);
+    EXPECT_EQ(error.message.toStdString(), "node 1 (\"never encoded\"): TextLen 0 holds no encoded name");
+    EXPECT_EQ(ReadFileBytes(archivePath()), before);
+}
+
+} // namespace
+} // namespace arkelo

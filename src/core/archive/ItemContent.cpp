@@ -110,6 +110,9 @@ ContentDecryption DecryptItemToFile(const QString &archiveFileName, const QStrin
     ContentDecryption result;
     try {
         const FileStream archive(LocalPath(archiveFileName), FileStream::Mode::ReadOnly);
+        // A damaged record is refused before the output exists.
+        if (ArchiveError error = CheckContentRegion(info, archive.size()))
+            throw archive_detail::ArchiveFailure{error};
         {
             FileStream output(LocalPath(outputFileName), FileStream::Mode::Create);
             result = DecryptItemContent(archive, output, password, info, progress);

@@ -35,9 +35,9 @@ struct ContentDecryption {
 ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, const QString &password,
                                      const TFileInfo &info, const ContentProgress &progress = {});
 
-// Creates or truncates `outputFileName` and decrypts into it. The output is deleted after a
-// cancel; after any other error it stays as far as it was written; after a CRC mismatch it
-// is kept (crcMatches false).
+// Creates or truncates `outputFileName` and decrypts into it. A damaged record is refused
+// before the output is created. The output is deleted after a cancel; after any other error
+// it stays as far as it was written; after a CRC mismatch it is kept (crcMatches false).
 ContentDecryption DecryptItemToFile(const QString &archiveFileName, const QString &password, const QString &outputFileName,
                                     const TFileInfo &info, const ContentProgress &progress = {});
 

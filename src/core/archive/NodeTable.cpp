@@ -59,6 +59,19 @@ ArchiveError SaveNodeTable(ArchiveTree &tree, const QString &archiveFileName)
         uint8_t raw[ArchiveHeaderSize];
         readCheckedHeader(file, raw);
 
+        // A record without a decodable name would make the whole table unreadable; such a
+        // tree is refused before anything is written.
+        int checked = 0;
+        for (const ArchiveNode *node : tree.preOrder()) {
+            if (checked == MaxArchiveNodes)
+                break;
+            const int textLen = node->info().TextLen;
+            if (textLen < 8 || textLen > NodeTextCapacity || (textLen - 8) % 16 != 0)
+                Fail(ArchiveErrorCode::DamagedRecord,
+                     QStringLiteral("node %1 (\"%2\"): TextLen %3 holds no encoded name").arg(checked).arg(node->name()).arg(textLen));
+            ++checked;
+        }
+
         std::vector<uint8_t> piece(static_cast<size_t>(RecordsPerPiece * FileInfoSize));
         int written = 0;
         int inPiece = 0;

@@ -14,8 +14,9 @@ namespace arkelo {
 // Writes the tree's nodes in pre-order, at most MaxArchiveNodes of them, into the slots of
 // the node table, each record's Level set to its node's depth first (in memory too), then
 // NodeCount in the header. Nodes past the 20000th are not written. The file is not
-// truncated: slots past NodeCount keep what they held. Refuses an archive whose header is
-// short or names a NodeTablePosition other than 272, writing nothing.
+// truncated: slots past NodeCount keep what they held. Refuses, writing nothing, an archive
+// whose header is short or names a NodeTablePosition other than 272, and a tree with a
+// record whose name was never encoded (TextLen not 8 plus a multiple of 16, up to 550).
 ArchiveError SaveNodeTable(ArchiveTree &tree, const QString &archiveFileName);
 
 struct NodeTableLoad {

@@ -1,0 +1,151 @@
+#include "VerifyArchive.h"
+
+#include "ArchiveFile.h"
+#include "ArchiveIo.h"
+#include "ItemContent.h"
+#include "NodeTable.h"
+
+#include <QHash>
+
+#include <string_view>
+#include <tuple>
+
+namespace arkelo {
+
+using archive_detail::LocalPath;
+
+namespace {
+
+// A stream that keeps nothing: content is decrypted only for its checksum.
+class DiscardStream final : public Stream {
+public:
+    int64_t read(void *, int64_t) override { return 0; }
+    int64_t write(const void *, int64_t count) override
+    {
+        m_position += std::max<int64_t>(count, 0);
+        return std::max<int64_t>(count, 0);
+    }
+    int64_t position() const override { return m_position; }
+    void setPosition(int64_t position) override { m_position = position; }
+    int64_t size() const override { return m_position; }
+    void setSize(int64_t) override {}
+
+private:
+    int64_t m_position = 0;
+};
+
+QString hex32(uint32_t value)
+{
+    return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0'));
+}
+
+// A picture region (thumbnail or preview): a sized blob inside the payload area whose
+// stored length matches the record. Empty when it is sound.
+QString checkPicture(const FileStream &file, int64_t fileSize, const char *what, int64_t position, int32_t size, int32_t encryptSize)
+{
+    const QString name = QString::fromLatin1(what);
+    if (size < 0 || encryptSize != SizedBlobSize(size))
+        return QStringLiteral("%1: stored size %2 is not %3 for size %4").arg(name).arg(encryptSize).arg(SizedBlobSize(std::max(size, 0))).arg(size);
+    if (position < DataStartPosition)
+        return QStringLiteral("%1: position %2 lies before the payload area").arg(name).arg(position);
+    if (position > fileSize || encryptSize > fileSize - position)
+        return QStringLiteral("%1: region %2 + %3 ends past the end of the file").arg(name).arg(position).arg(encryptSize);
+    uint8_t prefix[8];
+    if (file.readAt(position, prefix, 8) != 8)
+        return QStringLiteral("%1: cannot read its length").arg(name);
+    uint64_t stored = 0;
+    for (int i = 0; i < 8; ++i)
+        stored |= uint64_t(prefix[i]) << (8 * i);
+    if (stored != static_cast<uint64_t>(size))
+        return QStringLiteral("%1: blob holds %2 bytes, record says %3").arg(name).arg(stored).arg(size);
+    return {};
+}
+
+} // namespace
+
+VerifyReport VerifyArchive(const QString &archiveFileName, const QString &password, const ContentProgress &progress)
+{
+    VerifyReport report;
+    auto problem = [&](int record, const QString &path, ArchiveErrorCode code, const QString &message) {
+        report.problems.push_back({record, path, code, message});
+    };
+
+    ArchiveTree tree;
+    const NodeTableLoad load = LoadNodeTable(tree, archiveFileName, password);
+    if (!load.ok())
+        problem(-1, QString(), load.error.code, QStringLiteral("node table: ") + load.error.message);
+    if (load.stoppedAtRecord >= 0)
+        problem(load.stoppedAtRecord, QString(), ArchiveErrorCode::DamagedRecord,
+                QStringLiteral("node %1: Level jumps by more than one; this record and the rest of the table are ignored")
+                    .arg(load.stoppedAtRecord));
+    report.nodes = tree.nodeCount();
+    if (tree.isEmpty())
+        return report;
+
+    try {
+        const FileStream file(LocalPath(archiveFileName), FileStream::Mode::ReadOnly);
+        const int64_t fileSize = file.size();
+        if (fileSize < DataStartPosition)
+            problem(-1, QString(), ArchiveErrorCode::ShortFile,
+                    QStringLiteral("the file is %1 bytes long, shorter than its %2-byte node table area").arg(fileSize).arg(DataStartPosition));
+
+        int64_t total = 0;
+        for (int i = 0; i < tree.topLevelCount(); ++i)
+            TotalEncryptSize(tree.topLevel(i), total);
+        int64_t done = 0;
+
+        QHash<const ArchiveNode *, QString> paths;
+        int record = 0;
+        for (ArchiveNode *node : tree.preOrder()) {
+            const int index = record++;
+            const ArchiveNode *parent = node->parent();
+            // Paths are names below the root; the root itself and other top-level nodes have none.
+            const QString path = !parent ? QString()
+                                 : paths.value(parent).isEmpty() ? node->name()
+                                                                  : paths.value(parent) + u'/' + node->name();
+            if (node->isContainer()) {
+                paths.insert(node, path);
+                continue;
+            }
+            const TFileInfo &info = node->info();
+            for (auto [what, position, size, encryptSize] :
+                 {std::tuple{"thumbnail", info.ThumbPostion, info.ThumbSize, info.ThumbEncryptSize},
+                  std::tuple{"preview picture", info.VideoPhotoPostion, info.VideoPhotoSize, info.VideoPhotoEncryptSize}}) {
+                // Absent pictures: thumbnail fields 0, preview fields -1 (any position not above 0).
+                const bool absent = std::string_view(what) == "thumbnail" ? (position == 0 && size == 0 && encryptSize == 0)
+                                                                          : position <= 0;
+                if (absent)
+                    continue;
+                if (const QString message = checkPicture(file, fileSize, what, position, size, encryptSize); !message.isEmpty())
+                    problem(index, path, ArchiveErrorCode::DamagedRecord, message);
+            }
+
+            DiscardStream sink;
+            ContentProgress itemProgress;
+            itemProgress.cancel = progress.cancel;
+            if (progress.onChunk)
+                itemProgress.onChunk = [&](int64_t written, int64_t) {
+                    progress.onChunk(done + std::min(ContentRegionSize(written), info.FileEncryptSize), total);
+                };
+            const ContentDecryption content = DecryptItemContent(file, sink, password, info, itemProgress);
+            if (content.error.code == ArchiveErrorCode::Cancelled) {
+                report.cancelled = true;
+                return report;
+            }
+            if (!content.ok())
+                problem(index, path, content.error.code, QStringLiteral("content: ") + content.error.message);
+            else if (!content.crcMatches)
+                problem(index, path, ArchiveErrorCode::DamagedRecord,
+                        QStringLiteral("content: CRC-32 %1, recorded %2").arg(hex32(content.crc32), hex32(info.FileCRC32)));
+            ++report.items;
+            if (info.FileEncryptSize > 0 && !__builtin_add_overflow(done, info.FileEncryptSize, &done) && progress.onChunk)
+                progress.onChunk(done, total);
+        }
+    } catch (...) {
+        const ArchiveError error = archive_detail::CurrentExceptionAsError();
+        problem(-1, QString(), error.code, error.message);
+    }
+    return report;
+}
+
+} // namespace arkelo
