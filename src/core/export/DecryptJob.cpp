@@ -1,0 +1,175 @@
+#include "DecryptJob.h"
+
+#include "SafeName.h"
+#include "core/archive/ItemContent.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace arkelo {
+
+int DecryptJobResult::count(DecryptedFile::Outcome outcome) const
+{
+    return static_cast<int>(std::ranges::count_if(files, [&](const DecryptedFile &f) { return f.outcome == outcome; }));
+}
+
+namespace {
+
+class DecryptJob {
+public:
+    DecryptJob(const QString &archiveFileName, const QString &password, const DecryptJobCallbacks &callbacks, DecryptJobResult &result)
+        : m_archiveFileName(archiveFileName)
+        , m_password(password)
+        , m_callbacks(callbacks)
+        , m_result(result)
+    {
+    }
+
+    // The folder step for one root, walked with an explicit stack: a hostile table can nest
+    // folders 20000 deep.
+    void run(const ArchiveNode *root, const QString &directory)
+    {
+        struct Step {
+            const ArchiveNode *node;
+            QString directory;
+        };
+        std::vector<Step> pending{{root, directory}};
+        while (!pending.empty() && !stopped()) {
+            const Step step = std::move(pending.back());
+            pending.pop_back();
+            if (!makeDirectory(step.directory))
+                return;
+            if (step.node->isItem()) {
+                decryptItem(step.node, step.directory);
+                continue;
+            }
+            for (int i = step.node->childCount() - 1; i >= 0; --i) {
+                const ArchiveNode *child = step.node->child(i);
+                pending.push_back({child, child->isItem() ? step.directory : step.directory + u'/' + diskName(child)});
+            }
+        }
+    }
+
+    bool stopped() const
+    {
+        return !m_result.error.ok() || (m_callbacks.cancel && m_callbacks.cancel->load(std::memory_order_relaxed));
+    }
+
+private:
+    QString diskName(const ArchiveNode *node)
+    {
+        const QString safe = SafeDiskName(node->name());
+        if (safe != node->name())
+            m_result.renamed.push_back({node, node->name(), safe});
+        return safe;
+    }
+
+    bool makeDirectory(const QString &directory)
+    {
+        if (QFileInfo(directory).isDir() || (QDir().mkpath(directory) && QFileInfo(directory).isDir()))
+            return true;
+        m_result.error = MakeArchiveError(ArchiveErrorCode::FileSystem, QStringLiteral("cannot create the directory \"%1\"").arg(directory));
+        return false;
+    }
+
+    void progress()
+    {
+        if (m_callbacks.onProgress)
+            m_callbacks.onProgress(m_done, m_result.total);
+    }
+
+    // The overwrite rule for an existing file: true to write it.
+    bool decideOverwrite(const QString &path)
+    {
+        if (m_choice == TOverwriteChoice::ocAsk || m_choice == TOverwriteChoice::ocOverwrite || m_choice == TOverwriteChoice::ocSkip) {
+            const std::optional<TOverwriteChoice> answer =
+                m_callbacks.askOverwrite ? m_callbacks.askOverwrite(path) : std::optional(TOverwriteChoice::ocSkip);
+            if (!answer || *answer == TOverwriteChoice::ocAsk) {
+                m_result.error = MakeArchiveError(ArchiveErrorCode::Cancelled, QStringLiteral("cancelled"));
+                return false;
+            }
+            m_choice = *answer;
+        }
+        return m_choice == TOverwriteChoice::ocOverwrite || m_choice == TOverwriteChoice::ocOverwriteAll;
+    }
+
+    void decryptItem(const ArchiveNode *node, const QString &directory)
+    {
+        const TFileInfo &info = node->info();
+        const int64_t share = std::max<int64_t>(info.FileEncryptSize, 0);
+        const QString path = directory + u'/' + diskName(node);
+        if (m_callbacks.onFile)
+            m_callbacks.onFile(path);
+
+        if (QFileInfo::exists(path) && !decideOverwrite(path)) {
+            if (!m_result.error.ok())
+                return;
+            m_result.files.push_back({node, path, DecryptedFile::Outcome::Skipped, 0, {}});
+            advance(share);
+            return;
+        }
+
+        ContentProgress itemProgress;
+        itemProgress.cancel = m_callbacks.cancel;
+        if (m_callbacks.onProgress)
+            itemProgress.onChunk = [&](int64_t written, int64_t) {
+                m_callbacks.onProgress(m_done + std::min(ContentRegionSize(written), share), m_result.total);
+            };
+        const ContentDecryption content = DecryptItemToFile(m_archiveFileName, m_password, path, info, itemProgress);
+        switch (content.error.code) {
+        case ArchiveErrorCode::None:
+            m_result.files.push_back({node, path, content.crcMatches ? DecryptedFile::Outcome::Written : DecryptedFile::Outcome::CrcMismatch,
+                                      content.crc32, {}});
+            break;
+        case ArchiveErrorCode::DamagedRecord:
+        case ArchiveErrorCode::ShortFile:
+            m_result.files.push_back({node, path, DecryptedFile::Outcome::Damaged, 0, content.error});
+            break;
+        default:  // cancelled, or the file system failed: the job ends
+            m_result.error = content.error;
+            return;
+        }
+        advance(share);
+    }
+
+    void advance(int64_t bytes)
+    {
+        if (__builtin_add_overflow(m_done, bytes, &m_done))
+            m_done = m_result.total;
+        progress();
+    }
+
+    const QString &m_archiveFileName;
+    const QString &m_password;
+    const DecryptJobCallbacks &m_callbacks;
+    DecryptJobResult &m_result;
+    TOverwriteChoice m_choice = TOverwriteChoice::ocAsk;
+    int64_t m_done = 0;
+};
+
+} // namespace
+
+DecryptJobResult RunDecryptJob(const QString &archiveFileName, const QString &password,
+                               const std::vector<const ArchiveNode *> &roots, const QString &directory,
+                               const DecryptJobCallbacks &callbacks)
+{
+    DecryptJobResult result;
+    for (const ArchiveNode *root : roots)
+        if (root)
+            TotalEncryptSize(root, result.total);
+    DecryptJob job(archiveFileName, password, callbacks, result);
+    const QString target = QDir::cleanPath(directory);
+    for (const ArchiveNode *root : roots) {
+        if (job.stopped())
+            break;
+        if (root)
+            job.run(root, target);
+    }
+    if (result.error.ok() && callbacks.cancel && callbacks.cancel->load())
+        result.error = MakeArchiveError(ArchiveErrorCode::Cancelled, QStringLiteral("cancelled"));
+    return result;
+}
+
+} // namespace arkelo

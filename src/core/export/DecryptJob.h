@@ -1,0 +1,83 @@
+#pragma once
+
+// A decrypt job: items, folders or the whole archive decrypted into a chosen directory.
+//
+// Each root of the job goes into the directory: an item as a file there, a folder (or the
+// archive root) by its contents, its items as files and its subfolders, empty ones too, as
+// directories below. Every file is checked against its recorded CRC-32; a mismatch is
+// reported for that file, the file is kept and the job goes on. An existing file is
+// overwritten or skipped as the overwrite choice says, asking through a callback when it
+// must. Cancelling stops after the chunk in progress: the file being written is deleted,
+// files finished before stay, nothing further is started.
+//
+// Names from the archive pass through SafeDiskName before they touch the disk; each name
+// that had to change is reported. A damaged item record is reported for that item and the
+// job goes on; a directory that cannot be made, or an output that cannot be created or
+// written, ends the job with an error.
+
+#include "core/archive/ArchiveError.h"
+#include "core/archive/ArchiveTree.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace arkelo {
+
+// The answer to a file that already exists, kept between collisions of one job.
+enum class TOverwriteChoice {
+    ocAsk = 0,          // ask at the next collision (the start of every job)
+    ocOverwrite = 1,    // overwrite this one; ask again next time
+    ocOverwriteAll = 2, // overwrite this and every later one without asking
+    ocSkip = 3,         // skip this one; ask again next time
+    ocSkipAll = 4,      // skip this and every later one without asking
+};
+
+struct DecryptJobCallbacks {
+    // Called for an existing file while the choice is ocAsk, ocOverwrite or ocSkip; returns
+    // the new choice, or nothing to cancel the job (the file is left untouched). Without it,
+    // existing files are skipped.
+    std::function<std::optional<TOverwriteChoice>(const QString &path)> askOverwrite;
+    // Encrypted bytes done against the job's total (TotalEncryptSize of its roots); skipped
+    // files count as done.
+    std::function<void(int64_t done, int64_t total)> onProgress;
+    // The output file about to be written (or skipped).
+    std::function<void(const QString &path)> onFile;
+    const std::atomic<bool> *cancel = nullptr;
+};
+
+struct DecryptedFile {
+    enum class Outcome { Written, CrcMismatch, Skipped, Damaged };
+    const ArchiveNode *node = nullptr;
+    QString path;                   // the output file
+    Outcome outcome = Outcome::Written;
+    uint32_t crc32 = 0;             // computed, for Written and CrcMismatch
+    ArchiveError error;             // why, for Damaged
+};
+
+struct RenamedOnDisk {
+    const ArchiveNode *node = nullptr;
+    QString archiveName;            // the name in the archive
+    QString diskName;               // the name used on disk
+};
+
+struct DecryptJobResult {
+    std::vector<DecryptedFile> files;       // in job order
+    std::vector<RenamedOnDisk> renamed;
+    ArchiveError error;                     // what ended the job early (Cancelled after a cancel)
+    int64_t total = 0;
+
+    bool ok() const { return error.ok(); }
+    int count(DecryptedFile::Outcome outcome) const;
+};
+
+// Runs a job over `roots` (null entries are skipped) into `directory`, which is created
+// with any missing parents. The archive is opened by name for each item.
+DecryptJobResult RunDecryptJob(const QString &archiveFileName, const QString &password,
+                               const std::vector<const ArchiveNode *> &roots, const QString &directory,
+                               const DecryptJobCallbacks &callbacks = {});
+
+} // namespace arkelo

@@ -1,0 +1,210 @@
+#include "ArchiveFixtures.h"
+
+#include "core/archive/ArchiveFile.h"
+#include "core/archive/ImportBatch.h"
+#include "core/archive/NodeName.h"
+#include "core/export/DecryptJob.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace arkelo {
+namespace {
+
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+using Outcome = DecryptedFile::Outcome;
+
+const QString Password = QString::fromUtf16(test::TestPassword);
+
+std::vector<uint8_t> contentOf(const QString &name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    std::vector<uint8_t> bytes;
+    while (bytes.size() < 3000)
+        bytes.insert(bytes.end(), utf8.begin(), utf8.end());
+    return bytes;
+}
+
+// root: a.txt, sub/(b.txt, empty/, c.txt), d.txt
+class DecryptJobTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(CreateArchive(m_dir.path(QStringLiteral("j.lkbx")), Password, m_tree).ok());
+        m_sub = m_tree.addNode(m_tree.root(), QStringLiteral("sub"), test::FolderAt(0, QStringLiteral("sub")));
+        m_tree.addNode(m_sub, QStringLiteral("empty"), test::FolderAt(0, QStringLiteral("empty")));
+        ImportBatch batch(m_tree, archive(), Password);
+        ASSERT_TRUE(batch.begin().ok());
+        for (const auto &[parent, name] : {std::pair{m_tree.root(), "a.txt"}, {m_sub, "b.txt"}, {m_sub, "c.txt"}, {m_tree.root(), "d.txt"}}) {
+            const QString source = m_dir.path(QStringLiteral("src/") + QString::fromLatin1(name));
+            QDir().mkpath(m_dir.path(QStringLiteral("src")));
+            WriteFileBytes(source, contentOf(QString::fromLatin1(name)));
+            ASSERT_TRUE(batch.addFile(parent, source).ok());
+        }
+        ASSERT_TRUE(batch.commit().ok());
+    }
+
+    QString archive() const { return m_dir.path(QStringLiteral("j.lkbx")); }
+    QString out(const QString &relative = {}) const { return m_dir.path(QStringLiteral("out/") + relative); }
+    ArchiveNode *item(ArchiveNode *folder, const char *name) const
+    {
+        for (int i = 0; i < folder->childCount(); ++i)
+            if (folder->child(i)->name() == QLatin1String(name))
+                return folder->child(i);
+        return nullptr;
+    }
+
+    DecryptJobResult run(std::vector<const ArchiveNode *> roots, const DecryptJobCallbacks &callbacks = {})
+    {
+        return RunDecryptJob(archive(), Password, roots, out(), callbacks);
+    }
+
+    test::TempDir m_dir;
+    ArchiveTree m_tree;
+    ArchiveNode *m_sub = nullptr;
+};
+
+TEST_F(DecryptJobTest, RootRecreatesTheFolderTree)
+{
+    std::vector<int64_t> progress;
+    DecryptJobCallbacks callbacks;
+    callbacks.onProgress = [&](int64_t done, int64_t) { progress.push_back(done); };
+    const DecryptJobResult result = run({m_tree.root()}, callbacks);
+    ASSERT_TRUE(result.ok()) << result.error.message.toStdString();
+    EXPECT_EQ(result.count(Outcome::Written), 4);
+    EXPECT_EQ(ReadFileBytes(out(QStringLiteral("a.txt"))), contentOf(QStringLiteral("a.txt")));
+    EXPECT_EQ(ReadFileBytes(out(QStringLiteral("sub/c.txt"))), contentOf(QStringLiteral("c.txt")));
+    EXPECT_TRUE(QFileInfo(out(QStringLiteral("sub/empty"))).isDir());
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("j.lkbx"))));  // the root's own name is not used
+    // Tree order: "sub" was made before the items were imported.
+    EXPECT_EQ(result.files[0].path, out(QStringLiteral("sub/b.txt")));
+    EXPECT_EQ(result.files[2].path, out(QStringLiteral("a.txt")));
+    EXPECT_EQ(result.total, 4 * 3008);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), result.total);
+    EXPECT_TRUE(result.renamed.empty());
+}
+
+TEST_F(DecryptJobTest, SelectionOfAFolderAndItemsShareTheDirectory)
+{
+    const DecryptJobResult result = run({m_sub, nullptr, item(m_tree.root(), "d.txt")});
+    ASSERT_TRUE(result.ok());
+    QStringList entries = QDir(out()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("b.txt"), QStringLiteral("c.txt"), QStringLiteral("d.txt"), QStringLiteral("empty")}));
+}
+
+TEST_F(DecryptJobTest, CrcMismatchIsReportedAndTheFileKept)
+{
+    item(m_sub, "b.txt")->info().FileCRC32 ^= 0x10;
+    item(m_tree.root(), "d.txt")->info().FileSize = 5;  // FileEncryptSize no longer fits
+    const DecryptJobResult result = run({m_tree.root()});
+    ASSERT_TRUE(result.ok());
+    ASSERT_EQ(result.files.size(), 4u);  // sub/b.txt, sub/c.txt, a.txt, d.txt
+    EXPECT_EQ(result.files[0].outcome, Outcome::CrcMismatch);
+    EXPECT_EQ(ReadFileBytes(out(QStringLiteral("sub/b.txt"))), contentOf(QStringLiteral("b.txt")));
+    EXPECT_EQ(result.files[1].outcome, Outcome::Written);  // the job went on
+    EXPECT_EQ(result.files[3].outcome, Outcome::Damaged);
+    EXPECT_EQ(result.files[3].error.message, QStringLiteral("FileEncryptSize 3008 is not 16 for FileSize 5"));
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("d.txt"))));
+}
+
+TEST_F(DecryptJobTest, CancelDeletesTheFileInProgressOnly)
+{
+    // Three items of several chunks each: a.txt, then the two below.
+    const QString big = m_dir.path(QStringLiteral("big.bin"));
+    WriteFileBytes(big, std::vector<uint8_t>(3 * 1048560, 7));
+    ArchiveNode *folder = m_tree.addNode(m_tree.root(), QStringLiteral("big"), test::FolderAt(0, QStringLiteral("big")));
+    {
+        ImportBatch batch(m_tree, archive(), Password);
+        ASSERT_TRUE(batch.begin().ok());
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(batch.addFile(folder, big).ok());
+        ASSERT_TRUE(batch.commit().ok());
+    }
+    std::atomic<bool> cancel = false;
+    DecryptJobCallbacks callbacks;
+    callbacks.cancel = &cancel;
+    int files = 0;
+    callbacks.onFile = [&](const QString &) { ++files; };
+    callbacks.onProgress = [&](int64_t done, int64_t) {
+        if (files == 2 && done > 3 * 1048560 + 1048560)
+            cancel = true;
+    };
+    const DecryptJobResult result = run({folder}, callbacks);
+    EXPECT_EQ(result.error.code, ArchiveErrorCode::Cancelled);
+    EXPECT_EQ(result.count(Outcome::Written), 1);
+    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("big.bin"))));
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("big (1).bin"))));
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("big (2).bin"))));
+    EXPECT_EQ(files, 2);
+}
+
+TEST_F(DecryptJobTest, OverwriteChoicesFollowTheRule)
+{
+    QDir().mkpath(out());
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+
+    struct Case {
+        std::vector<std::optional<TOverwriteChoice>> answers;
+        int asked;
+        bool bWritten, cWritten;
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {{TOverwriteChoice::ocOverwrite, TOverwriteChoice::ocOverwrite}, 2, true, true, false},
+        {{TOverwriteChoice::ocOverwriteAll}, 1, true, true, false},
+        {{TOverwriteChoice::ocSkip, TOverwriteChoice::ocOverwriteAll}, 2, false, true, false},
+        {{TOverwriteChoice::ocSkipAll}, 1, false, false, false},
+        {{std::nullopt}, 1, false, false, true},
+    };
+    for (const Case &c : cases) {
+        for (const char *name : {"b.txt", "c.txt"})
+            WriteFileBytes(out(QLatin1String(name)), old);
+        int asked = 0;
+        DecryptJobCallbacks callbacks;
+        callbacks.askOverwrite = [&](const QString &) { return c.answers.at(static_cast<size_t>(asked++)); };
+        const DecryptJobResult result = run({m_sub}, callbacks);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(result.error.code == ArchiveErrorCode::Cancelled, c.cancelled);
+        EXPECT_EQ(ReadFileBytes(out(QStringLiteral("b.txt"))) != old, c.bWritten);
+        EXPECT_EQ(ReadFileBytes(out(QStringLiteral("c.txt"))) != old, c.cWritten);
+        EXPECT_EQ(result.count(Outcome::Skipped), int(!c.bWritten && !c.cancelled) + int(!c.cWritten && !c.cancelled));
+    }
+}
+
+TEST_F(DecryptJobTest, UnsafeNamesStayInsideTheDirectoryAndAreReported)
+{
+    m_sub->setName(QStringLiteral(".."));
+    item(m_sub, "b.txt")->setName(QStringLiteral("../../escape.txt"));
+    item(m_tree.root(), "a.txt")->setName(QStringLiteral("/etc/x"));
+    const DecryptJobResult result = run({m_tree.root()});
+    ASSERT_TRUE(result.ok()) << result.error.message.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("_etc_x"))));
+    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("_../.._.._escape.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.path(QStringLiteral("escape.txt"))));
+    ASSERT_EQ(result.renamed.size(), 3u);
+    QStringList changed;
+    for (const RenamedOnDisk &r : result.renamed)
+        changed << r.archiveName + QStringLiteral(" -> ") + r.diskName;
+    changed.sort();
+    EXPECT_EQ(changed, (QStringList{QStringLiteral(".. -> _.."), QStringLiteral("../../escape.txt -> .._.._escape.txt"),
+                                    QStringLiteral("/etc/x -> _etc_x")}));
+}
+
+TEST_F(DecryptJobTest, DirectoryThatCannotBeMadeEndsTheJob)
+{
+    QDir().mkpath(out());
+    WriteFileBytes(out(QStringLiteral("sub")), {1});  // a file where the folder should go
+    const DecryptJobResult result = run({m_tree.root()});
+    EXPECT_EQ(result.error.code, ArchiveErrorCode::FileSystem);
+    EXPECT_EQ(result.error.message, QStringLiteral("cannot create the directory \"%1\"").arg(QDir::cleanPath(out(QStringLiteral("sub")))));
+    EXPECT_TRUE(result.files.empty());
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("a.txt"))));  // nothing after it
+}
+
+} // namespace
+} // namespace arkelo
