@@ -1,0 +1,77 @@
+// Writes the starting corpus of the fuzz targets into DIR/node_table and DIR/content_reader:
+// small archives cut after their node records, and reader inputs with a few operations.
+
+#include "core/archive/ArchiveFormat.h"
+#include "core/archive/NodeName.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <vector>
+
+using namespace arkelo;
+
+namespace {
+
+const QString Password = QStringLiteral("fuzz");
+
+void write(const QString &path, const std::vector<uint8_t> &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+void put64(std::vector<uint8_t> &bytes, int64_t value)
+{
+    for (int i = 0; i < 8; ++i)
+        bytes.push_back(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i)));
+}
+
+std::vector<uint8_t> archiveWithLevels(const std::vector<int> &levels)
+{
+    std::vector<uint8_t> bytes(ArchiveHeaderSize);
+    TArchiveHeader header = NewArchiveHeader({});
+    header.NodeCount = static_cast<int64_t>(levels.size());
+    SerializeHeader(header, std::span<uint8_t, ArchiveHeaderSize>(bytes.data(), ArchiveHeaderSize));
+    for (size_t i = 0; i < levels.size(); ++i) {
+        TFileInfo info = i == 0 ? NewRootRecord() : NewFolderRecord();
+        info.Level = levels[i];
+        (void)EncodeNodeName(QStringLiteral("node %1").arg(i), info, Password);
+        bytes.resize(bytes.size() + FileInfoSize);
+        SerializeFileInfo(info, std::span<uint8_t, FileInfoSize>(bytes.data() + bytes.size() - FileInfoSize, FileInfoSize));
+    }
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds DIR\n");
+        return 1;
+    }
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(dir + QStringLiteral("/node_table"));
+    QDir().mkpath(dir + QStringLiteral("/content_reader"));
+
+    write(dir + QStringLiteral("/node_table/root"), archiveWithLevels({0}));
+    write(dir + QStringLiteral("/node_table/levels"), archiveWithLevels({0, 1, 2, 2, 1, 0}));
+    write(dir + QStringLiteral("/node_table/jump"), archiveWithLevels({0, 1, 3}));
+
+    for (int64_t size : {0, 100, 1000}) {
+        std::vector<uint8_t> input;
+        put64(input, size);
+        put64(input, ContentRegionSize(size));
+        input.push_back(3);
+        for (auto [kind, value] : {std::pair{1, int64_t(5)}, {0, int64_t(10)}, {0, int64_t(32768)}}) {
+            input.push_back(static_cast<uint8_t>(kind));
+            put64(input, value);
+        }
+        input.resize(input.size() + static_cast<size_t>(ContentRegionSize(size)), 0x5A);
+        write(dir + QStringLiteral("/content_reader/size%1").arg(size), input);
+    }
+    return 0;
+}
