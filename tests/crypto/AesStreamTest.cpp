@@ -74,6 +74,58 @@ TEST(AesStream, AllKeySizesAndBothLayersAgree)
     check(key256);
 }
 
+// Memory-backed streams are worked on in place; any other stream goes through a buffer.
+// Both must give the same bytes and leave the same positions.
+TEST(AesStream, InPlaceAndBufferedPathsAgree)
+{
+    for (size_t n : {16, 17, 48, 16 * 1024 + 5, 100000}) {
+        SCOPED_TRACE(std::to_string(n) + " bytes");
+        const auto plain = counting(n);
+        const size_t out = (n + 15) / 16 * 16;
+        const auto expected = ecbOfPadded(Key128, plain);
+
+        MemoryStream memorySource(plain), memoryDest;
+        EncryptStreamEcb(memorySource, 0, Key128, memoryDest);
+        EXPECT_EQ(memoryDest.bytes(), expected);
+        EXPECT_EQ(memorySource.position(), static_cast<int64_t>(n));
+        EXPECT_EQ(memoryDest.position(), static_cast<int64_t>(out));
+
+        std::vector<uint8_t> spanOut(out + 7, 0);
+        SpanStream spanSource(plain.data(), static_cast<int64_t>(n)), spanDest(spanOut.data(), static_cast<int64_t>(spanOut.size()));
+        EncryptStreamEcb(spanSource, 0, Key128, spanDest);
+        EXPECT_EQ(std::vector<uint8_t>(spanOut.begin(), spanOut.begin() + static_cast<ptrdiff_t>(out)), expected);
+        EXPECT_EQ(spanDest.position(), static_cast<int64_t>(out));
+
+        test::LimitedStream bufferedSource(plain), bufferedDest({});
+        EncryptStreamEcb(bufferedSource, 0, Key128, bufferedDest);
+        EXPECT_EQ(bufferedDest.bytes(), expected);
+        EXPECT_EQ(bufferedSource.position(), static_cast<int64_t>(n));
+
+        MemoryStream back;
+        DecryptStreamEcb(memoryDest, 0, Key128, back);
+        EXPECT_EQ(std::vector<uint8_t>(back.bytes().begin(), back.bytes().begin() + static_cast<ptrdiff_t>(n)), plain);
+    }
+}
+
+// Two spans over one buffer: the same range is encrypted in place; partly overlapping
+// ranges give what reading everything first would.
+TEST(AesStream, SpansOverTheSameMemory)
+{
+    // Long enough that every path needs more than one group of blocks.
+    constexpr size_t N = 4096;
+    const auto plain = counting(N);
+    const auto expected = ecbOfPadded(Key128, plain);
+    for (size_t shift : {0, 16, 5}) {
+        SCOPED_TRACE("dest " + std::to_string(shift) + " bytes after the source");
+        std::vector<uint8_t> memory(N + 32, 0);
+        std::copy(plain.begin(), plain.end(), memory.begin());
+        SpanStream source(static_cast<const uint8_t *>(memory.data()), N);
+        SpanStream dest(memory.data() + shift, N);
+        EncryptStreamEcb(source, 0, Key128, dest);
+        EXPECT_EQ(ToHex(memory.data() + shift, N), ToHex(expected));
+    }
+}
+
 TEST(AesStream, CountRule)
 {
     const auto plain = counting(40);
@@ -189,6 +241,16 @@ TEST(AesStream, ShortDestIsAWriteError)
         SCOPED_TRACE(decrypt ? "decrypt" : "encrypt");
         MemoryStream source(counting(48));
         test::LimitedStream dest({}, 0, 40);
+        std::vector<uint8_t> room(40);
+        SpanStream spanDest(room.data(), 40);
+        try {
+            if (decrypt)
+                DecryptStreamEcb(source, 0, Key128, spanDest);
+            else
+                EncryptStreamEcb(source, 0, Key128, spanDest);
+            FAIL() << "no exception";
+        } catch (const EWriteError &) {
+        }
         try {
             if (decrypt)
                 DecryptStreamEcb(source, 0, Key128, dest);

@@ -105,10 +105,34 @@ constexpr size_t MaxLead = 16;
 
 // `lead` (at most MaxLead bytes) goes out in front of the first output, in the same write,
 // so that the sized blob's prefix costs no write (and no growth of a memory stream) of its own.
+// Whole blocks straight from one memory-backed stream to another, with no copy through a
+// buffer; returns the bytes done (0 when either stream cannot, or their memory partly
+// overlaps, which the block layer does not allow).
+template <typename Schedule, typename BlockFn>
+int64_t processInMemory(Stream &source, int64_t n, const Schedule &schedule, Stream &dest, BlockFn blockFn)
+{
+    const int64_t whole = n / 16 * 16;
+    if (whole == 0 || &source == &dest || !source.readableSpan(whole))
+        return 0;
+    // Only a stream that owns its memory grows here, and owned memory overlaps no other.
+    uint8_t *const out = dest.writableSpan(whole);
+    if (!out)
+        return 0;
+    const uint8_t *const in = source.readableSpan(whole);
+    if (in != out && in < out + whole && out < in + whole)
+        return 0;
+    blockFn(schedule, in, out, static_cast<size_t>(whole / 16));
+    source.setPosition(source.position() + whole);
+    dest.setPosition(dest.position() + whole);
+    return whole;
+}
+
 template <typename Schedule, typename BlockFn>
 void processStream(Stream &source, int64_t n, const Schedule &schedule, Stream &dest, BlockFn blockFn,
                    std::span<const uint8_t> lead = {})
 {
+    if (lead.empty())
+        n -= processInMemory(source, n, schedule, dest, blockFn);
     alignas(64) uint8_t storage[MaxLead + StreamBufferSize];
     uint8_t *const buffer = storage + MaxLead;
     int64_t leadSize = static_cast<int64_t>(lead.size());

@@ -18,6 +18,16 @@ void Stream::writeBuffer(const void *buffer, int64_t count)
         throw EWriteError();
 }
 
+const uint8_t *Stream::readableSpan(int64_t)
+{
+    return nullptr;
+}
+
+uint8_t *Stream::writableSpan(int64_t)
+{
+    return nullptr;
+}
+
 int64_t MemoryStream::read(void *buffer, int64_t count)
 {
     const int64_t available = std::clamp<int64_t>(size() - m_position, 0, std::max<int64_t>(count, 0));
@@ -47,6 +57,22 @@ void MemoryStream::setSize(int64_t size)
 {
     m_bytes.resize(static_cast<size_t>(std::max<int64_t>(size, 0)));
     m_position = std::min(m_position, this->size());
+}
+
+const uint8_t *MemoryStream::readableSpan(int64_t count)
+{
+    if (count <= 0 || m_position > size() - count)
+        return nullptr;
+    return m_bytes.data() + m_position;
+}
+
+uint8_t *MemoryStream::writableSpan(int64_t count)
+{
+    if (count <= 0)
+        return nullptr;
+    if (m_position + count > size())
+        m_bytes.resize(static_cast<size_t>(m_position + count));
+    return m_bytes.data() + m_position;
 }
 
 std::vector<uint8_t> MemoryStream::takeBytes()
@@ -85,6 +111,20 @@ void SpanStream::setSize(int64_t size)
     // The span is fixed; only shrinking the visible part is possible.
     m_size = std::clamp<int64_t>(size, 0, m_size);
     m_position = std::min(m_position, m_size);
+}
+
+const uint8_t *SpanStream::readableSpan(int64_t count)
+{
+    if (count <= 0 || m_position > m_size - count)
+        return nullptr;
+    return m_data + m_position;
+}
+
+uint8_t *SpanStream::writableSpan(int64_t count)
+{
+    if (m_readOnly || count <= 0 || m_position > m_size - count)
+        return nullptr;
+    return m_data + m_position;
 }
 
 } // namespace arkelo

@@ -42,6 +42,14 @@ public:
 
     void readBuffer(void *buffer, int64_t count);
     void writeBuffer(const void *buffer, int64_t count);
+
+    // Streams whose bytes lie in memory expose them, so that bulk operations (the cipher)
+    // work on them in place instead of copying through a buffer. Neither moves the position.
+    // readableSpan: the `count` bytes from the position, or nullptr unless all of them exist.
+    // writableSpan: room for `count` bytes at the position, growing the stream when it can;
+    // nullptr, with nothing changed, when it cannot. The default is nullptr for both.
+    virtual const uint8_t *readableSpan(int64_t count);
+    virtual uint8_t *writableSpan(int64_t count);
 };
 
 // A stream over a growable byte vector that it owns.
@@ -56,6 +64,8 @@ public:
     void setPosition(int64_t position) override;
     int64_t size() const override { return static_cast<int64_t>(m_bytes.size()); }
     void setSize(int64_t size) override;
+    const uint8_t *readableSpan(int64_t count) override;
+    uint8_t *writableSpan(int64_t count) override;
 
     const std::vector<uint8_t> &bytes() const { return m_bytes; }
     std::vector<uint8_t> takeBytes();
@@ -78,6 +88,8 @@ public:
     void setPosition(int64_t position) override;
     int64_t size() const override { return m_size; }
     void setSize(int64_t size) override;
+    const uint8_t *readableSpan(int64_t count) override;
+    uint8_t *writableSpan(int64_t count) override;
 
 private:
     uint8_t *m_data;
