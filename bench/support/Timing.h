@@ -1,12 +1,11 @@
 #pragma once
 
-// A small timing harness for side-by-side measurements on a shared, noisy machine.
-//
-// The machine is shared, so a sample is often slowed by a neighbour. Contenders are sampled
-// in turn (ours, anchor, ours, anchor, ...) so that a busy spell hits them alike. A round
-// takes a few short samples of each contender and keeps each one's fastest (the least
-// disturbed); the figure is the median of those over all rounds. Every sample times enough
-// calls to last about `sampleSeconds`.
+// A small timing harness for side-by-side measurements on a shared machine, where a sample
+// is often slowed by a neighbour. Contenders are sampled in turn (ours, anchor, ours,
+// anchor, ...) so that a busy spell hits them alike. A round takes a few short samples of
+// each contender and keeps each one's fastest (the least disturbed); the figure is the
+// median of those over all rounds. Every sample times enough calls to last about
+// `sampleSeconds`.
 
 #include <algorithm>
 #include <chrono>
@@ -20,7 +19,7 @@ namespace arkelo::bench {
 struct Contender {
     std::string name;
     std::function<void()> call;
-    double nsPerCall = 0;  // median, filled in by measure()
+    double nsPerCall = 0;  // filled in by measure()
 };
 
 inline double nsPerCall(const std::function<void()> &call, long calls)
