@@ -4,14 +4,18 @@
 // runs the menus and their enablement, the view settings, the status bar, the welcome
 // dialog and the start-up timer, and saves its settings and cleans up on exit.
 
+#include "ItemListModel.h"
 #include "Settings.h"
 
+#include <QFrame>
 #include <QMainWindow>
 #include <QString>
 
 #include <array>
 
 class QAction;
+
+class QModelIndex;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -21,10 +25,15 @@ class QTreeView;
 
 namespace arkelo {
 
+class ArchiveNode;
+class InstallReport;
+class NodeTreeModel;
 class TFmImage;
 class TFmPlayer;
 class TItemListView;
-class InstallReport;
+class TPanelImage;
+class TPanelText;
+class TPanelVideo;
 
 class TFmMain final : public QMainWindow {
     Q_OBJECT
@@ -42,13 +51,22 @@ public:
     // The enablement rule of the archive commands.
     void UpdateCommandStates();
 
-    const QString &archiveFileName() const { return m_archiveFileName; }
-    bool archiveOpen() const { return !m_archiveFileName.isEmpty(); }
+    const QString &archiveFileName() const { return m_archive.fileName; }
+    bool archiveOpen() const { return !m_archive.fileName.isEmpty(); }
+    NodeTreeModel *treeModel() const { return m_treeModel; }
+    ItemListModel *listModel() const { return m_listModel; }
+    // The tree's selected node, or nullptr.
+    ArchiveNode *selectedNode() const;
+    void selectNode(const ArchiveNode *node);
 
     // Controls, for the program's own tools and tests.
     QTreeView *treeView() const { return TreeView1; }
     TItemListView *listView() const { return ListView1; }
     QStackedWidget *rightArea() const { return m_rightArea; }
+    TPanelImage *panelImage() const { return PanelImage; }
+    TPanelVideo *panelVideo() const { return PanelVideo; }
+    TPanelText *panelText() const { return PanelText; }
+    QWidget *panelOther() const { return PanelOther; }
     QLabel *statusPanel(int index) const { return m_statusPanels[static_cast<size_t>(index)]; }
     QAction *action(const QString &objectName) const;
     QTimer *welcomeTimer() const { return TimerWelcome; }
@@ -61,6 +79,12 @@ public:
     // confirmed.
     bool RunCreateSequence(QWidget *owner, bool clearFileName);
     bool RunOpenSequence(QWidget *owner, bool clearFileName);
+    // The password prompt for `path` and, when confirmed, the open.
+    bool OpenWithPassword(QWidget *owner, const QString &path);
+    // Close sequence.
+    void MnCloseEncryptedArchivesClick();
+    void MnNewFolderClick();
+    void MnRenameClick();
 
 public:
     void MnWelcomeClick();
@@ -69,6 +93,16 @@ public:
     void SetViewStyle(int style);
     void MnStatusbarClick();
     void MnFolderListClick();
+
+    // Archive browser.
+    void TreeView1Change(ArchiveNode *node);
+    void ListView1SelectItem();
+    void ListView1DblClick();
+    void TreeView1DblClick(const QModelIndex &index);
+    void SetImageBtnEnabled();
+    void SBtnPreviousClick();
+    void SBtnNextClick();
+    void PlaySelectedNode();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -81,10 +115,20 @@ private:
     void SetArchivePaint(bool open);
     void CheckViewStyleItem();
     void ClearStatusPanels();
+    void LoadArchiveIntoTree();
+    void SetArchiveCommandsEnabled(bool open);
+    void ShowRightPanel(QWidget *panel);
+    void ShowPhoto(const TFileInfo &info);
+    void ShowText(const TFileInfo &info);
+    void ViewSelectedPhoto();
+    void SelectSiblingPhoto(bool forward);
+    bool treeHasFocus() const;
 
     // State
-    QString m_archiveFileName;
-    QString m_password;
+    OpenArchive m_archive;
+    QString m_newArchiveFolder;
+    QString m_createFileName;
+    QString m_openFileName;
     QString m_firstArgument;
     MainSettings m_settings;
     SettingsFile m_settingsFile;
@@ -98,6 +142,12 @@ private:
     QTreeView *TreeView1 = nullptr;
     QStackedWidget *m_rightArea = nullptr;
     TItemListView *ListView1 = nullptr;
+    NodeTreeModel *m_treeModel = nullptr;
+    ItemListModel *m_listModel = nullptr;
+    TPanelImage *PanelImage = nullptr;
+    TPanelVideo *PanelVideo = nullptr;
+    TPanelText *PanelText = nullptr;
+    QFrame *PanelOther = nullptr;
     std::array<QLabel *, 4> m_statusPanels{};
     QTimer *TimerWelcome = nullptr;
     InstallReport *m_installReport = nullptr;

@@ -10,4 +10,10 @@ TFmImage::TFmImage(QWidget *parent)
     resize(800, 600);
 }
 
+void TFmImage::SetImage(ArchiveNode *node)
+{
+    FNode = node;
+    setWindowTitle(node ? node->name() : QStringLiteral("Arkelo"));
+}
+
 } // namespace arkelo

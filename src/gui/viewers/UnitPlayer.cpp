@@ -10,4 +10,11 @@ TFmPlayer::TFmPlayer(QWidget *parent)
     resize(640, 480);
 }
 
+void TFmPlayer::PlayNode(ArchiveNode *node, const QString &password)
+{
+    FPlayNode = node;
+    Q_UNUSED(password);
+    setWindowTitle(node ? node->name() : QStringLiteral("Arkelo"));
+}
+
 } // namespace arkelo

@@ -3,6 +3,8 @@
 // The player window. It lives from start to exit and only hides when closed; playback
 // arrives with the player's own work.
 
+#include "core/archive/ArchiveTree.h"
+
 #include <QWidget>
 
 namespace arkelo {
@@ -11,6 +13,13 @@ class TFmPlayer final : public QWidget {
     Q_OBJECT
 public:
     explicit TFmPlayer(QWidget *parent = nullptr);
+
+    // Plays the video or audio item `node` with the archive's password.
+    void PlayNode(ArchiveNode *node, const QString &password);
+    ArchiveNode *node() const { return FPlayNode; }
+
+private:
+    ArchiveNode *FPlayNode = nullptr;
 };
 
 } // namespace arkelo

@@ -1,0 +1,111 @@
+#include "NodeTreeModel.h"
+
+#include "KindIcons.h"
+
+namespace arkelo {
+
+NodeTreeModel::NodeTreeModel(QObject *parent)
+    : QAbstractItemModel(parent)
+{
+    for (size_t kind = 0; kind < m_icons.size(); ++kind)
+        m_icons[kind] = KindIcon(int(kind));
+}
+
+ArchiveNode *NodeTreeModel::nodeAt(const QModelIndex &index) const
+{
+    return index.isValid() ? static_cast<ArchiveNode *>(index.internalPointer()) : nullptr;
+}
+
+QModelIndex NodeTreeModel::indexOf(const ArchiveNode *node) const
+{
+    return node ? createIndex(node->row(), 0, const_cast<ArchiveNode *>(node)) : QModelIndex();
+}
+
+NodeTableLoad NodeTreeModel::load(const QString &archiveFileName, const QString &password)
+{
+    beginResetModel();
+    NodeTableLoad result = LoadNodeTable(m_tree, archiveFileName, password);
+    endResetModel();
+    return result;
+}
+
+void NodeTreeModel::adopt(ArchiveTree tree)
+{
+    beginResetModel();
+    m_tree = std::move(tree);
+    endResetModel();
+}
+
+void NodeTreeModel::clear()
+{
+    beginResetModel();
+    m_tree.clear();
+    endResetModel();
+}
+
+ArchiveNode *NodeTreeModel::addNode(ArchiveNode *parent, const QString &name, const TFileInfo &info)
+{
+    const int row = parent ? parent->childCount() : m_tree.topLevelCount();
+    beginInsertRows(indexOf(parent), row, row);
+    ArchiveNode *node = m_tree.addNode(parent, name, info);
+    endInsertRows();
+    return node;
+}
+
+void NodeTreeModel::nodeChanged(const ArchiveNode *node)
+{
+    const QModelIndex index = indexOf(node);
+    Q_EMIT dataChanged(index, index);
+}
+
+QModelIndex NodeTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (column != 0 || row < 0 || row >= rowCount(parent))
+        return {};
+    const ArchiveNode *parentNode = nodeAt(parent);
+    return createIndex(row, 0, parentNode ? parentNode->child(row) : m_tree.topLevel(row));
+}
+
+QModelIndex NodeTreeModel::parent(const QModelIndex &child) const
+{
+    const ArchiveNode *node = nodeAt(child);
+    return node ? indexOf(node->parent()) : QModelIndex();
+}
+
+int NodeTreeModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    const ArchiveNode *node = nodeAt(parent);
+    return node ? node->childCount() : m_tree.topLevelCount();
+}
+
+int NodeTreeModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+QVariant NodeTreeModel::data(const QModelIndex &index, int role) const
+{
+    const ArchiveNode *node = nodeAt(index);
+    if (!node)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return node->name();
+    case Qt::DecorationRole: {
+        const int kind = node->imageIndex();
+        return m_icons[size_t(kind >= 0 && kind < int(m_icons.size()) ? kind : 6)];
+    }
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags NodeTreeModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+} // namespace arkelo

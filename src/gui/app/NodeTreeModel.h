@@ -1,0 +1,49 @@
+#pragma once
+
+// The model behind TreeView1: the open archive's folder tree, which it owns. One row per
+// node, in archive order; each row shows the node's name and its kind icon. Read-only.
+
+#include "core/archive/ArchiveTree.h"
+#include "core/archive/NodeTable.h"
+
+#include <QAbstractItemModel>
+#include <QIcon>
+
+#include <array>
+
+namespace arkelo {
+
+class NodeTreeModel final : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    explicit NodeTreeModel(QObject *parent = nullptr);
+
+    ArchiveTree &tree() { return m_tree; }
+    const ArchiveTree &tree() const { return m_tree; }
+
+    ArchiveNode *nodeAt(const QModelIndex &index) const;
+    QModelIndex indexOf(const ArchiveNode *node) const;
+
+    // Replaces the tree with the archive's node table (LoadNodeTable).
+    NodeTableLoad load(const QString &archiveFileName, const QString &password);
+    // Takes over a tree built elsewhere (a new archive's).
+    void adopt(ArchiveTree tree);
+    void clear();
+    // Appends a node as the last child of `parent` and returns it.
+    ArchiveNode *addNode(ArchiveNode *parent, const QString &name, const TFileInfo &info);
+    // The node's name or record changed.
+    void nodeChanged(const ArchiveNode *node);
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    ArchiveTree m_tree;
+    std::array<QIcon, 7> m_icons;
+};
+
+} // namespace arkelo

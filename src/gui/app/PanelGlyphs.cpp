@@ -1,0 +1,82 @@
+#include "PanelGlyphs.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace arkelo {
+
+namespace {
+
+const QColor Ink(0x3C, 0x46, 0x55);
+
+// Drawn in a 24-unit square.
+void drawGlyph(QPainter &p, Glyph glyph)
+{
+    QPen pen(Ink, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    switch (glyph) {
+    case Glyph::Previous:
+        p.drawPolyline(QPolygonF({QPointF(15, 5), QPointF(8, 12), QPointF(15, 19)}));
+        break;
+    case Glyph::Next:
+        p.drawPolyline(QPolygonF({QPointF(9, 5), QPointF(16, 12), QPointF(9, 19)}));
+        break;
+    case Glyph::RotateLeft:
+    case Glyph::RotateRight: {
+        const bool left = glyph == Glyph::RotateLeft;
+        QPainterPath arc;
+        arc.arcMoveTo(QRectF(5, 5, 14, 14), left ? 90 : 90);
+        arc.arcTo(QRectF(5, 5, 14, 14), 90, left ? 270 : -270);
+        p.drawPath(arc);
+        // Arrow head at the start of the arc, pointing the way of the turn.
+        const QPointF tip(12, 5);
+        const qreal dir = left ? -1 : 1;
+        p.setBrush(Ink);
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(QPolygonF({tip + QPointF(-dir * 4, -3.5), tip + QPointF(dir * 2, 0), tip + QPointF(-dir * 4, 3.5)}));
+        break;
+    }
+    case Glyph::Copy:
+        p.drawRoundedRect(QRectF(4, 4, 11, 13), 2, 2);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(9, 8, 11, 13), 2, 2);
+        break;
+    case Glyph::Play:
+        p.setBrush(Ink);
+        p.drawPolygon(QPolygonF({QPointF(8, 5), QPointF(19, 12), QPointF(8, 19)}));
+        break;
+    case Glyph::PlayLarge:
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 120));
+        p.drawEllipse(QRectF(1, 1, 22, 22));
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF({QPointF(9.5, 7), QPointF(17.5, 12), QPointF(9.5, 17)}));
+        break;
+    }
+}
+
+} // namespace
+
+QIcon GlyphIcon(Glyph glyph)
+{
+    QIcon icon;
+    for (int size : {16, 20, 24, 32, 48, 64}) {
+        for (qreal ratio : {1.0, 2.0}) {
+            const int pixels = qRound(size * ratio);
+            QPixmap pixmap(pixels, pixels);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(pixels / 24.0, pixels / 24.0);
+            drawGlyph(p, glyph);
+            p.end();
+            pixmap.setDevicePixelRatio(ratio);
+            icon.addPixmap(pixmap);
+        }
+    }
+    return icon;
+}
+
+} // namespace arkelo

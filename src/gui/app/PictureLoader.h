@@ -1,0 +1,44 @@
+#pragma once
+
+// The browser's pictures: thumbnails for the icon views and preview pictures for the video
+// panel, both decrypted from the item's sized blobs under the picture key; and the two
+// picture commands of the photo panel. A picture that cannot be read or decoded comes back
+// null, and the caller shows the item's kind icon instead.
+
+#include "core/archive/ArchiveFormat.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+#include <functional>
+
+namespace arkelo {
+
+// Reads the sized blob of `encryptSize` bytes at `position`, decrypts it with the picture
+// key and decodes the image in it. Null when the region lies outside the payload area or the
+// file, or when the bytes are no image.
+QImage ReadPictureBlob(const QString &archiveFileName, const QString &password, int64_t position, int64_t encryptSize);
+
+// Called once for every picture read from an archive; lets tests count reads.
+void SetPictureReadObserver(std::function<void()> observer);
+
+// The icon-view picture of a photo: the thumbnail scaled (area averaging, halves rounded to
+// even) to fit `size` x `size` when larger, drawn centred on a white square of that size.
+// Made at `devicePixelRatio` for sharp high-density screens.
+QPixmap LoadThumbnailBitmap(const QString &archiveFileName, const QString &password, const TFileInfo &info,
+                            int size, qreal devicePixelRatio = 1.0);
+
+// The video panel's picture: the stored preview at its full size when the item has one,
+// else the 64-pixel kind icon of the item (video or audio).
+QPixmap LoadPreviewBitmap(const QString &archiveFileName, const QString &password, const TFileInfo &info,
+                          qreal devicePixelRatio = 1.0);
+
+enum class RotateDirection { RotateLeft, RotateRight };
+// A quarter turn counter-clockwise (left) or clockwise (right); width and height swap.
+void RotateGraphic(QImage &image, RotateDirection direction);
+
+// The whole image onto the clipboard as a bitmap.
+void CopyBitmapToClipboard(const QImage &image);
+
+} // namespace arkelo

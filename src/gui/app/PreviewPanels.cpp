@@ -1,0 +1,242 @@
+#include "PreviewPanels.h"
+
+#include "PanelGlyphs.h"
+#include "PictureLoader.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QStringDecoder>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace arkelo {
+
+namespace {
+
+QToolButton *speedButton(QWidget *parent, const char *name, const QString &hint, Glyph glyph, int size = 32)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    button->setIcon(GlyphIcon(glyph));
+    button->setIconSize(QSize(size * 5 / 8, size * 5 / 8));
+    button->setFixedSize(size, size);
+    return button;
+}
+
+} // namespace
+
+TPictureBox::TPictureBox(QWidget *parent)
+    : QWidget(parent)
+{
+    setMinimumSize(16, 16);
+}
+
+void TPictureBox::setPixmap(const QPixmap &pixmap)
+{
+    m_pixmap = pixmap;
+    update();
+}
+
+void TPictureBox::paintEvent(QPaintEvent *)
+{
+    if (m_pixmap.isNull())
+        return;
+    const QSizeF natural = m_pixmap.deviceIndependentSize();
+    QSizeF shown = natural;
+    if (natural.width() > width() || natural.height() > height())
+        shown = natural.scaled(size(), Qt::KeepAspectRatio);
+    const QRectF target(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(target, m_pixmap, QRectF(m_pixmap.rect()));
+}
+
+void TPictureBox::mouseDoubleClickEvent(QMouseEvent *)
+{
+    Q_EMIT doubleClicked();
+}
+
+TPanelImage::TPanelImage(QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("PanelImage"));
+    ImagePhoto = new TPictureBox(this);
+    ImagePhoto->setObjectName(QStringLiteral("ImagePhoto"));
+    ImagePhoto->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    PanelImageButton = new QWidget(this);
+    PanelImageButton->setObjectName(QStringLiteral("PanelImageButton"));
+    SBtnPrevious = speedButton(PanelImageButton, "SBtnPrevious", QStringLiteral("上一个"), Glyph::Previous);
+    SBtnNext = speedButton(PanelImageButton, "SBtnNext", QStringLiteral("下一个"), Glyph::Next);
+    SBtnRotateCounterclockwise = speedButton(PanelImageButton, "SBtnRotateCounterclockwise",
+                                             QStringLiteral("逆时针旋转90度"), Glyph::RotateLeft);
+    SBtnRotateClockwise = speedButton(PanelImageButton, "SBtnRotateClockwise", QStringLiteral("顺时针旋转90度"),
+                                      Glyph::RotateRight);
+    SBtnCopyImage = speedButton(PanelImageButton, "SBtnCopyImage", QStringLiteral("复制到粘贴板"), Glyph::Copy);
+
+    // Stretches on both sides keep the five buttons (160 pixels) centred in the bar.
+    auto *bar = new QHBoxLayout(PanelImageButton);
+    bar->setContentsMargins(0, 2, 0, 2);
+    bar->setSpacing(0);
+    bar->addStretch();
+    for (QToolButton *button : {SBtnPrevious, SBtnNext, SBtnRotateCounterclockwise, SBtnRotateClockwise, SBtnCopyImage})
+        bar->addWidget(button);
+    bar->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ImagePhoto, 1);
+    layout->addWidget(PanelImageButton);
+
+    PopupMenuImage = new QMenu(this);
+    PopupMenuImage->setObjectName(QStringLiteral("PopupMenuImage"));
+    QAction *view = PopupMenuImage->addAction(QStringLiteral("查看(&V)..."));
+    view->setObjectName(QStringLiteral("MnViewImage"));
+    QAction *decrypt = PopupMenuImage->addAction(QStringLiteral("解密(&D)..."));
+    decrypt->setObjectName(QStringLiteral("MnDecryptImage"));
+    QAction *copy = PopupMenuImage->addAction(QStringLiteral("复制(&C)"));
+    copy->setObjectName(QStringLiteral("MnCopyImage"));
+
+    connect(SBtnPrevious, &QToolButton::clicked, this, &TPanelImage::previousRequested);
+    connect(SBtnNext, &QToolButton::clicked, this, &TPanelImage::nextRequested);
+    connect(SBtnRotateCounterclockwise, &QToolButton::clicked, this, [this] { rotate(false); });
+    connect(SBtnRotateClockwise, &QToolButton::clicked, this, [this] { rotate(true); });
+    connect(SBtnCopyImage, &QToolButton::clicked, this, [this] { CopyBitmapToClipboard(m_image); });
+    connect(copy, &QAction::triggered, this, [this] { CopyBitmapToClipboard(m_image); });
+    connect(view, &QAction::triggered, this, &TPanelImage::viewRequested);
+    connect(decrypt, &QAction::triggered, this, &TPanelImage::decryptRequested);
+    connect(ImagePhoto, &TPictureBox::doubleClicked, this, &TPanelImage::viewRequested);
+    connect(ImagePhoto, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenuImage->popup(ImagePhoto->mapToGlobal(pos)); });
+}
+
+void TPanelImage::setImage(const QImage &image)
+{
+    m_image = image;
+    ImagePhoto->setPixmap(QPixmap::fromImage(image));
+}
+
+void TPanelImage::rotate(bool clockwise)
+{
+    RotateGraphic(m_image, clockwise ? RotateDirection::RotateRight : RotateDirection::RotateLeft);
+    ImagePhoto->setPixmap(QPixmap::fromImage(m_image));
+}
+
+void TPanelImage::setNavigation(bool previous, bool next)
+{
+    SBtnPrevious->setEnabled(previous);
+    SBtnNext->setEnabled(next);
+}
+
+TPanelVideo::TPanelVideo(QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("PanelVideo"));
+    Panel5 = new QWidget(this);
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    ImageVideoIcon = new TPictureBox(Panel5);
+    ImageVideoIcon->setObjectName(QStringLiteral("ImageVideoIcon"));
+    ImageVideoIcon->setContextMenuPolicy(Qt::CustomContextMenu);
+    SBtnVideoPlay1 = speedButton(Panel5, "SBtnVideoPlay1", QStringLiteral("播放"), Glyph::PlayLarge, 80);
+    Panel5->installEventFilter(this);
+
+    auto *buttonBar = new QWidget(this);
+    buttonBar->setObjectName(QStringLiteral("PanelVideoButton"));
+    SBtnVideoPlay = speedButton(buttonBar, "SBtnVideoPlay", QStringLiteral("播放"), Glyph::Play);
+    auto *bar = new QHBoxLayout(buttonBar);
+    bar->setContentsMargins(0, 2, 0, 2);
+    bar->addStretch();
+    bar->addWidget(SBtnVideoPlay);
+    bar->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel5, 1);
+    layout->addWidget(buttonBar);
+
+    PopupMenuVideo = new QMenu(this);
+    PopupMenuVideo->setObjectName(QStringLiteral("PopupMenuVideo"));
+    QAction *play = PopupMenuVideo->addAction(QStringLiteral("播放(&P)"));
+    play->setObjectName(QStringLiteral("MnPlayVideo"));
+    QAction *decrypt = PopupMenuVideo->addAction(QStringLiteral("解密(&D)..."));
+    decrypt->setObjectName(QStringLiteral("MnDecryptVideo"));
+
+    connect(SBtnVideoPlay, &QToolButton::clicked, this, &TPanelVideo::playRequested);
+    connect(SBtnVideoPlay1, &QToolButton::clicked, this, &TPanelVideo::playRequested);
+    connect(ImageVideoIcon, &TPictureBox::doubleClicked, this, &TPanelVideo::playRequested);
+    connect(play, &QAction::triggered, this, &TPanelVideo::playRequested);
+    connect(decrypt, &QAction::triggered, this, &TPanelVideo::decryptRequested);
+    connect(ImageVideoIcon, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenuVideo->popup(ImageVideoIcon->mapToGlobal(pos)); });
+}
+
+void TPanelVideo::setPicture(const QPixmap &pixmap)
+{
+    ImageVideoIcon->setPixmap(pixmap);
+}
+
+bool TPanelVideo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Panel5 && event->type() == QEvent::Resize) {
+        // The picture fills the area; the large play button floats in its centre.
+        ImageVideoIcon->setGeometry(Panel5->rect());
+        SBtnVideoPlay1->move((Panel5->width() - SBtnVideoPlay1->width()) / 2,
+                             (Panel5->height() - SBtnVideoPlay1->height()) / 2);
+        SBtnVideoPlay1->raise();
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+TPanelText::TPanelText(QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("PanelText"));
+    RichEdit1 = new QTextEdit(this);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setReadOnly(true);
+    RichEdit1->setAcceptRichText(false);
+    RichEdit1->setFrameShape(QFrame::NoFrame);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(RichEdit1);
+}
+
+void TPanelText::loadContent(const QByteArray &content)
+{
+    QStringDecoder decoder;
+    qsizetype skip = 0;
+    if (content.startsWith("\xFF\xFE")) {
+        decoder = QStringDecoder(QStringDecoder::Utf16LE);
+        skip = 2;
+    } else if (content.startsWith("\xFE\xFF")) {
+        decoder = QStringDecoder(QStringDecoder::Utf16BE);
+        skip = 2;
+    } else if (content.startsWith("\xEF\xBB\xBF")) {
+        decoder = QStringDecoder(QStringDecoder::Utf8);
+        skip = 3;
+    } else {
+        decoder = QStringDecoder("GBK");
+        if (!decoder.isValid())
+            decoder = QStringDecoder(QStringDecoder::System);
+    }
+    RichEdit1->setPlainText(decoder.decode(QByteArrayView(content).sliced(skip)));
+}
+
+void TPanelText::clear()
+{
+    RichEdit1->clear();
+}
+
+QString TPanelText::text() const
+{
+    return RichEdit1->toPlainText();
+}
+
+} // namespace arkelo

@@ -1,0 +1,102 @@
+#pragma once
+
+// The preview panels that take the item list's place when an item is selected: the photo
+// with its button bar, the video or audio preview picture with its play buttons, the text,
+// and the empty panel for other items. They only show what the main window gives them and
+// report the user's commands as signals.
+
+#include <QFrame>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+class QMenu;
+class QTextEdit;
+class QToolButton;
+
+namespace arkelo {
+
+// A picture shown centred, scaled down in proportion when it does not fit.
+class TPictureBox final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPictureBox(QWidget *parent = nullptr);
+    void setPixmap(const QPixmap &pixmap);
+    const QPixmap &pixmap() const { return m_pixmap; }
+    void clear() { setPixmap({}); }
+
+Q_SIGNALS:
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    QPixmap m_pixmap;
+};
+
+class TPanelImage final : public QFrame {
+    Q_OBJECT
+public:
+    explicit TPanelImage(QWidget *parent = nullptr);
+
+    // The photo as decoded; rotation and copying work on it.
+    void setImage(const QImage &image);
+    const QImage &image() const { return m_image; }
+    void rotate(bool clockwise);
+    void setNavigation(bool previous, bool next);
+
+    TPictureBox *ImagePhoto;
+    QWidget *PanelImageButton;
+    QToolButton *SBtnPrevious;
+    QToolButton *SBtnNext;
+    QToolButton *SBtnRotateCounterclockwise;
+    QToolButton *SBtnRotateClockwise;
+    QToolButton *SBtnCopyImage;
+    QMenu *PopupMenuImage;
+
+Q_SIGNALS:
+    void previousRequested();
+    void nextRequested();
+    void viewRequested();
+    void decryptRequested();
+
+private:
+    QImage m_image;
+};
+
+class TPanelVideo final : public QFrame {
+    Q_OBJECT
+public:
+    explicit TPanelVideo(QWidget *parent = nullptr);
+    void setPicture(const QPixmap &pixmap);
+
+    QWidget *Panel5;
+    TPictureBox *ImageVideoIcon;
+    QToolButton *SBtnVideoPlay;
+    QToolButton *SBtnVideoPlay1;
+    QMenu *PopupMenuVideo;
+
+Q_SIGNALS:
+    void playRequested();
+    void decryptRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+class TPanelText final : public QFrame {
+    Q_OBJECT
+public:
+    explicit TPanelText(QWidget *parent = nullptr);
+    // Shows the bytes of a text item: a byte-order mark picks UTF-16LE, UTF-16BE or UTF-8,
+    // anything else is read in the ANSI code page (GBK).
+    void loadContent(const QByteArray &content);
+    void clear();
+    QString text() const;
+
+    QTextEdit *RichEdit1;
+};
+
+} // namespace arkelo

@@ -1,0 +1,148 @@
+#include "UnitCreateEncryptedArchive.h"
+
+#include "core/archive/ArchiveFile.h"
+#include "gui/app/Dialogs.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace arkelo {
+
+namespace {
+constexpr int MaxPasswordLength = 16;
+}
+
+FileRequest TFmNewArchive::saveRequest(const QString &directory, const QString &fileName)
+{
+    return {QStringLiteral("保存到"), QStringLiteral("加密档案(*.lkbx)"), QStringLiteral("lkbx"), directory, fileName};
+}
+
+TFmNewArchive::TFmNewArchive(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FmNewArchive"));
+    setWindowTitle(QStringLiteral("创建加密档案"));
+
+    LEditFilename = new QLineEdit(this);
+    LEditFilename->setObjectName(QStringLiteral("LEditFilename"));
+    LEditFilename->setReadOnly(true);
+    LEditFilename->setMaxLength(255);
+    BtnSaveAs = new QPushButton(QStringLiteral("另存为..."), this);
+    BtnSaveAs->setObjectName(QStringLiteral("BtnSaveAs"));
+    BtnSaveAs->setAutoDefault(false);
+
+    LEditPassword = new QLineEdit(this);
+    LEditPassword->setObjectName(QStringLiteral("LEditPassword"));
+    LEditConfirmPassword = new QLineEdit(this);
+    LEditConfirmPassword->setObjectName(QStringLiteral("LEditConfirmPassword"));
+    for (QLineEdit *field : {LEditPassword, LEditConfirmPassword}) {
+        field->setEchoMode(QLineEdit::Password);
+        field->setMaxLength(MaxPasswordLength);
+    }
+    CheckBoxShowPswd = new QCheckBox(QStringLiteral("显示口令"), this);
+    CheckBoxShowPswd->setObjectName(QStringLiteral("CheckBoxShowPswd"));
+
+    BtnOk = new QPushButton(QStringLiteral("创建加密档案"), this);
+    BtnOk->setObjectName(QStringLiteral("BtnOk"));
+    BtnOk->setDefault(true);
+    BtnCancel = new QPushButton(QStringLiteral("取消"), this);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    BtnCancel->setAutoDefault(false);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("加密档案文件名："), this), 0, 0);
+    grid->addWidget(LEditFilename, 0, 1);
+    grid->addWidget(BtnSaveAs, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("口令："), this), 1, 0);
+    grid->addWidget(LEditPassword, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("确认口令："), this), 2, 0);
+    grid->addWidget(LEditConfirmPassword, 2, 1);
+    grid->addWidget(CheckBoxShowPswd, 3, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnMinimumWidth(1, 260);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BtnOk);
+    buttons->addWidget(BtnCancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(BtnSaveAs, &QPushButton::clicked, this, &TFmNewArchive::BtnSaveAsClick);
+    connect(BtnOk, &QPushButton::clicked, this, &TFmNewArchive::BtnOkClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CheckBoxShowPswd, &QCheckBox::toggled, this, &TFmNewArchive::CheckBoxShowPswdClick);
+    LEditPassword->setFocus();
+}
+
+void TFmNewArchive::setFileName(const QString &path)
+{
+    LEditFilename->setText(path);
+}
+
+QString TFmNewArchive::fileName() const
+{
+    return LEditFilename->text();
+}
+
+QString TFmNewArchive::password() const
+{
+    return LEditPassword->text();
+}
+
+void TFmNewArchive::BtnSaveAsClick()
+{
+    const QFileInfo current(fileName());
+    const QString chosen = Dialogs::current().saveFileName(this, saveRequest(current.absolutePath(), current.fileName()));
+    if (!chosen.isEmpty())
+        setFileName(chosen);
+}
+
+void TFmNewArchive::CheckBoxShowPswdClick()
+{
+    const auto mode = CheckBoxShowPswd->isChecked() ? QLineEdit::Normal : QLineEdit::Password;
+    LEditPassword->setEchoMode(mode);
+    LEditConfirmPassword->setEchoMode(mode);
+}
+
+void TFmNewArchive::BtnOkClick()
+{
+    if (LEditPassword->text().isEmpty()) {
+        ShowWarning(this, MsgCaption::Info, QStringLiteral("口令不能为空，请输入一个口令。"));
+        LEditPassword->setFocus();
+        return;
+    }
+    if (LEditConfirmPassword->text().isEmpty()) {
+        ShowWarning(this, MsgCaption::Info, QStringLiteral("确认口令不能为空，请输入确认口令。"));
+        LEditConfirmPassword->setFocus();
+        return;
+    }
+    if (LEditPassword->text() != LEditConfirmPassword->text()) {
+        ShowWarning(this, MsgCaption::Info, QStringLiteral("口令和确认口令不一致，请重新输入口令。"));
+        LEditPassword->clear();
+        LEditConfirmPassword->clear();
+        LEditPassword->setFocus();
+        return;
+    }
+    ArchiveTree TreeViewCreate;
+    if (!CreateArchive(fileName(), password(), TreeViewCreate, ExistingFile::Replace).ok()) {
+        ShowWarning(this, MsgCaption::Info, QStringLiteral("创建加密档案失败，请重新设置加密档案文件名。"));
+        return;
+    }
+    ShowInformation(this, MsgCaption::Info,
+                    QStringLiteral("加密档案创建完成，请务必牢记您的密码，一旦忘记密码，我们也无法为您取回。\r\n\r\n加密档案文件名: ")
+                        + fileName());
+    accept();
+}
+
+} // namespace arkelo

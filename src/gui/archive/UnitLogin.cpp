@@ -1,0 +1,105 @@
+#include "UnitLogin.h"
+
+#include "core/archive/ArchiveFile.h"
+#include "gui/app/Dialogs.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace arkelo {
+
+namespace {
+
+constexpr int MaxPasswordLength = 16;
+constexpr int LabelWidth = 340;
+
+// The path shortened in the middle to fit two lines, with break chances after each folder
+// separator so that the label can wrap it.
+QString wrappablePath(const QString &path, const QFontMetrics &metrics)
+{
+    QString shown = metrics.elidedText(path, Qt::ElideMiddle, 2 * LabelWidth - metrics.averageCharWidth() * 4);
+    shown.replace(u'/', QStringLiteral("/\u200B"));
+    shown.replace(u'\\', QStringLiteral("\\\u200B"));
+    return shown;
+}
+
+} // namespace
+
+TFmLogin::TFmLogin(const QString &archiveFileName, QWidget *parent)
+    : QDialog(parent), FArchivesFileName(archiveFileName)
+{
+    setObjectName(QStringLiteral("FmLogin"));
+    setWindowTitle(QStringLiteral("打开加密档案"));
+
+    LabelFileName = new QLabel(this);
+    LabelFileName->setObjectName(QStringLiteral("LabelFileName"));
+    LabelFileName->setWordWrap(true);
+    LabelFileName->setFixedWidth(LabelWidth);
+    LabelFileName->setStyleSheet(QStringLiteral("color: #0000ff;"));
+    LabelFileName->setText(wrappablePath(archiveFileName, LabelFileName->fontMetrics()));
+    LabelFileName->setToolTip(archiveFileName);
+
+    EditPassword = new QLineEdit(this);
+    EditPassword->setObjectName(QStringLiteral("EditPassword"));
+    EditPassword->setEchoMode(QLineEdit::Password);
+    EditPassword->setMaxLength(MaxPasswordLength);
+    EditPassword->setPlaceholderText(QStringLiteral("口令"));
+    CheckBox1 = new QCheckBox(QStringLiteral("显示口令"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+
+    BtnOk = new QPushButton(QStringLiteral("确定"), this);
+    BtnOk->setObjectName(QStringLiteral("BtnOk"));
+    BtnOk->setDefault(true);
+    BtnCancel = new QPushButton(QStringLiteral("取消"), this);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    BtnCancel->setAutoDefault(false);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BtnOk);
+    buttons->addWidget(BtnCancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(LabelFileName);
+    layout->addSpacing(6);
+    layout->addWidget(new QLabel(QStringLiteral("请输入上面加密档案口令："), this));
+    layout->addWidget(EditPassword);
+    layout->addWidget(CheckBox1);
+    layout->addSpacing(6);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(BtnOk, &QPushButton::clicked, this, &TFmLogin::BtnOkClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool shown) {
+        EditPassword->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    });
+    EditPassword->setFocus();
+}
+
+QString TFmLogin::password() const
+{
+    return EditPassword->text();
+}
+
+void TFmLogin::BtnOkClick()
+{
+    if (EditPassword->text().isEmpty()) {
+        ShowInformation(this, MsgCaption::HintInfo, QStringLiteral("请输入加密档案口令。"));
+        EditPassword->setFocus();
+        return;
+    }
+    if (CheckArchivePassword(FArchivesFileName, EditPassword->text())) {
+        accept();
+        return;
+    }
+    ShowInformation(this, MsgCaption::HintInfo, QStringLiteral("加密档案口令错误，请重新输入。"));
+    EditPassword->setFocus();
+    EditPassword->selectAll();
+}
+
+} // namespace arkelo
