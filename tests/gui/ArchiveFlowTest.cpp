@@ -1,0 +1,405 @@
+// Create, open, new folder, rename and close, driven through the dialogs as a person would.
+
+#include "ArchiveBuilder.h"
+#include "GuiTestSupport.h"
+#include "gui/app/NodeTreeModel.h"
+#include "gui/app/ItemListView.h"
+#include "gui/app/ItemListModel.h"
+#include "gui/archive/NameDialog.h"
+#include "core/archive/NodeTable.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace arkelo {
+namespace {
+
+using test::LoginWith;
+using test::NameWith;
+using test::ScriptedDialogs;
+
+QString statusTexts(TFmMain &window)
+{
+    QStringList texts;
+    for (int i = 0; i < 4; ++i)
+        texts << window.statusPanel(i)->text();
+    return texts.join(u'|');
+}
+
+QStringList childNames(const ArchiveNode *node)
+{
+    QStringList names;
+    for (int row = 0; row < node->childCount(); ++row)
+        names << node->child(row)->name();
+    return names;
+}
+
+QStringList namesOnDisk(const QString &path, const QString &password)
+{
+    ArchiveTree tree;
+    EXPECT_TRUE(LoadNodeTable(tree, path, password).ok());
+    QStringList names;
+    for (const ArchiveNode *node : tree.preOrder())
+        names << node->name();
+    return names;
+}
+
+class ArchiveFlow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.filePath(QStringLiteral("photos.lkbx"));
+        window.show();
+    }
+
+    test::QuietSettings quiet;  // before the window, which reads them
+    QTemporaryDir dir;
+    QString path;
+    ScriptedDialogs dialogs;
+    TFmMain window;
+};
+
+TEST_F(ArchiveFlow, CreateChecksPasswordsInOrderThenOpensTheNewArchive)
+{
+    dialogs.fileAnswers.push_back(path);
+    dialogs.dialogScripts.push_back([this](QDialog &dialog) {
+        auto *password = dialog.findChild<QLineEdit *>(QStringLiteral("LEditPassword"));
+        auto *confirm = dialog.findChild<QLineEdit *>(QStringLiteral("LEditConfirmPassword"));
+        auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("BtnOk"));
+        EXPECT_EQ(password->maxLength(), 16);
+        EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+        dialog.findChild<QCheckBox *>(QStringLiteral("CheckBoxShowPswd"))->click();
+        EXPECT_EQ(confirm->echoMode(), QLineEdit::Normal);
+        ok->click();
+        password->setText(QStringLiteral("Secret"));
+        ok->click();
+        confirm->setText(QStringLiteral("secret"));
+        ok->click();
+        EXPECT_TRUE(password->text().isEmpty()) << "a mismatch clears both fields";
+        EXPECT_TRUE(confirm->text().isEmpty());
+        password->setText(QStringLiteral("Secret"));
+        confirm->setText(QStringLiteral("Secret"));
+        ok->click();
+        return dialog.result();
+    });
+    window.action(QStringLiteral("MnCreateEncryptedArchives"))->trigger();
+
+    ASSERT_EQ(dialogs.messages.size(), 4u);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("口令不能为空，请输入一个口令。"));
+    EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("确认口令不能为空，请输入确认口令。"));
+    EXPECT_EQ(dialogs.messages[2].text, QStringLiteral("口令和确认口令不一致，请重新输入口令。"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(dialogs.messages[size_t(i)].caption, MsgCaption::Info);
+        EXPECT_EQ(dialogs.messages[size_t(i)].icon, MsgIcon::Warning);
+    }
+    EXPECT_EQ(dialogs.messages[3].text,
+              QStringLiteral("加密档案创建完成，请务必牢记您的密码，一旦忘记密码，我们也无法为您取回。\r\n\r\n加密档案文件名: ") + path);
+    EXPECT_EQ(dialogs.messages[3].icon, MsgIcon::Information);
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests[0].title, QStringLiteral("保存到"));
+    EXPECT_EQ(dialogs.fileRequests[0].defaultSuffix, QStringLiteral("lkbx"));
+
+    EXPECT_EQ(QFileInfo(path).size(), 13600272);
+    EXPECT_TRUE(window.archiveOpen());
+    ASSERT_NE(window.selectedNode(), nullptr);
+    EXPECT_EQ(window.selectedNode()->name(), QStringLiteral("photos.lkbx"));
+    EXPECT_EQ(statusTexts(window), QStringLiteral("文件夹，共有0个项目|0 KB||"));
+    EXPECT_TRUE(window.action(QStringLiteral("MnCloseEncryptedArchives"))->isEnabled());
+    EXPECT_TRUE(window.action(QStringLiteral("MnNewFolder"))->isEnabled());
+}
+
+TEST_F(ArchiveFlow, CreateFailureKeepsTheDialogOpen)
+{
+    dialogs.fileAnswers.push_back(dir.filePath(QStringLiteral("missing/folder/x.lkbx")));
+    dialogs.dialogScripts.push_back([](QDialog &dialog) {
+        dialog.findChild<QLineEdit *>(QStringLiteral("LEditPassword"))->setText(QStringLiteral("pw"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("LEditConfirmPassword"))->setText(QStringLiteral("pw"));
+        dialog.findChild<QPushButton *>(QStringLiteral("BtnOk"))->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        return int(QDialog::Rejected);
+    });
+    window.action(QStringLiteral("MnCreateEncryptedArchives"))->trigger();
+    EXPECT_EQ(dialogs.takeMessageTexts(), QStringList{QStringLiteral("创建加密档案失败，请重新设置加密档案文件名。")});
+    EXPECT_FALSE(window.archiveOpen());
+}
+
+TEST_F(ArchiveFlow, OpenRefusesEmptyAndWrongPasswordsUntilTheRightOne)
+{
+    { test::ArchiveBuilder(path, QStringLiteral("Secret")).save(); }
+    dialogs.fileAnswers.push_back(path);
+    dialogs.dialogScripts.push_back([](QDialog &dialog) {
+        auto *password = dialog.findChild<QLineEdit *>(QStringLiteral("EditPassword"));
+        auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("BtnOk"));
+        ok->click();
+        for (const char *wrong : {"secret", "SECRET", "Secre"}) {
+            password->setText(QString::fromLatin1(wrong));
+            ok->click();
+            EXPECT_EQ(dialog.result(), QDialog::Rejected) << wrong;
+        }
+        EXPECT_EQ(password->selectedText(), QStringLiteral("Secre")) << "the wrong password is selected";
+        password->setText(QStringLiteral("Secret"));
+        ok->click();
+        return dialog.result();
+    });
+    window.action(QStringLiteral("MnOpenEncryptedArchives"))->trigger();
+
+    const QString wrong = QStringLiteral("加密档案口令错误，请重新输入。");
+    EXPECT_EQ(dialogs.takeMessageTexts(), (QStringList{QStringLiteral("请输入加密档案口令。"), wrong, wrong, wrong}));
+    EXPECT_TRUE(window.archiveOpen());
+    EXPECT_EQ(window.treeModel()->tree().nodeCount(), 1);
+    EXPECT_TRUE(window.treeView()->isExpanded(window.treeModel()->index(0, 0)));
+}
+
+TEST_F(ArchiveFlow, CancelledSecondOpenLeavesTheFirstOpen)
+{
+    { test::ArchiveBuilder(path, QStringLiteral("pw")).save(); }
+    const QString other = dir.filePath(QStringLiteral("other.lkbx"));
+    { test::ArchiveBuilder(other, QStringLiteral("pw")).save(); }
+    test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
+    dialogs.fileAnswers.push_back(other);
+    dialogs.dialogScripts.push_back([](QDialog &) { return int(QDialog::Rejected); });
+    window.action(QStringLiteral("MnOpenEncryptedArchives"))->trigger();
+    EXPECT_EQ(window.archiveFileName(), path);
+    EXPECT_EQ(window.selectedNode()->name(), QStringLiteral("photos.lkbx"));
+}
+
+TEST_F(ArchiveFlow, DamagedTableFailsToOpenAndLeavesNothingOpen)
+{
+    { test::ArchiveBuilder(path, QStringLiteral("pw")).save(); }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(272 + 92);  // the root's TextLen
+    file.write(QByteArray("\xFF\x7F", 2));
+    file.close();
+    test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
+    EXPECT_EQ(dialogs.takeMessageTexts(), QStringList{QStringLiteral("打开加密档案失败。")});
+    EXPECT_EQ(dialogs.messages.size(), 0u);
+    EXPECT_FALSE(window.archiveOpen());
+    EXPECT_EQ(window.treeModel()->rowCount(), 0);
+    EXPECT_FALSE(window.action(QStringLiteral("MnCloseEncryptedArchives"))->isEnabled());
+}
+
+TEST_F(ArchiveFlow, NewFolderRulesAndWriteBack)
+{
+    {
+        test::ArchiveBuilder builder(path, QStringLiteral("pw"));
+        builder.item(builder.root(), QStringLiteral("a.txt"), ItemKind::Text, {QByteArray("hello")});
+        builder.save();
+    }
+    test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
+    ArchiveNode *root = window.selectedNode();
+    ASSERT_NE(root, nullptr);
+
+    // With the item selected the folder lands in the item's folder, after its children.
+    window.selectNode(root->child(0));
+    dialogs.dialogScripts.push_back(NameWith(QStringLiteral("Photos")));
+    window.action(QStringLiteral("MnNewFolder"))->trigger();
+    EXPECT_EQ(childNames(root), (QStringList{QStringLiteral("a.txt"), QStringLiteral("Photos")}));
+    EXPECT_EQ(window.selectedNode(), root->child(1));
+    EXPECT_EQ(window.statusPanel(0)->text(), QStringLiteral("文件夹，共有0个项目"));
+
+    // A taken name (letter case aside) is refused and the dialog stays; a new one is taken.
+    window.selectNode(root);
+    dialogs.dialogScripts.push_back([](QDialog &dialog) {
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("LEditName"));
+        auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("BtnOk"));
+        edit->setText(QStringLiteral("photos"));
+        ok->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(edit->selectedText(), QStringLiteral("photos"));
+        edit->setText(QStringLiteral("a:b"));  // pasted, not typed
+        ok->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        edit->setText(QStringLiteral("Photos2"));
+        ok->click();
+        return dialog.result();
+    });
+    window.action(QStringLiteral("MnNewFolder"))->trigger();
+    EXPECT_EQ(dialogs.takeMessageTexts(), (QStringList{QStringLiteral("这个名字已经存在，请重新输入一个新文件夹名。"),
+                                                       TNameDialog::forbiddenCharsMessage()}));
+    EXPECT_EQ(childNames(root).last(), QStringLiteral("Photos2"));
+
+    // A cancelled dialog changes nothing.
+    dialogs.dialogScripts.push_back([](QDialog &) { return int(QDialog::Rejected); });
+    window.action(QStringLiteral("MnNewFolder"))->trigger();
+    EXPECT_EQ(root->childCount(), 3);
+
+    EXPECT_EQ(namesOnDisk(path, QStringLiteral("pw")),
+              (QStringList{QStringLiteral("photos.lkbx"), QStringLiteral("a.txt"), QStringLiteral("Photos"), QStringLiteral("Photos2")}));
+}
+
+TEST_F(ArchiveFlow, TypedForbiddenCharacterIsDroppedWithTheMessage)
+{
+    { test::ArchiveBuilder(path, QStringLiteral("pw")).save(); }
+    test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
+    dialogs.dialogScripts.push_back([](QDialog &dialog) {
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("LEditName"));
+        QTest::keyClicks(edit, QStringLiteral("a:b"));
+        EXPECT_EQ(edit->text(), QStringLiteral("ab"));
+        return int(QDialog::Rejected);
+    });
+    window.action(QStringLiteral("MnNewFolder"))->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("文件名不能包含下列任何字符：\r\n\\ / : * ? \" < > |"));
+    EXPECT_EQ(dialogs.messages[0].caption, MsgCaption::Hint);
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
+}
+
+TEST_F(ArchiveFlow, TwentyThousandNodesRefuseAnotherFolder)
+{
+    {
+        test::ArchiveBuilder builder(path, QStringLiteral("pw"));
+        for (int i = 1; i < MaxArchiveNodes - 1; ++i)
+            builder.folder(builder.root(), QString::number(i));
+        builder.save();
+    }
+    test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
+    ASSERT_EQ(window.treeModel()->tree().nodeCount(), 19999);
+    dialogs.dialogScripts.push_back(NameWith(QStringLiteral("last")));
+    window.action(QStringLiteral("MnNewFolder"))->trigger();
+    EXPECT_EQ(window.treeModel()->tree().nodeCount(), 20000);
+    window.action(QStringLiteral("MnNewFolder"))->trigger();
+    EXPECT_EQ(dialogs.takeMessageTexts(), QStringList{QStringLiteral("加密档案里的文件总数不能超过20000个，已经有20000个文件了。")});
+    EXPECT_EQ(window.treeModel()->tree().nodeCount(), 20000);
+}
+
+TEST_F(ArchiveFlow, RenameRulesFromTreeAndList)
+{
+    {
+        test::ArchiveBuilder builder(path, QStringLiteral("pw"));
+        ArchiveNode *folder = builder.folder(builder.root(), QStringLiteral("2016.05"));
+        builder.folder(builder.root(), QStringLiteral("abc"));
+        builder.item(folder, QStringLiteral("a.jpg"), ItemKind::Photo, {QByteArray("x")});
+        builder.item(folder, QStringLiteral("b.jpg"), ItemKind::Photo, {QByteArray("y")});
+        builder.save();
+    }
+    test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
+    ArchiveNode *root = window.selectedNode();
+    ArchiveNode *folder = root->child(0);
+
+    // Tree: the extension rule holds for folders; a sibling's name is accepted.
+    window.selectNode(folder);
+    window.treeView()->setFocus();
+    dialogs.dialogScripts.push_back([](QDialog &dialog) {
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("LEditName"));
+        EXPECT_EQ(edit->text(), QStringLiteral("2016.05"));
+        edit->setText(QStringLiteral("2017"));
+        dialog.findChild<QPushButton *>(QStringLiteral("BtnOk"))->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        edit->setText(QStringLiteral("abc.05"));
+        dialog.findChild<QPushButton *>(QStringLiteral("BtnOk"))->click();
+        return dialog.result();
+    });
+    window.UpdateCommandStates();
+    window.action(QStringLiteral("MnRename"))->trigger();
+    EXPECT_EQ(dialogs.takeMessageTexts(), QStringList{QStringLiteral("重命名不能改变扩展名，请重新输入一个新文件名。")});
+    EXPECT_EQ(folder->name(), QStringLiteral("abc.05"));
+
+    // abc -> ABC changes nothing and writes nothing.
+    window.selectNode(root->child(1));
+    const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    dialogs.dialogScripts.push_back(NameWith(QStringLiteral("ABC")));
+    window.UpdateCommandStates();
+    window.action(QStringLiteral("MnRename"))->trigger();
+    EXPECT_EQ(root->child(1)->name(), QStringLiteral("abc"));
+    const QByteArray after = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    EXPECT_TRUE(before == after);
+
+    // List: another entry's name is refused; a new name with the same extension is taken.
+    window.selectNode(folder);
+    window.listView()->currentView()->setFocus();
+    window.listView()->selectionModel()->select(window.listModel()->index(0, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    dialogs.dialogScripts.push_back([](QDialog &dialog) {
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("LEditName"));
+        EXPECT_EQ(edit->text(), QStringLiteral("a.jpg"));
+        edit->setText(QStringLiteral("B.jpg"));
+        dialog.findChild<QPushButton *>(QStringLiteral("BtnOk"))->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        edit->setText(QStringLiteral("b.png"));
+        dialog.findChild<QPushButton *>(QStringLiteral("BtnOk"))->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        edit->setText(QStringLiteral("c.JPG"));
+        dialog.findChild<QPushButton *>(QStringLiteral("BtnOk"))->click();
+        return dialog.result();
+    });
+    window.UpdateCommandStates();
+    window.action(QStringLiteral("MnRename"))->trigger();
+    EXPECT_EQ(dialogs.takeMessageTexts(), (QStringList{QStringLiteral("这个名字已经存在，请重新输入一个新文件名。"),
+                                                       QStringLiteral("重命名不能改变扩展名，请重新输入一个新文件名。")}));
+    EXPECT_EQ(window.listModel()->data(window.listModel()->index(0, 0)).toString(), QStringLiteral("c.JPG"));
+
+    EXPECT_EQ(namesOnDisk(path, QStringLiteral("pw")),
+              (QStringList{QStringLiteral("photos.lkbx"), QStringLiteral("abc.05"), QStringLiteral("c.JPG"),
+                           QStringLiteral("b.jpg"), QStringLiteral("abc")}));
+}
+
+TEST_F(ArchiveFlow, CloseEmptiesEverything)
+{
+    {
+        test::ArchiveBuilder builder(path, QStringLiteral("pw"));
+        builder.item(builder.root(), QStringLiteral("a.txt"), ItemKind::Text, {QByteArray("hello")});
+        builder.save();
+    }
+    test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
+    window.selectNode(window.selectedNode()->child(0));
+    window.action(QStringLiteral("MnCloseEncryptedArchives"))->trigger();
+    EXPECT_FALSE(window.archiveOpen());
+    EXPECT_EQ(window.treeModel()->rowCount(), 0);
+    EXPECT_EQ(window.listModel()->rowCount(), 0);
+    EXPECT_TRUE(window.listModel()->nodes().empty());
+    EXPECT_EQ(statusTexts(window), QStringLiteral("|||"));
+    EXPECT_EQ(window.rightArea()->currentWidget(), static_cast<QWidget *>(window.listView()));
+    for (const char *name : {"MnCloseEncryptedArchives", "MnNewFolder", "MnDecryptFile", "MnRename"})
+        EXPECT_FALSE(window.action(QString::fromLatin1(name))->isEnabled()) << name;
+    window.UpdateCommandStates();
+    EXPECT_FALSE(window.action(QStringLiteral("MnNewFolder"))->isEnabled());
+}
+
+TEST_F(ArchiveFlow, EnablementFollowsFocusAndSelection)
+{
+    {
+        test::ArchiveBuilder builder(path, QStringLiteral("pw"));
+        builder.item(builder.root(), QStringLiteral("a.txt"), ItemKind::Text, {QByteArray("1")});
+        builder.item(builder.root(), QStringLiteral("b.txt"), ItemKind::Text, {QByteArray("2")});
+        builder.save();
+    }
+    test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
+    auto enabled = [&] {
+        window.UpdateCommandStates();
+        QString states;
+        for (const char *name : {"MnNewFolder", "MnDecryptFile", "MnRename", "MnNewFolder1", "MnDecryptFile1", "MnRename1"})
+            states += window.action(QString::fromLatin1(name))->isEnabled() ? u'1' : u'0';
+        return states;
+    };
+    window.treeView()->setFocus();
+    EXPECT_EQ(enabled(), QStringLiteral("110110")) << "root selected in the tree: no rename";
+    window.listView()->currentView()->setFocus();
+    EXPECT_EQ(enabled(), QStringLiteral("100100")) << "nothing selected in the list";
+    auto *selection = window.listView()->selectionModel();
+    selection->select(window.listModel()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(enabled(), QStringLiteral("111111"));
+    selection->select(window.listModel()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(enabled(), QStringLiteral("110110")) << "two rows: decrypt but no rename";
+    EXPECT_EQ(window.statusPanel(0)->text(), QStringLiteral("选定 2 个项目"));
+}
+
+TEST_F(ArchiveFlow, StartupArgumentOpensAfterThePasswordInsteadOfWelcome)
+{
+    { test::ArchiveBuilder(path, QStringLiteral("pw")).save(); }
+    test::WriteQuietSettings(QStringLiteral("DoNotDisplay=0\n"));
+    TFmMain started(path);
+    dialogs.dialogScripts.push_back(LoginWith(QStringLiteral("pw")));
+    QTest::qWait(700);
+    EXPECT_EQ(dialogs.dialogsShown, QStringList{QStringLiteral("FmLogin")});
+    EXPECT_TRUE(started.archiveOpen());
+}
+
+} // namespace
+} // namespace arkelo
