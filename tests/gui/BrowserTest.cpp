@@ -1,0 +1,301 @@
+// The archive browser: list rows and status texts per kind, the preview panels, the
+// double-click rules, photo navigation, and a virtual list that reads nothing it does not
+// paint.
+
+#include "ArchiveBuilder.h"
+#include "GuiTestSupport.h"
+#include "gui/app/BrowserTexts.h"
+#include "gui/app/ItemListModel.h"
+#include "gui/app/ItemListView.h"
+#include "gui/app/NodeTreeModel.h"
+#include "gui/app/PictureLoader.h"
+#include "gui/app/PreviewPanels.h"
+#include "gui/viewers/UnitImage.h"
+#include "gui/viewers/UnitPlayer.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QLabel>
+#include <QListView>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace arkelo {
+namespace {
+
+using test::ItemSpec;
+
+TEST(BrowserTexts, SizesPictureSizesAndPlayTimes)
+{
+    const std::pair<int64_t, const char *> sizes[] = {
+        {0, "0 KB"}, {1, "1 KB"}, {1024, "1 KB"}, {1025, "2 KB"}, {1048576, "1,024 KB"}, {-1, "0 KB"}};
+    for (const auto &[bytes, text] : sizes)
+        EXPECT_EQ(SizeText(bytes), QString::fromLatin1(text)) << bytes;
+    EXPECT_EQ(PictureSizeText(-1, -1), QStringLiteral("-1 * -1"));
+    EXPECT_EQ(PictureSizeText(640, 480), QStringLiteral("640 * 480"));
+    const std::pair<int64_t, const char *> times[] = {
+        {-1, "00:00:00"}, {999999, "00:00:00"}, {65000000, "00:01:05"}, {3600000000LL * 123 + 59000000, "123:00:59"}};
+    for (const auto &[microseconds, text] : times)
+        EXPECT_EQ(FormatPlayTime(microseconds), QString::fromLatin1(text)) << microseconds;
+}
+
+class Browser : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.filePath(QStringLiteral("b.lkbx"));
+        window.setViewers(&image, &player);
+        window.show();
+    }
+
+    void open() { test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw")); }
+
+    QString status() const
+    {
+        QStringList texts;
+        for (int i = 0; i < 4; ++i)
+            texts << window.statusPanel(i)->text();
+        return texts.join(u'|');
+    }
+
+    QString row(int index) const
+    {
+        QStringList texts;
+        for (int column = 0; column < ItemListModel::ColumnCount; ++column)
+            texts << window.listModel()->data(window.listModel()->index(index, column)).toString();
+        return texts.join(u'|');
+    }
+
+    void selectListRow(int index)
+    {
+        window.listView()->selectionModel()->select(window.listModel()->index(index, 0),
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+    test::QuietSettings quiet;
+    QTemporaryDir dir;
+    QString path;
+    test::ScriptedDialogs dialogs;
+    TFmMain window;
+    TFmImage image;
+    TFmPlayer player;
+};
+
+TEST_F(Browser, RowsStatusTextsAndPanelsPerKind)
+{
+    QByteArray photoBytes;
+    {
+        QBuffer buffer(&photoBytes);
+        buffer.open(QIODevice::WriteOnly);
+        test::SolidImage(30, 20, Qt::red).save(&buffer, "PNG");
+    }
+    {
+        test::ArchiveBuilder b(path, QStringLiteral("pw"));
+        b.folder(b.root(), QStringLiteral("empty"));
+        b.item(b.root(), QStringLiteral("clip.mp4"), ItemKind::Video, {QByteArray(1040, 'v'), -1, -1, -1});
+        b.item(b.root(), QStringLiteral("a.png"), ItemKind::Photo, {photoBytes, 30, 20});
+        b.item(b.root(), QStringLiteral("song.mp3"), ItemKind::Audio, {QByteArray(2048, 'a'), -1, -1, 65000000});
+        b.item(b.root(), QStringLiteral("notes.txt"), ItemKind::Text, {QByteArray("\xEF\xBB\xBF你好, world")});
+        b.item(b.root(), QStringLiteral("README"), ItemKind::Other, {QByteArray(1, 'x')});
+        b.save();
+    }
+    open();
+    ArchiveNode *root = window.selectedNode();
+    const int64_t total = 1040 + ContentRegionSize(photoBytes.size()) + 2048 + 32 + 16;
+    EXPECT_EQ(status(), QStringLiteral("文件夹，共有6个项目|") + SizeText(total) + QStringLiteral("||"));
+    EXPECT_EQ(window.listModel()->rowCount(), 6);
+    EXPECT_EQ(row(0), QStringLiteral("empty|文件夹|||"));
+    EXPECT_EQ(row(1), QStringLiteral("clip.mp4|视频文件|2 KB|-1 * -1|00:00:00"));
+    EXPECT_EQ(row(2), QStringLiteral("a.png|照片文件|") + SizeText(photoBytes.size()) + QStringLiteral("|30 * 20|"));
+    EXPECT_EQ(row(3), QStringLiteral("song.mp3|音频文件|2 KB||00:01:05"));
+    EXPECT_EQ(row(4), QStringLiteral("notes.txt|文本文件|1 KB||"));
+    EXPECT_EQ(row(5), QStringLiteral("README|其它文件|1 KB||"));
+    EXPECT_EQ(window.listModel()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("类型"));
+
+    window.selectNode(root->child(0));
+    EXPECT_EQ(status(), QStringLiteral("文件夹，共有0个项目|0 KB||"));
+    EXPECT_EQ(window.rightArea()->currentWidget(), static_cast<QWidget *>(window.listView()));
+
+    window.selectNode(root->child(1));
+    EXPECT_EQ(status(), QStringLiteral("视频文件|2 KB|-1 * -1|00:00:00"));
+    EXPECT_EQ(window.rightArea()->currentWidget(), static_cast<QWidget *>(window.panelVideo()));
+    EXPECT_EQ(window.listModel()->rowCount(), 0) << "an item hides the list";
+    EXPECT_FALSE(window.panelVideo()->ImageVideoIcon->pixmap().isNull()) << "the kind icon stands in";
+
+    window.selectNode(root->child(2));
+    EXPECT_EQ(status(), QStringLiteral("照片文件|") + SizeText(photoBytes.size()) + QStringLiteral("|30 * 20|"));
+    EXPECT_EQ(window.rightArea()->currentWidget(), static_cast<QWidget *>(window.panelImage()));
+    EXPECT_EQ(window.panelImage()->image().size(), QSize(30, 20));
+    window.panelImage()->SBtnRotateClockwise->click();
+    EXPECT_EQ(window.panelImage()->image().size(), QSize(20, 30));
+
+    window.selectNode(root->child(3));
+    EXPECT_EQ(status(), QStringLiteral("音频文件|2 KB||00:01:05"));
+
+    window.selectNode(root->child(4));
+    EXPECT_EQ(status(), QStringLiteral("文本文件|1 KB||"));
+    EXPECT_EQ(window.panelText()->text(), QStringLiteral("你好, world"));
+
+    window.selectNode(root->child(5));
+    EXPECT_EQ(status(), QStringLiteral("其它文件|1 KB||"));
+    EXPECT_EQ(window.rightArea()->currentWidget(), window.panelOther());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(Browser, ChecksumMismatchEmptiesThePanelWithTheWarning)
+{
+    {
+        test::ArchiveBuilder b(path, QStringLiteral("pw"));
+        ItemSpec bad{QByteArray("text")};
+        bad.corruptCrc = true;
+        b.item(b.root(), QStringLiteral("t.txt"), ItemKind::Text, bad);
+        b.item(b.root(), QStringLiteral("p.jpg"), ItemKind::Photo, bad);
+        b.save();
+    }
+    open();
+    ArchiveNode *root = window.selectedNode();
+    window.selectNode(root->child(0));
+    EXPECT_TRUE(window.panelText()->text().isEmpty());
+    window.selectNode(root->child(1));
+    EXPECT_TRUE(window.panelImage()->image().isNull());
+    EXPECT_EQ(dialogs.takeMessageTexts(), (QStringList{QStringLiteral("解密文本文件CRC32检验码错误。"),
+                                                       QStringLiteral("解密照片文件CRC32检验码错误。")}));
+}
+
+TEST_F(Browser, DoubleClickRules)
+{
+    {
+        test::ArchiveBuilder b(path, QStringLiteral("pw"));
+        b.item(b.root(), QStringLiteral("x.bin"), ItemKind::Other, {QByteArray("1")});
+        b.item(b.root(), QStringLiteral("t.txt"), ItemKind::Text, {QByteArray("hi")});
+        b.item(b.root(), QStringLiteral("v.avi"), ItemKind::Video, {QByteArray("2")});
+        b.item(b.root(), QStringLiteral("p.gif"), ItemKind::Photo, {QByteArray("3")});
+        b.save();
+    }
+    open();
+    ArchiveNode *root = window.selectedNode();
+
+    selectListRow(0);
+    window.ListView1DblClick();
+    EXPECT_EQ(window.selectedNode(), root) << "an other item does nothing";
+
+    selectListRow(2);
+    window.ListView1DblClick();
+    EXPECT_EQ(player.node(), root->child(2));
+    EXPECT_TRUE(player.isVisible());
+
+    selectListRow(3);
+    window.ListView1DblClick();
+    EXPECT_EQ(image.node(), root->child(3));
+    EXPECT_TRUE(image.isVisible());
+
+    selectListRow(1);
+    window.ListView1DblClick();
+    EXPECT_EQ(window.selectedNode(), root->child(1));
+    EXPECT_EQ(window.rightArea()->currentWidget(), static_cast<QWidget *>(window.panelText()));
+
+    // Closing the archive closes the viewers.
+    window.MnCloseEncryptedArchivesClick();
+    EXPECT_FALSE(player.isVisible());
+    EXPECT_FALSE(image.isVisible());
+}
+
+TEST_F(Browser, RootCannotBeCollapsed)
+{
+    {
+        test::ArchiveBuilder b(path, QStringLiteral("pw"));
+        b.folder(b.folder(b.root(), QStringLiteral("a")), QStringLiteral("b"));
+        b.save();
+    }
+    open();
+    QTreeView *tree = window.treeView();
+    const QModelIndex root = window.treeModel()->index(0, 0);
+    const QModelIndex a = window.treeModel()->index(0, 0, root);
+    tree->expand(a);
+    tree->collapse(root);
+    EXPECT_TRUE(tree->isExpanded(root));
+    tree->collapse(a);
+    EXPECT_FALSE(tree->isExpanded(a));
+}
+
+TEST_F(Browser, PhotoNavigationSkipsOtherSiblings)
+{
+    {
+        test::ArchiveBuilder b(path, QStringLiteral("pw"));
+        b.item(b.root(), QStringLiteral("A.jpg"), ItemKind::Photo, {QByteArray("a")});
+        b.item(b.root(), QStringLiteral("B.jpg"), ItemKind::Photo, {QByteArray("b")});
+        b.folder(b.root(), QStringLiteral("between"));
+        b.item(b.root(), QStringLiteral("C.jpg"), ItemKind::Photo, {QByteArray("c")});
+        b.save();
+    }
+    open();
+    ArchiveNode *root = window.selectedNode();
+    TPanelImage *panel = window.panelImage();
+    window.selectNode(root->child(1));
+    EXPECT_TRUE(panel->SBtnPrevious->isEnabled());
+    EXPECT_TRUE(panel->SBtnNext->isEnabled());
+    panel->SBtnNext->click();
+    EXPECT_EQ(window.selectedNode(), root->child(3));
+    EXPECT_FALSE(panel->SBtnNext->isEnabled());
+    EXPECT_TRUE(panel->SBtnPrevious->isEnabled());
+    panel->SBtnPrevious->click();
+    panel->SBtnPrevious->click();
+    EXPECT_EQ(window.selectedNode(), root->child(0));
+    EXPECT_FALSE(panel->SBtnPrevious->isEnabled());
+    EXPECT_EQ(panel->SBtnCopyImage->toolTip(), QStringLiteral("复制到粘贴板"));
+}
+
+TEST_F(Browser, LargeFolderIsListedWithoutReadingAndThumbnailsOnlyForPaintedRows)
+{
+    constexpr int Photos = 1500;
+    {
+        test::ArchiveBuilder b(path, QStringLiteral("pw"));
+        ArchiveNode *folder = b.folder(b.root(), QStringLiteral("many"));
+        ItemSpec photo{QByteArray("p"), 100, 50};
+        photo.thumbnail = test::SolidImage(100, 50, Qt::blue);
+        for (int i = 0; i < Photos; ++i)
+            b.item(folder, QStringLiteral("%1.jpg").arg(i, 4, 10, QLatin1Char('0')), ItemKind::Photo, photo);
+        b.save();
+    }
+    int reads = 0;
+    SetPictureReadObserver([&reads] { ++reads; });
+    open();
+    window.resize(800, 600);
+    ArchiveNode *folder = window.selectedNode()->child(0);
+
+    window.selectNode(folder);
+    EXPECT_EQ(window.listModel()->rowCount(), Photos);
+    EXPECT_EQ(status().section(u'|', 0, 0), QStringLiteral("文件夹，共有1500个项目"));
+    window.listView()->grab();
+    EXPECT_EQ(reads, 0) << "the details view paints kind icons only";
+
+    window.action(QStringLiteral("MnLargeIcom"))->trigger();
+    window.listView()->grab();
+    EXPECT_GT(reads, 0);
+    EXPECT_LT(reads, 200) << "only painted rows make thumbnails";
+
+    // A painted photo row shows its thumbnail: scaled to 64 wide, centred on white.
+    const int firstReads = reads;
+    const QPixmap picture = window.listModel()->data(window.listModel()->index(0, 0), Qt::DecorationRole).value<QPixmap>();
+    EXPECT_EQ(reads, firstReads) << "a made thumbnail is kept";
+    const QImage shown = picture.toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    EXPECT_EQ(picture.deviceIndependentSize().toSize(), QSize(64, 64));
+    EXPECT_EQ(shown.pixelColor(int(32 * ratio), int(2 * ratio)), QColor(Qt::white));
+    EXPECT_EQ(shown.pixelColor(int(32 * ratio), int(32 * ratio)), QColor(Qt::blue));
+
+    // Switching the style resets the pictures, so they are made again.
+    window.action(QStringLiteral("MnSmallIcon"))->trigger();
+    EXPECT_EQ(folder->child(0)->info().LargeIndex, -1);
+    window.listView()->grab();
+    EXPECT_GT(reads, firstReads);
+    SetPictureReadObserver({});
+}
+
+} // namespace
+} // namespace arkelo
