@@ -43,7 +43,7 @@ void ThrowOnError(const ArchiveError &error, const QString &context)
     }
 }
 
-OpenedArchive OpenArchive(const QString &fileName, const QCommandLineParser &parser)
+Password CheckPassword(const QString &fileName, const QCommandLineParser &parser)
 {
     const QFileInfo file(fileName);
     if (!file.exists())
@@ -51,8 +51,8 @@ OpenedArchive OpenArchive(const QString &fileName, const QCommandLineParser &par
     if (!file.isFile())
         throw UsageError(QStringLiteral("%1: not a file").arg(fileName));
 
-    OpenedArchive archive{fileName, ReadPassword(parser, PasswordUse::OpenArchive), {}, -1};
-    if (!CheckArchivePassword(fileName, archive.password.text())) {
+    Password password = ReadPassword(parser, PasswordUse::OpenArchive);
+    if (!CheckArchivePassword(fileName, password.text())) {
         TArchiveHeader header{};
         const ArchiveError headerError = ReadArchiveHeader(fileName, header);
         if (headerError.code == ArchiveErrorCode::FileSystem)
@@ -61,6 +61,12 @@ OpenedArchive OpenArchive(const QString &fileName, const QCommandLineParser &par
             throw CommandFailure(ExitBadArchive, QStringLiteral("%1: not an archive: %2").arg(fileName, headerError.message));
         throw CommandFailure(ExitBadArchive, QStringLiteral("%1: wrong password").arg(fileName));
     }
+    return password;
+}
+
+OpenedArchive OpenArchive(const QString &fileName, const QCommandLineParser &parser)
+{
+    OpenedArchive archive{fileName, CheckPassword(fileName, parser), {}, -1};
     const NodeTableLoad load = LoadNodeTable(archive.tree, fileName, archive.password.text());
     ThrowOnError(load.error, fileName);
     archive.stoppedAtRecord = load.stoppedAtRecord;

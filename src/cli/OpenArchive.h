@@ -28,7 +28,10 @@ struct OpenedArchive {
     void requireWholeTable() const;
 };
 
-// Reads the password (see PasswordSource.h) and opens the archive with it.
+// Reads the password (see PasswordSource.h) and checks it against the archive's header.
+Password CheckPassword(const QString &fileName, const QCommandLineParser &parser);
+
+// The same, then loads the node table.
 OpenedArchive OpenArchive(const QString &fileName, const QCommandLineParser &parser);
 
 // Throws for a failed engine call: ExitBadArchive for damage, ExitFailure otherwise.

@@ -3,9 +3,11 @@
 #include "LkbxRunner.h"
 
 #include "core/archive/ArchiveTree.h"
+#include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -15,6 +17,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace arkelo::test {
 namespace {
@@ -88,6 +92,45 @@ protected:
         return bytes;
     }
 
+    // An archive with folders (one empty), items at two depths and a second item of the same name.
+    void createSample() const
+    {
+        create();
+        const QString a = QStringLiteral("a.lkbx");
+        for (const char *folder : {"docs", "docs/empty", "docs/sub"})
+            ASSERT_EQ(lkbx({QStringLiteral("mkdir"), a, QLatin1String(folder)}).exitCode, 0);
+        writeFile(QStringLiteral("one.txt"), "one\n");
+        writeFile(QStringLiteral("two.bin"), QByteArray(40000, 'x'));
+        ASSERT_EQ(lkbx({QStringLiteral("add"), a, QStringLiteral("one.txt"), QStringLiteral("two.bin"), QStringLiteral("--to"), QStringLiteral("docs")}).exitCode, 0);
+        ASSERT_EQ(lkbx({QStringLiteral("add"), a, QStringLiteral("one.txt"), QStringLiteral("--to"), QStringLiteral("docs/sub")}).exitCode, 0);
+        ASSERT_EQ(lkbx({QStringLiteral("add"), a, QStringLiteral("one.txt")}).exitCode, 0);
+    }
+
+    // Renames nodes through the engine, as a hostile archive could name them.
+    void renameNodes(const QString &archive, const std::function<QString(const ArchiveNode *)> &newName) const
+    {
+        ArchiveTree tree;
+        ASSERT_TRUE(LoadNodeTable(tree, path(archive), Password).ok());
+        for (ArchiveNode *node : tree.preOrder()) {
+            const QString name = newName(node);
+            if (name == node->name())
+                continue;
+            node->setName(name);
+            ASSERT_FALSE(EncodeNodeName(name, node->info(), Password));
+        }
+        ASSERT_FALSE(SaveNodeTable(tree, path(archive)));
+    }
+
+    QStringList filesBelow(const QString &directory) const
+    {
+        QStringList found;
+        QDirIterator it(path(directory), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << QDir(path(directory)).relativeFilePath(it.next());
+        found.sort();
+        return found;
+    }
+
     QTemporaryDir m_dir;
 };
 
@@ -121,7 +164,7 @@ TEST_F(LkbxTest, UsageErrorsExitWithOne)
 
 TEST_F(LkbxTest, EveryCommandHasHelp)
 {
-    for (const char *command : {"create", "info", "ls", "mkdir", "rename"}) {
+    for (const char *command : {"create", "info", "ls", "mkdir", "rename", "add", "cat", "extract", "verify"}) {
         const LkbxResult result = lkbx({QLatin1String(command), QStringLiteral("--help")});
         EXPECT_EQ(result.exitCode, 0) << command;
         EXPECT_TRUE(result.out.startsWith(QByteArray("Usage: lkbx ").append(command))) << result.out.toStdString();
@@ -279,6 +322,228 @@ TEST_F(LkbxTest, DamagedArchivesExitWithTwoAndNameTheDamage)
     }
     writeFile(QStringLiteral("a.lkbx"), good.left(100));
     EXPECT_TRUE(Failed(lkbx({QStringLiteral("info"), QStringLiteral("a.lkbx")}), 2, "not an archive"));
+}
+
+TEST_F(LkbxTest, AddedFilesComeBackByteForByte)
+{
+    create();
+    const QString a = QStringLiteral("a.lkbx");
+    QByteArray large(1048561, '\0'); // one byte past a content chunk
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 7 + i / 251);
+    writeFile(QStringLiteral("notes.txt"), "hello\n");
+    writeFile(QStringLiteral("large.bin"), large);
+    writeFile(QStringLiteral("empty"), {});
+    ASSERT_EQ(lkbx({QStringLiteral("mkdir"), a, QStringLiteral("docs")}).exitCode, 0);
+
+    const LkbxResult added = lkbx({QStringLiteral("add"), a, QStringLiteral("notes.txt"), QStringLiteral("large.bin"),
+                                   QStringLiteral("empty"), QStringLiteral("notes.txt"), QStringLiteral("--to"),
+                                   QStringLiteral("docs")});
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    EXPECT_EQ(added.out, "docs/notes.txt\ndocs/large.bin\ndocs/empty\ndocs/notes (1).txt\n");
+    EXPECT_EQ(lkbx({QStringLiteral("add"), a, QStringLiteral("notes.txt")}).out, "notes.txt\n");
+
+    EXPECT_EQ(lkbx({QStringLiteral("cat"), a, QStringLiteral("docs/large.bin")}).out, large);
+    EXPECT_EQ(lkbx({QStringLiteral("cat"), a, QStringLiteral("docs/notes (1).txt")}).out, "hello\n");
+    const LkbxResult empty = lkbx({QStringLiteral("cat"), a, QStringLiteral("/docs/empty")});
+    EXPECT_EQ(empty.exitCode, 0);
+    EXPECT_TRUE(empty.out.isEmpty());
+    EXPECT_TRUE(Failed(lkbx({QStringLiteral("cat"), a, QStringLiteral("docs")}), 1, "is a folder"));
+    EXPECT_TRUE(Failed(lkbx({QStringLiteral("cat"), a, QStringLiteral("docs/none")}), 1, "no \"none\" in /docs"));
+
+    const LkbxResult table = lkbx({QStringLiteral("ls"), a, QStringLiteral("docs")});
+    EXPECT_TRUE(table.out.contains("large.bin      Other file  1,024 KB")) << table.out.toStdString();
+    EXPECT_TRUE(table.out.contains("empty          Other file      0 KB")) << table.out.toStdString();
+    const QJsonArray json = QJsonDocument::fromJson(lkbx({QStringLiteral("ls"), a, QStringLiteral("-R"), QStringLiteral("--json")}).out).array();
+    ASSERT_EQ(json.size(), 6);
+    EXPECT_EQ(json[2].toObject()[QStringLiteral("path")].toString(), QStringLiteral("docs/large.bin"));
+    EXPECT_EQ(json[2].toObject()[QStringLiteral("size")].toInteger(), 1048561);
+    EXPECT_EQ(json[2].toObject()[QStringLiteral("encryptedSize")].toInteger(), 1048576);
+    EXPECT_EQ(json[2].toObject()[QStringLiteral("sizeText")].toString(), QStringLiteral("1,024 KB"));
+    EXPECT_EQ(json[1].toObject()[QStringLiteral("kind")].toString(), QStringLiteral("text"));
+
+    const LkbxResult info = lkbx({QStringLiteral("info"), a});
+    EXPECT_TRUE(info.out.contains("Items:           5")) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains("Plaintext size:  1,048,579 bytes")) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains("Encrypted size:  1,048,624 bytes")) << info.out.toStdString();
+}
+
+TEST_F(LkbxTest, AddRefusesPhotoVideoAndAudioBeforeTouchingTheArchive)
+{
+    create();
+    const QByteArray before = readFile(QStringLiteral("a.lkbx"));
+    writeFile(QStringLiteral("notes.txt"), "x");
+    for (const char *name : {"p.JPG", "v.mp4", "s.mp3", "movie.dat"}) {
+        writeFile(QLatin1String(name), "not really");
+        EXPECT_TRUE(Failed(lkbx({QStringLiteral("add"), QStringLiteral("a.lkbx"), QStringLiteral("notes.txt"), QLatin1String(name)}),
+                           1, "import is not available yet")) << name;
+    }
+    EXPECT_TRUE(Failed(lkbx({QStringLiteral("add"), QStringLiteral("a.lkbx"), QStringLiteral("missing.txt")}), 1, "no such file"));
+    EXPECT_EQ(readFile(QStringLiteral("a.lkbx")), before);
+}
+
+// A batch fails after its first file has been appended: the second file vanishes while the
+// first is encrypted, or Ctrl-C arrives. The archive must come back byte for byte.
+TEST_F(LkbxTest, AddIsAllOrNothing)
+{
+    create();
+    ASSERT_EQ(lkbx({QStringLiteral("mkdir"), QStringLiteral("a.lkbx"), QStringLiteral("docs")}).exitCode, 0);
+    const QByteArray before = readFile(QStringLiteral("a.lkbx"));
+    {
+        // Sparse: large enough that the batch is still busy when the test acts, cheap on disk.
+        QFile big(path(QStringLiteral("big.bin")));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(32 << 20));
+    }
+    const auto whenGrowing = [this, &before](const std::function<void(qint64)> &act) {
+        return [this, &before, act](qint64 pid) {
+            QElapsedTimer waited;
+            waited.start();
+            while (QFileInfo(path(QStringLiteral("a.lkbx"))).size() <= before.size() && waited.elapsed() < 20000)
+                QThread::usleep(200);
+            act(pid);
+        };
+    };
+
+    for (const bool interrupt : {false, true}) {
+        writeFile(QStringLiteral("second.txt"), "second");
+        LkbxOptions running = options();
+        running.whileRunning = whenGrowing([&](qint64 pid) {
+            if (interrupt)
+                ::kill(static_cast<pid_t>(pid), SIGINT);
+            else
+                QFile::remove(path(QStringLiteral("second.txt")));
+        });
+        const LkbxResult result = RunLkbx({QStringLiteral("add"), QStringLiteral("a.lkbx"), QStringLiteral("big.bin"),
+                                           QStringLiteral("second.txt"), QStringLiteral("--to"), QStringLiteral("docs")}, running);
+        if (interrupt)
+            EXPECT_TRUE(Failed(result, 130, "interrupted; nothing was added"));
+        else
+            EXPECT_TRUE(Failed(result, 1, "nothing was added"));
+        EXPECT_TRUE(result.out.isEmpty());
+        EXPECT_EQ(QFileInfo(path(QStringLiteral("a.lkbx"))).size(), before.size());
+        EXPECT_TRUE(readFile(QStringLiteral("a.lkbx")) == before);
+    }
+}
+
+TEST_F(LkbxTest, CrcMismatchExitsWithThreeAndStillWritesThePlaintext)
+{
+    create();
+    writeFile(QStringLiteral("notes.txt"), "sixteen bytes!!\n");
+    ASSERT_EQ(lkbx({QStringLiteral("add"), QStringLiteral("a.lkbx"), QStringLiteral("notes.txt")}).exitCode, 0);
+    // The record's FileCRC32 sits at offset 88 of the second record.
+    patchFile(QStringLiteral("a.lkbx"), 272 + 680 + 88, QByteArray("\x01\x02\x03\x04", 4));
+    const LkbxResult result = lkbx({QStringLiteral("cat"), QStringLiteral("a.lkbx"), QStringLiteral("notes.txt")});
+    EXPECT_TRUE(Failed(result, 3, "CRC-32 mismatch"));
+    EXPECT_EQ(result.out, "sixteen bytes!!\n");
+}
+
+TEST_F(LkbxTest, ExtractRebuildsFoldersAndFolderRootsGiveTheirContents)
+{
+    createSample();
+    const QString a = QStringLiteral("a.lkbx");
+    ASSERT_EQ(lkbx({QStringLiteral("extract"), a, QStringLiteral("-C"), QStringLiteral("all")}).exitCode, 0);
+    EXPECT_EQ(filesBelow(QStringLiteral("all")),
+              (QStringList{QStringLiteral("docs"), QStringLiteral("docs/empty"), QStringLiteral("docs/one.txt"),
+                           QStringLiteral("docs/sub"), QStringLiteral("docs/sub/one.txt"), QStringLiteral("docs/two.bin"),
+                           QStringLiteral("one.txt")}));
+    EXPECT_EQ(readFile(QStringLiteral("all/docs/two.bin")), QByteArray(40000, 'x'));
+
+    // A folder and an item: the folder's items and subfolders land in DIR itself.
+    ASSERT_EQ(lkbx({QStringLiteral("extract"), a, QStringLiteral("docs/sub"), QStringLiteral("docs/two.bin"), QStringLiteral("-C"), QStringLiteral("some")}).exitCode, 0);
+    EXPECT_EQ(filesBelow(QStringLiteral("some")), (QStringList{QStringLiteral("one.txt"), QStringLiteral("two.bin")}));
+    EXPECT_TRUE(Failed(lkbx({QStringLiteral("extract"), a, QStringLiteral("nothing")}), 1, "no \"nothing\" in /"));
+    EXPECT_TRUE(Failed(lkbx({QStringLiteral("extract"), a, QStringLiteral("--overwrite"), QStringLiteral("maybe")}), 1, "ask, all or skip"));
+}
+
+TEST_F(LkbxTest, ExtractOverwriteModes)
+{
+    createSample();
+    const QString a = QStringLiteral("a.lkbx");
+    const QStringList extract{QStringLiteral("extract"), a, QStringLiteral("docs"), QStringLiteral("-C"), QStringLiteral("out")};
+    QDir().mkpath(path(QStringLiteral("out/sub")));
+    const auto reset = [this] {
+        writeFile(QStringLiteral("out/sub/one.txt"), "old sub");
+        writeFile(QStringLiteral("out/one.txt"), "old one");
+    };
+
+    reset();
+    EXPECT_EQ(lkbx(extract + QStringList{QStringLiteral("--overwrite"), QStringLiteral("skip")}).exitCode, 0);
+    EXPECT_EQ(readFile(QStringLiteral("out/sub/one.txt")), "old sub");
+    EXPECT_EQ(readFile(QStringLiteral("out/one.txt")), "old one");
+    EXPECT_EQ(readFile(QStringLiteral("out/two.bin")).size(), 40000);
+
+    EXPECT_EQ(lkbx(extract + QStringList{QStringLiteral("--overwrite"), QStringLiteral("all")}).exitCode, 0);
+    EXPECT_EQ(readFile(QStringLiteral("out/sub/one.txt")), "one\n");
+    EXPECT_EQ(readFile(QStringLiteral("out/one.txt")), "one\n");
+
+    // "ask" with no terminal cannot ask: the job stops before touching the file.
+    reset();
+    EXPECT_TRUE(Failed(lkbx(extract), 1, "no terminal to ask"));
+    EXPECT_EQ(readFile(QStringLiteral("out/sub/one.txt")), "old sub");
+
+    // On a terminal: skip the first collision, overwrite all from the second on.
+    PseudoTerminal terminal;
+    LkbxOptions prompted = options();
+    prompted.terminal = terminal.secondaryName();
+    QByteArray seen;
+    prompted.whileRunning = [&](qint64) {
+        AnswerPrompts(terminal, {"out/sub/one.txt” already exists", "out/one.txt” already exists"}, {"s\n", "a\n"}, seen);
+    };
+    const LkbxResult asked = RunLkbx(extract, prompted);
+    EXPECT_EQ(asked.exitCode, 0) << asked.err.toStdString();
+    EXPECT_EQ(readFile(QStringLiteral("out/sub/one.txt")), "old sub");
+    EXPECT_EQ(readFile(QStringLiteral("out/one.txt")), "one\n");
+}
+
+TEST_F(LkbxTest, UnsafeNamesStayInsideTheChosenDirectory)
+{
+    createSample();
+    renameNodes(QStringLiteral("a.lkbx"), [](const ArchiveNode *node) {
+        if (node->name() == QLatin1String("docs"))
+            return QStringLiteral("..");
+        if (node->name() == QLatin1String("two.bin"))
+            return QStringLiteral("../../escape.bin");
+        return node->name();
+    });
+    const LkbxResult result = lkbx({QStringLiteral("extract"), QStringLiteral("a.lkbx"), QStringLiteral("-C"), QStringLiteral("deep/out")});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains("unsafe name written as “_..”"));
+    EXPECT_TRUE(result.err.contains("unsafe name written as “.._.._escape.bin”"));
+    EXPECT_EQ(filesBelow(QStringLiteral("deep")),
+              (QStringList{QStringLiteral("out"), QStringLiteral("out/_.."), QStringLiteral("out/_../.._.._escape.bin"),
+                           QStringLiteral("out/_../empty"), QStringLiteral("out/_../one.txt"), QStringLiteral("out/_../sub"),
+                           QStringLiteral("out/_../sub/one.txt"), QStringLiteral("out/one.txt")}));
+}
+
+TEST_F(LkbxTest, VerifyListsEveryProblem)
+{
+    createSample();
+    const QString a = QStringLiteral("a.lkbx");
+    const LkbxResult clean = lkbx({QStringLiteral("verify"), a});
+    EXPECT_EQ(clean.exitCode, 0) << clean.err.toStdString();
+    EXPECT_TRUE(clean.out.contains("8 nodes, 4 items checked, 0 problems")) << clean.out.toStdString();
+
+    // Records: 0 root, 1 docs, 2 empty, 3 sub, 4 sub/one.txt, 5 docs/one.txt, 6 docs/two.bin, 7 one.txt.
+    // Two stored checksums no longer match their contents.
+    patchFile(a, 272 + 5 * 680 + 88, QByteArray(4, '\x55'));
+    patchFile(a, 272 + 7 * 680 + 88, QByteArray(4, '\x55'));
+    const LkbxResult mismatches = lkbx({QStringLiteral("verify"), a});
+    EXPECT_TRUE(Failed(mismatches, 3, "2 problems"));
+    EXPECT_TRUE(mismatches.out.contains("record 5 (/docs/one.txt): content: CRC-32")) << mismatches.out.toStdString();
+    EXPECT_TRUE(mismatches.out.contains("record 7 (/one.txt): content: CRC-32")) << mismatches.out.toStdString();
+
+    // Extracting keeps the file with its decrypted bytes and exits with 3.
+    const LkbxResult extracted = lkbx({QStringLiteral("extract"), a, QStringLiteral("-C"), QStringLiteral("out")});
+    EXPECT_TRUE(Failed(extracted, 3, "CRC-32 mismatch"));
+    EXPECT_EQ(readFile(QStringLiteral("out/one.txt")), "one\n");
+    EXPECT_EQ(readFile(QStringLiteral("out/docs/two.bin")).size(), 40000);
+
+    // A content region that ends past the end of the file is damage: exit 2.
+    patchFile(a, 272 + 6 * 680 + 24, littleEndian64(QFileInfo(path(a)).size() - 16));
+    const LkbxResult damaged = lkbx({QStringLiteral("verify"), a});
+    EXPECT_TRUE(Failed(damaged, 2, "3 problems"));
+    EXPECT_TRUE(damaged.out.contains("record 6 (/docs/two.bin)")) << damaged.out.toStdString();
+    EXPECT_TRUE(Failed(lkbx({QStringLiteral("cat"), a, QStringLiteral("docs/two.bin")}), 2, "damaged archive"));
 }
 
 } // namespace

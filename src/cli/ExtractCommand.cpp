@@ -1,0 +1,154 @@
+#include "ArchivePaths.h"
+#include "CommandLine.h"
+#include "Commands.h"
+#include "Console.h"
+#include "OpenArchive.h"
+#include "ProgressMeter.h"
+#include "Terminal.h"
+
+#include "core/archive/ItemContent.h"
+#include "core/export/DecryptJob.h"
+
+#include <vector>
+
+namespace arkelo::cli {
+namespace {
+
+enum class OverwriteMode { Ask, All, Skip };
+
+OverwriteMode overwriteMode(const QString &value)
+{
+    if (value == QLatin1String("ask"))
+        return OverwriteMode::Ask;
+    if (value == QLatin1String("all"))
+        return OverwriteMode::All;
+    if (value == QLatin1String("skip"))
+        return OverwriteMode::Skip;
+    throw UsageError(QStringLiteral("--overwrite takes ask, all or skip, not \"%1\"").arg(value));
+}
+
+// How the job ended when it did not end by itself.
+enum class Stop { None, Declined, NoTerminal };
+
+// The overwrite prompt on the terminal: the five buttons as one-letter answers.
+std::optional<TOverwriteChoice> askOnTerminal(const QString &path, Stop &stop)
+{
+    const QString prompt = QStringLiteral("File “%1” already exists. [o]verwrite, overwrite [a]ll, [s]kip, skip "
+                                          "a[l]l, [c]ancel? ")
+                               .arg(path);
+    for (;;) {
+        const std::optional<QString> answer = ReadTerminalLine(prompt, false);
+        if (!answer) {
+            stop = Stop::NoTerminal;
+            return std::nullopt;
+        }
+        const QString a = answer->trimmed().toLower();
+        if (a == QLatin1String("o") || a.isEmpty())
+            return TOverwriteChoice::ocOverwrite;
+        if (a == QLatin1String("a"))
+            return TOverwriteChoice::ocOverwriteAll;
+        if (a == QLatin1String("s"))
+            return TOverwriteChoice::ocSkip;
+        if (a == QLatin1String("l"))
+            return TOverwriteChoice::ocSkipAll;
+        if (a == QLatin1String("c")) {
+            stop = Stop::Declined;
+            return std::nullopt;
+        }
+    }
+}
+
+QString hex32(uint32_t value)
+{
+    return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
+int RunExtract(const QStringList &arguments)
+{
+    CommandLine command(QStringLiteral("extract ARCHIVE [PATH...] [-C DIR] [--overwrite ask|all|skip]"),
+                        QStringLiteral("Decrypts the items and folders at the PATHs (the root when none is given) "
+                                       "into DIR. A folder\ncontributes its contents: its items land in DIR, its "
+                                       "subfolders (empty ones too) become\ndirectories. Every file is checked "
+                                       "against its CRC-32; a mismatch is reported, the file\nkept, and the exit "
+                                       "status is 3. Names that could reach outside DIR are changed and\nreported."));
+    const QCommandLineOption directory(QStringLiteral("C"), QStringLiteral("Directory to decrypt into (default: the "
+                                                                           "current one; made when missing)."),
+                                       QStringLiteral("DIR"), QStringLiteral("."));
+    const QCommandLineOption overwrite(QStringLiteral("overwrite"),
+                                       QStringLiteral("For files that exist: ask on the terminal (default), overwrite "
+                                                      "all, or skip them."),
+                                       QStringLiteral("MODE"), QStringLiteral("ask"));
+    command.addOption(directory);
+    command.addOption(overwrite);
+    command.addPasswordOption();
+    if (!command.parse(arguments, 1, -1))
+        return ExitSuccess;
+    const OverwriteMode mode = overwriteMode(command.value(overwrite.names().front()));
+
+    const OpenedArchive archive = OpenArchive(command.positional().front(), command.parser());
+    ArchiveNode *root = archive.root();
+    std::vector<const ArchiveNode *> roots;
+    int64_t total = 0;
+    const QStringList paths = command.positional().size() > 1 ? command.positional().mid(1) : QStringList{QString()};
+    for (const QString &path : paths) {
+        roots.push_back(FindNode(root, path));
+        TotalEncryptSize(roots.back(), total);
+    }
+
+    ProgressMeter meter(total);
+    Stop stop = Stop::None;
+    QString declinedPath;
+    DecryptJobCallbacks callbacks;
+    callbacks.cancel = &CatchInterrupt();
+    callbacks.onFile = [&](const QString &path) { meter.setLabel(path); };
+    int64_t reported = 0;
+    callbacks.onProgress = [&](int64_t done, int64_t) {
+        meter.advance(done - reported);
+        reported = done;
+    };
+    callbacks.askOverwrite = [&](const QString &path) -> std::optional<TOverwriteChoice> {
+        if (mode == OverwriteMode::All)
+            return TOverwriteChoice::ocOverwriteAll;
+        if (mode == OverwriteMode::Skip)
+            return TOverwriteChoice::ocSkipAll;
+        meter.finish();
+        declinedPath = path;
+        return askOnTerminal(path, stop);
+    };
+    const DecryptJobResult result =
+        RunDecryptJob(archive.fileName, archive.password.text(), roots, command.value(directory.names().front()), callbacks);
+    meter.finish();
+
+    for (const RenamedOnDisk &renamed : result.renamed)
+        PrintError(QStringLiteral("%1: unsafe name written as “%2”").arg(DisplayPath(renamed.node, root), renamed.diskName));
+    int status = ExitSuccess;
+    for (const DecryptedFile &file : result.files) {
+        if (file.outcome == DecryptedFile::Outcome::CrcMismatch) {
+            PrintError(QStringLiteral("%1: CRC-32 mismatch (%2 recorded, %3 computed): the decrypted file may differ "
+                                      "from the original; it is kept")
+                           .arg(file.path, hex32(file.node->info().FileCRC32), hex32(file.crc32)));
+            if (status == ExitSuccess)
+                status = ExitCrcMismatch;
+        } else if (file.outcome == DecryptedFile::Outcome::Damaged) {
+            PrintError(QStringLiteral("%1: damaged archive: %2; not decrypted")
+                           .arg(DisplayPath(file.node, root), file.error.message));
+            status = ExitBadArchive;
+        }
+    }
+    if (result.error.code == ArchiveErrorCode::Cancelled) {
+        if (stop == Stop::NoTerminal)
+            throw UsageError(QStringLiteral("“%1” already exists and there is no terminal to ask; use --overwrite all "
+                                            "or --overwrite skip; decryption stopped")
+                                 .arg(declinedPath));
+        if (stop == Stop::Declined)
+            throw UsageError(QStringLiteral("decryption cancelled; “%1” is untouched").arg(declinedPath));
+        throw CommandFailure(ExitInterrupted, QStringLiteral("interrupted; the file in progress was deleted, the files "
+                                                             "decrypted before it stay"));
+    }
+    ThrowOnError(result.error, archive.fileName);
+    return status;
+}
+
+} // namespace arkelo::cli

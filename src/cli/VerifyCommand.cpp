@@ -1,0 +1,71 @@
+#include "CommandLine.h"
+#include "Commands.h"
+#include "Console.h"
+#include "OpenArchive.h"
+#include "ProgressMeter.h"
+#include "Terminal.h"
+
+#include "core/archive/VerifyArchive.h"
+
+#include <QFileInfo>
+
+namespace arkelo::cli {
+namespace {
+
+// The report marks a content that decrypts but fails its CRC-32 only in its message.
+bool isCrcMismatch(const VerifyProblem &problem)
+{
+    return problem.message.startsWith(QLatin1String("content: CRC-32 "));
+}
+
+} // namespace
+
+int RunVerify(const QStringList &arguments)
+{
+    CommandLine command(QStringLiteral("verify ARCHIVE"),
+                        QStringLiteral("Checks the header and the node table, that every item's regions lie inside "
+                                       "the file and\nkeep the size identities, and every content against its "
+                                       "CRC-32. Each problem is listed.\nExit status 2 when the archive is damaged, "
+                                       "3 when only CRC-32 checks failed."));
+    command.addPasswordOption();
+    if (!command.parse(arguments, 1, 1))
+        return ExitSuccess;
+
+    const QString fileName = command.positional().front();
+    const Password password = CheckPassword(fileName, command.parser());
+    ProgressMeter meter(QFileInfo(fileName).size());
+    int64_t reported = 0;
+    ContentProgress progress;
+    progress.cancel = &CatchInterrupt();
+    progress.onChunk = [&](int64_t done, int64_t) {
+        meter.advance(done - reported);
+        reported = done;
+    };
+    const VerifyReport report = VerifyArchive(fileName, password.text(), progress);
+    meter.finish();
+    if (report.cancelled)
+        throw CommandFailure(ExitInterrupted, QStringLiteral("interrupted"));
+
+    bool damaged = false;
+    for (const VerifyProblem &problem : report.problems) {
+        damaged = damaged || !isCrcMismatch(problem);
+        QString where = problem.record >= 0 ? QStringLiteral("record %1").arg(problem.record) : QStringLiteral("archive");
+        if (!problem.path.isEmpty())
+            where += QStringLiteral(" (/%1)").arg(problem.path);
+        PrintLine(QStringLiteral("%1: %2").arg(where, problem.message));
+    }
+    const QString summary = QStringLiteral("%1: %2 nodes, %3 items checked, %4 problem%5")
+                                .arg(fileName)
+                                .arg(report.nodes)
+                                .arg(report.items)
+                                .arg(report.problems.size())
+                                .arg(report.problems.size() == 1 ? QString() : QStringLiteral("s"));
+    if (report.problems.empty()) {
+        PrintLine(summary);
+        return ExitSuccess;
+    }
+    PrintError(summary);
+    return damaged ? ExitBadArchive : ExitCrcMismatch;
+}
+
+} // namespace arkelo::cli
