@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Runs the archive group; $1 is the benchmark build directory.
+#
+# File level, with the source in the page cache and every output deleted after its run:
+# lkbx add and lkbx extract of a 1 GiB file against a user-space copy of it (dd bs=1M),
+# against 7-Zip storing it with AES-256 (Debian's p7zip-full: 7z a -mx0 -p / 7z x) and, for
+# reference, against cp. Runs alternate between contenders and each figure is the median of
+# the runs. Peak resident memory of lkbx comes from GNU time.
+# Then archive_bench: opening a 20,000-node archive and random reads through the plaintext
+# reader.
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+lkbx=$build/src/cli/lkbx
+runs=${ARKELO_BENCH_RUNS:-5}
+size_mib=${ARKELO_BENCH_FILE_MIB:-1024}
+work=$build/bench-archive-tmp
+rm -rf "$work"
+mkdir -p "$work"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+export LKBX_PASSWORD=bench-password
+source_file=$work/source.bin
+echo "making a ${size_mib} MiB source file" >&2
+head -c $((size_mib << 20)) /dev/urandom >"$source_file"
+cat "$source_file" >/dev/null
+
+# time_run NAME COMMAND...: runs the command under GNU time, appends "seconds" to NAME.times
+# and the peak resident set in KiB to NAME.rss.
+time_run() {
+  local name=$1
+  shift
+  local start end
+  start=$(date +%s%N)
+  /usr/bin/time -f %M -o "$work/rss.out" "$@" >/dev/null
+  end=$(date +%s%N)
+  echo "$(( end - start ))" | awk '{ printf "%.6f\n", $1 / 1e9 }' >>"$work/$name.times"
+  cat "$work/rss.out" >>"$work/$name.rss"
+}
+
+median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+maximum() { sort -g "$1" | tail -1; }
+
+for ((run = 1; run <= runs; run++)); do
+  echo "run $run of $runs" >&2
+  time_run dd dd if="$source_file" of="$work/copy.bin" bs=1M status=none
+  rm -f "$work/copy.bin"
+  time_run cp cp "$source_file" "$work/copy.bin"
+  rm -f "$work/copy.bin"
+
+  "$lkbx" create "$work/a.lkbx" 2>/dev/null
+  time_run lkbx_add "$lkbx" add "$work/a.lkbx" "$source_file"
+  mkdir -p "$work/out"
+  time_run lkbx_extract "$lkbx" extract "$work/a.lkbx" -C "$work/out" --overwrite all
+  cmp -s "$work/out/source.bin" "$source_file" || { echo "extract gave different bytes" >&2; exit 1; }
+  rm -rf "$work/out" "$work/a.lkbx"
+
+  time_run 7z_add 7z a -bd -y -mx0 -p"$LKBX_PASSWORD" "$work/a.7z" "$source_file"
+  time_run 7z_extract 7z x -bd -y -p"$LKBX_PASSWORD" -o"$work/out" "$work/a.7z"
+  rm -rf "$work/out" "$work/a.7z"
+done
+
+dd=$(median dd.times)
+cp=$(median cp.times)
+add=$(median lkbx_add.times)
+extract=$(median lkbx_extract.times)
+z_add=$(median 7z_add.times)
+z_extract=$(median 7z_extract.times)
+mib_s() { awk -v s="$1" -v m="$size_mib" 'BEGIN { printf "%7.0f MiB/s", m / s }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo "${size_mib} MiB file, median of $runs runs (seconds, throughput):"
+printf '  %-22s %8.3f s %s\n' "dd bs=1M copy" "$dd" "$(mib_s "$dd")"
+printf '  %-22s %8.3f s %s\n' "cp" "$cp" "$(mib_s "$cp")"
+printf '  %-22s %8.3f s %s\n' "lkbx add" "$add" "$(mib_s "$add")"
+printf '  %-22s %8.3f s %s\n' "lkbx extract" "$extract" "$(mib_s "$extract")"
+printf '  %-22s %8.3f s %s\n' "7z a -mx0 -p" "$z_add" "$(mib_s "$z_add")"
+printf '  %-22s %8.3f s %s\n' "7z x" "$z_extract" "$(mib_s "$z_extract")"
+add_rss=$(awk '{ printf "%.1f", $1 / 1024 }' <<<"$(maximum lkbx_add.rss)")
+extract_rss=$(awk '{ printf "%.1f", $1 / 1024 }' <<<"$(maximum lkbx_extract.rss)")
+echo "  peak resident memory: lkbx add $add_rss MiB, lkbx extract $extract_rss MiB"
+
+echo "ratio add_vs_dd_copy $(ratio "$dd" "$add") target >= 0.85"
+echo "ratio extract_vs_dd_copy $(ratio "$dd" "$extract") target >= 0.85"
+echo "ratio add_vs_7z $(ratio "$z_add" "$add") target >= 3.0"
+echo "ratio extract_vs_7z $(ratio "$z_extract" "$extract") target >= 3.0"
+echo "ratio add_vs_cp $(ratio "$cp" "$add") target none"
+echo "ratio extract_vs_cp $(ratio "$cp" "$extract") target none"
+echo "ratio add_peak_rss_mib $add_rss target <= 64"
+echo "ratio extract_peak_rss_mib $extract_rss target <= 64"
+
+rm -f "$source_file"
+"$build/bench/archive/archive_bench" "$work"
