@@ -253,3 +253,51 @@ TEST_F(ContentTest, TotalEncryptSizeSumsTheItemsBelow)
 
 } // namespace
 } // namespace arkelo
+
+namespace arkelo {
+namespace {
+
+TEST_F(ContentTest, PicturesAreReadFromTheirSizedBlobs)
+{
+    // A thumbnail blob appended by hand, as a photo import lays it out.
+    const std::vector<uint8_t> image = randomBytes(1000, 9);
+    MemoryStream source(image), blob;
+    EncryptSizedStream(source, blob, Password.toStdU16String(), 2);
+    std::vector<uint8_t> file = ReadFileBytes(archive());
+    const auto position = static_cast<int64_t>(file.size());
+    file.insert(file.end(), blob.bytes().begin(), blob.bytes().end());
+    WriteFileBytes(archive(), file);
+
+    TFileInfo info = NewItemRecord(ItemKind::Photo);
+    info.ThumbPostion = position;
+    info.ThumbSize = 1000;
+    info.ThumbEncryptSize = 8 + 1008;
+    QByteArray read;
+    ASSERT_TRUE(ReadItemThumbnail(archive(), Password, info, read).ok());
+    EXPECT_EQ(std::vector<uint8_t>(read.begin(), read.end()), image);
+    EXPECT_TRUE(ReadItemPreviewPicture(archive(), Password, info, read).ok());  // absent: -1
+    EXPECT_TRUE(read.isEmpty());
+
+    const struct {
+        int64_t position;
+        int32_t size, encryptSize;
+        const char *message;
+    } damaged[] = {
+        {position, 999, 8 + 1008, "thumbnail: blob holds 1000 bytes, record says 999"},
+        {position, 1000, 8 + 1024, "thumbnail: stored size 1032 is not 1016 for size 1000"},
+        {position + 16, 1000, 8 + 1008, "thumbnail: region 13600288 + 1016 ends past the end of the file"},
+        {100, 1000, 8 + 1008, "thumbnail: position 100 lies before the payload area"},
+        {position, -1, 8, "thumbnail: stored size 8 is not 8 for size -1"},
+    };
+    for (const auto &d : damaged) {
+        info.ThumbPostion = d.position;
+        info.ThumbSize = d.size;
+        info.ThumbEncryptSize = d.encryptSize;
+        const ArchiveError error = ReadItemThumbnail(archive(), Password, info, read);
+        EXPECT_EQ(error.message.toStdString(), d.message);
+        EXPECT_TRUE(read.isEmpty());
+    }
+}
+
+} // namespace
+} // namespace arkelo

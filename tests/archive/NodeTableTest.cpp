@@ -300,3 +300,31 @@ TEST_F(NodeTableTest, SaveRefusesARecordWithoutAName)
 
 } // namespace
 } // namespace arkelo
+
+namespace arkelo {
+namespace {
+
+// A table that nests every record one level deeper than the one before: 20000 levels.
+// Everything that walks the tree must do so without recursion.
+TEST_F(NodeTableTest, ChainOf20000LevelsLoadsSavesAndReleases)
+{
+    std::vector<TFileInfo> records;
+    const TFileInfo named = FolderAt(0, QStringLiteral("n"));
+    for (int level = 0; level < MaxArchiveNodes; ++level) {
+        records.push_back(named);
+        records.back().Level = level;
+    }
+    ASSERT_TRUE(loadCrafted(records).ok());
+    ASSERT_EQ(m_tree.nodeCount(), MaxArchiveNodes);
+    int deepest = 0;
+    for (const ArchiveNode *node : m_tree.preOrder())
+        deepest = node->childCount() == 0 ? node->depth() : deepest;
+    EXPECT_EQ(deepest, MaxArchiveNodes - 1);
+    ASSERT_TRUE(SaveNodeTable(m_tree, archivePath()).ok());
+    EXPECT_EQ(ReadI32(ReadFileBytes(archivePath()), 272 + 680 * 19999), 19999);
+    m_tree.clear();
+    EXPECT_TRUE(m_tree.isEmpty());
+}
+
+} // namespace
+} // namespace arkelo

@@ -146,6 +146,64 @@ ContentDecryption DecryptItemToMemory(const QString &archiveFileName, const QStr
     return result;
 }
 
+namespace {
+
+ArchiveError readPicture(const QString &archiveFileName, const QString &password, const char *what, int64_t position,
+                         int32_t size, int32_t encryptSize, QByteArray &image)
+{
+    image.clear();
+    const QString name = QString::fromLatin1(what);
+    if (size < 0 || encryptSize != SizedBlobSize(size))
+        return MakeArchiveError(ArchiveErrorCode::DamagedRecord,
+                                QStringLiteral("%1: stored size %2 is not %3 for size %4").arg(name).arg(encryptSize).arg(SizedBlobSize(std::max(size, 0))).arg(size));
+    if (position < DataStartPosition)
+        return MakeArchiveError(ArchiveErrorCode::DamagedRecord,
+                                QStringLiteral("%1: position %2 lies before the payload area").arg(name).arg(position));
+    try {
+        const FileStream archive(LocalPath(archiveFileName), FileStream::Mode::ReadOnly);
+        const int64_t fileSize = archive.size();
+        if (position > fileSize || encryptSize > fileSize - position)
+            Fail(ArchiveErrorCode::ShortFile, QStringLiteral("%1: region %2 + %3 ends past the end of the file").arg(name).arg(position).arg(encryptSize));
+        // The blob's size is bounded by the record's Int32 and checked against the file.
+        std::vector<uint8_t> blob(static_cast<size_t>(encryptSize));
+        if (archive.readAt(position, blob.data(), encryptSize) != encryptSize)
+            Fail(ArchiveErrorCode::ShortFile, QStringLiteral("%1: the file ended inside the picture").arg(name));
+        uint64_t stored = 0;
+        for (int i = 0; i < 8; ++i)
+            stored |= uint64_t(blob[static_cast<size_t>(i)]) << (8 * i);
+        if (stored != static_cast<uint64_t>(size))
+            Fail(ArchiveErrorCode::DamagedRecord, QStringLiteral("%1: blob holds %2 bytes, record says %3").arg(name).arg(stored).arg(size));
+        SpanStream source(static_cast<const uint8_t *>(blob.data()), encryptSize);
+        MemoryStream plain;
+        DecryptSizedStream(source, plain, password.toStdU16String(), 2);
+        image = QByteArray(reinterpret_cast<const char *>(plain.bytes().data()), static_cast<qsizetype>(plain.size()));
+        return {};
+    } catch (...) {
+        image.clear();
+        return archive_detail::CurrentExceptionAsError();
+    }
+}
+
+} // namespace
+
+ArchiveError ReadItemThumbnail(const QString &archiveFileName, const QString &password, const TFileInfo &info, QByteArray &image)
+{
+    image.clear();
+    if (info.ThumbPostion == 0 && info.ThumbSize == 0 && info.ThumbEncryptSize == 0)
+        return {};
+    return readPicture(archiveFileName, password, "thumbnail", info.ThumbPostion, info.ThumbSize, info.ThumbEncryptSize, image);
+}
+
+ArchiveError ReadItemPreviewPicture(const QString &archiveFileName, const QString &password, const TFileInfo &info,
+                                    QByteArray &image)
+{
+    image.clear();
+    if (info.VideoPhotoPostion <= 0)
+        return {};
+    return readPicture(archiveFileName, password, "preview picture", info.VideoPhotoPostion, info.VideoPhotoSize,
+                       info.VideoPhotoEncryptSize, image);
+}
+
 void TotalEncryptSize(const ArchiveNode *node, int64_t &total)
 {
     // Iterative, and saturating: a hostile table may be deep or carry absurd sizes.

@@ -45,6 +45,16 @@ ContentDecryption DecryptItemToFile(const QString &archiveFileName, const QStrin
 ContentDecryption DecryptItemToMemory(const QString &archiveFileName, const QString &password, const TFileInfo &info,
                                       QByteArray &content);
 
+// The item's thumbnail (ThumbPostion, ThumbEncryptSize) or preview picture
+// (VideoPhotoPostion, VideoPhotoEncryptSize): the image file's bytes from its sized blob
+// under the picture key. A picture that is absent (thumbnail fields 0; a preview position
+// not above 0) gives an empty result and no error. A region outside the payload area or
+// the file, a stored size that does not fit the blob, or a blob that claims more than it
+// carries gives DamagedRecord or ShortFile and an empty result.
+ArchiveError ReadItemThumbnail(const QString &archiveFileName, const QString &password, const TFileInfo &info, QByteArray &image);
+ArchiveError ReadItemPreviewPicture(const QString &archiveFileName, const QString &password, const TFileInfo &info,
+                                    QByteArray &image);
+
 // Adds the node's FileEncryptSize to `total` when it is an item, else that of every item
 // below it. Reads the records only.
 void TotalEncryptSize(const ArchiveNode *node, int64_t &total);

@@ -5,10 +5,8 @@
 #include "ItemContent.h"
 #include "NodeTable.h"
 
+#include <QByteArray>
 #include <QHash>
-
-#include <string_view>
-#include <tuple>
 
 namespace arkelo {
 
@@ -37,28 +35,6 @@ private:
 QString hex32(uint32_t value)
 {
     return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0'));
-}
-
-// A picture region (thumbnail or preview): a sized blob inside the payload area whose
-// stored length matches the record. Empty when it is sound.
-QString checkPicture(const FileStream &file, int64_t fileSize, const char *what, int64_t position, int32_t size, int32_t encryptSize)
-{
-    const QString name = QString::fromLatin1(what);
-    if (size < 0 || encryptSize != SizedBlobSize(size))
-        return QStringLiteral("%1: stored size %2 is not %3 for size %4").arg(name).arg(encryptSize).arg(SizedBlobSize(std::max(size, 0))).arg(size);
-    if (position < DataStartPosition)
-        return QStringLiteral("%1: position %2 lies before the payload area").arg(name).arg(position);
-    if (position > fileSize || encryptSize > fileSize - position)
-        return QStringLiteral("%1: region %2 + %3 ends past the end of the file").arg(name).arg(position).arg(encryptSize);
-    uint8_t prefix[8];
-    if (file.readAt(position, prefix, 8) != 8)
-        return QStringLiteral("%1: cannot read its length").arg(name);
-    uint64_t stored = 0;
-    for (int i = 0; i < 8; ++i)
-        stored |= uint64_t(prefix[i]) << (8 * i);
-    if (stored != static_cast<uint64_t>(size))
-        return QStringLiteral("%1: blob holds %2 bytes, record says %3").arg(name).arg(stored).arg(size);
-    return {};
 }
 
 } // namespace
@@ -108,17 +84,11 @@ VerifyReport VerifyArchive(const QString &archiveFileName, const QString &passwo
                 continue;
             }
             const TFileInfo &info = node->info();
-            for (auto [what, position, size, encryptSize] :
-                 {std::tuple{"thumbnail", info.ThumbPostion, info.ThumbSize, info.ThumbEncryptSize},
-                  std::tuple{"preview picture", info.VideoPhotoPostion, info.VideoPhotoSize, info.VideoPhotoEncryptSize}}) {
-                // Absent pictures: thumbnail fields 0, preview fields -1 (any position not above 0).
-                const bool absent = std::string_view(what) == "thumbnail" ? (position == 0 && size == 0 && encryptSize == 0)
-                                                                          : position <= 0;
-                if (absent)
-                    continue;
-                if (const QString message = checkPicture(file, fileSize, what, position, size, encryptSize); !message.isEmpty())
-                    problem(index, path, ArchiveErrorCode::DamagedRecord, message);
-            }
+            QByteArray picture;
+            if (ArchiveError error = ReadItemThumbnail(archiveFileName, password, info, picture))
+                problem(index, path, error.code, error.message);
+            if (ArchiveError error = ReadItemPreviewPicture(archiveFileName, password, info, picture))
+                problem(index, path, error.code, error.message);
 
             DiscardStream sink;
             ContentProgress itemProgress;
