@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the archive group; $1 is the benchmark build directory.
 #
-# File level, with the source in the page cache and every output deleted after its run:
+# File level, with the source in the page cache, nothing dirty at the start of a run, and
+# every output deleted after its run:
 # lkbx add and lkbx extract of a 1 GiB file against a user-space copy of it (dd bs=1M),
 # against 7-Zip storing it with AES-256 (Debian's p7zip-full: 7z a -mx0 -p / 7z x) and, for
 # reference, against cp. Runs alternate between contenders and each figure is the median of
@@ -12,7 +13,7 @@ set -euo pipefail
 
 build=$(cd "$1" && pwd)
 lkbx=$build/src/cli/lkbx
-runs=${ARKELO_BENCH_RUNS:-5}
+runs=${ARKELO_BENCH_RUNS:-7}
 size_mib=${ARKELO_BENCH_FILE_MIB:-1024}
 work=$build/bench-archive-tmp
 rm -rf "$work"
@@ -27,11 +28,13 @@ head -c $((size_mib << 20)) /dev/urandom >"$source_file"
 cat "$source_file" >/dev/null
 
 # time_run NAME COMMAND...: runs the command under GNU time, appends "seconds" to NAME.times
-# and the peak resident set in KiB to NAME.rss.
+# and the peak resident set in KiB to NAME.rss. Dirty pages of the runs before are written
+# out first, so that no run pays for an earlier one's writeback.
 time_run() {
   local name=$1
   shift
   local start end
+  sync
   start=$(date +%s%N)
   /usr/bin/time -f %M -o "$work/rss.out" "$@" >/dev/null
   end=$(date +%s%N)
