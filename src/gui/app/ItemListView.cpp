@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QListView>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 #include <algorithm>
@@ -11,6 +12,21 @@ namespace arkelo {
 namespace {
 
 constexpr int SmallPictureSize = 20;
+
+// In the icon views each picture sits a little below the top of its grid cell, so that the
+// first row does not touch the edge of the list.
+class IconCellDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int TopMargin = 6;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem shifted = option;
+        shifted.rect.translate(0, TopMargin);
+        QStyledItemDelegate::paint(painter, shifted, index);
+    }
+};
 
 void prepareView(QAbstractItemView *view)
 {
@@ -49,6 +65,8 @@ TItemListView::TItemListView(QWidget *parent)
 
     addWidget(m_details);
     addWidget(m_icons);
+    m_iconDelegate = new IconCellDelegate(this);
+    m_listDelegate = m_icons->itemDelegate();
 
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_details), static_cast<QAbstractItemView *>(m_icons)}) {
         connect(view, &QAbstractItemView::doubleClicked, this, [this] { Q_EMIT rowDoubleClicked(); });
@@ -98,8 +116,9 @@ void TItemListView::setViewStyle(int style)
         m_icons->setIconSize(QSize(picture, picture));
         // Room for the picture and two lines of caption under it.
         const int lineHeight = fontMetrics().height();
-        m_icons->setGridSize(QSize(picture + 48, picture + 2 * lineHeight + 14));
+        m_icons->setGridSize(QSize(picture + 48, picture + 2 * lineHeight + 14 + IconCellDelegate::TopMargin));
         m_icons->setSpacing(0);
+        m_icons->setItemDelegate(m_iconDelegate);
         setCurrentWidget(m_icons);
         break;
     }
@@ -110,6 +129,7 @@ void TItemListView::setViewStyle(int style)
         m_icons->setIconSize(QSize(SmallPictureSize, SmallPictureSize));
         m_icons->setGridSize(QSize());
         m_icons->setSpacing(1);
+        m_icons->setItemDelegate(m_listDelegate);
         setCurrentWidget(m_icons);
         break;
     default:

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class QAbstractItemDelegate;
 class QAbstractItemModel;
 class QAbstractItemView;
 class QItemSelectionModel;
@@ -61,6 +62,8 @@ Q_SIGNALS:
 private:
     QTreeView *m_details;
     QListView *m_icons;
+    QAbstractItemDelegate *m_iconDelegate;
+    QAbstractItemDelegate *m_listDelegate;
     int m_style = StyleDetails;
 };
 
