@@ -546,5 +546,48 @@ TEST_F(LkbxTest, VerifyListsEveryProblem)
     EXPECT_TRUE(Failed(lkbx({QStringLiteral("cat"), a, QStringLiteral("docs/two.bin")}), 2, "damaged archive"));
 }
 
+TEST_F(LkbxTest, APartlyLoadedTableIsReadButNeverRewritten)
+{
+    createSample();
+    const QString a = QStringLiteral("a.lkbx");
+    // Record 2 (docs/empty) claims Level 5 below a record of Level 1: loading stops there.
+    patchFile(a, 272 + 2 * 680, QByteArray("\x05\x00\x00\x00", 4));
+    const QByteArray before = readFile(a);
+    const LkbxResult listed = lkbx({QStringLiteral("ls"), a, QStringLiteral("-R")});
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_TRUE(listed.err.contains("stops at record 2")) << listed.err.toStdString();
+    EXPECT_TRUE(listed.out.contains("docs")) << listed.out.toStdString();
+    EXPECT_FALSE(listed.out.contains("one.txt")) << listed.out.toStdString();
+    // Saving would drop every record from the stop on, so changes are refused.
+    EXPECT_TRUE(Failed(lkbx({QStringLiteral("mkdir"), a, QStringLiteral("new")}), 2, "left unchanged"));
+    writeFile(QStringLiteral("x.txt"), "x");
+    EXPECT_TRUE(Failed(lkbx({QStringLiteral("add"), a, QStringLiteral("x.txt")}), 2, "left unchanged"));
+    EXPECT_EQ(readFile(a), before);
+}
+
+TEST_F(LkbxTest, TheNodeLimitRefusesNewNodes)
+{
+    create();
+    const QString a = QStringLiteral("a.lkbx");
+    {
+        ArchiveTree tree;
+        ASSERT_TRUE(LoadNodeTable(tree, path(a), Password).ok());
+        const NodeNameCodec codec(Password);
+        for (int i = 1; i < 19999; ++i) {
+            TFileInfo folder = NewFolderRecord();
+            ASSERT_FALSE(codec.encode(QString::number(i), folder));
+            tree.addNode(tree.root(), QString::number(i), folder);
+        }
+        ASSERT_FALSE(SaveNodeTable(tree, path(a)));
+    }
+    // 19,999 nodes: one more folder still fits, then nothing does.
+    EXPECT_EQ(lkbx({QStringLiteral("mkdir"), a, QStringLiteral("last")}).exitCode, 0);
+    EXPECT_TRUE(Failed(lkbx({QStringLiteral("mkdir"), a, QStringLiteral("more")}), 1,
+                       "cannot hold more than 20000 files; it already has 20000"));
+    writeFile(QStringLiteral("x.txt"), "x");
+    EXPECT_TRUE(Failed(lkbx({QStringLiteral("add"), a, QStringLiteral("x.txt"), QStringLiteral("x.txt")}), 1,
+                       "cannot hold more than 20000 files; these would exceed it by 2"));
+}
+
 } // namespace
 } // namespace arkelo::test
