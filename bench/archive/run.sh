@@ -12,6 +12,8 @@
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
+# The anchors: 7-Zip as Debian ships it (p7zip-full) and GNU time for peak memory.
+"$(dirname "$0")/../../scripts/install-packages" p7zip-full time
 lkbx=$build/src/cli/lkbx
 runs=${ARKELO_BENCH_RUNS:-7}
 size_mib=${ARKELO_BENCH_FILE_MIB:-1024}
