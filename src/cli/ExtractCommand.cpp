@@ -138,11 +138,12 @@ int RunExtract(const QStringList &arguments)
         }
     }
     if (result.error.code == ArchiveErrorCode::Cancelled) {
-        if (stop == Stop::NoTerminal)
+        // Ctrl-C at the prompt ends the prompt too: the interrupt decides the message.
+        if (stop == Stop::NoTerminal && !callbacks.cancel->load())
             throw UsageError(QStringLiteral("“%1” already exists and there is no terminal to ask; use --overwrite all "
                                             "or --overwrite skip; decryption stopped")
                                  .arg(declinedPath));
-        if (stop == Stop::Declined)
+        if (stop == Stop::Declined && !callbacks.cancel->load())
             throw UsageError(QStringLiteral("decryption cancelled; “%1” is untouched").arg(declinedPath));
         throw CommandFailure(ExitInterrupted, QStringLiteral("interrupted; the file in progress was deleted, the files "
                                                              "decrypted before it stay"));
