@@ -1,30 +1,29 @@
 #include "PictureLoader.h"
 
 #include "KindIcons.h"
-#include "core/crypto/AES.h"
+#include "core/archive/ItemContent.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTransform>
 
 #include <cmath>
-#include <vector>
 
 namespace arkelo {
 
 namespace {
 
-// Thumbnails and previews are small pictures; a blob claiming more is damaged, and reading
-// it would let a number from the file size an allocation.
-constexpr int64_t MaxPictureBlobSize = 64 * 1024 * 1024;
-constexpr int PictureKeySelector = 2;
-
 std::function<void()> &readObserver()
 {
     static std::function<void()> observer;
     return observer;
+}
+
+void noteRead()
+{
+    if (readObserver())
+        readObserver()();
 }
 
 int roundHalfEven(double value)
@@ -39,34 +38,18 @@ void SetPictureReadObserver(std::function<void()> observer)
     readObserver() = std::move(observer);
 }
 
-QImage ReadPictureBlob(const QString &archiveFileName, const QString &password, int64_t position, int64_t encryptSize)
+QImage DecodePicture(const QByteArray &bytes)
 {
-    if (readObserver())
-        readObserver()();
-    if (position < DataStartPosition || encryptSize < 8 || encryptSize > MaxPictureBlobSize)
-        return {};
-    try {
-        FileStream archive(QFile::encodeName(archiveFileName).toStdString(), FileStream::Mode::ReadOnly);
-        if (position > archive.size() - encryptSize)
-            return {};
-        std::vector<uint8_t> blob(static_cast<size_t>(encryptSize));
-        if (archive.readAt(position, blob.data(), encryptSize) != encryptSize)
-            return {};
-        SpanStream source(static_cast<const uint8_t *>(blob.data()), encryptSize);
-        MemoryStream plain;
-        DecryptSizedStream(source, plain, password.toStdU16String(), PictureKeySelector);
-        const std::vector<uint8_t> &bytes = plain.bytes();
-        return QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
-    } catch (const std::exception &) {
-        // Unreadable or damaged: the caller falls back to the kind icon.
-        return {};
-    }
+    return bytes.isEmpty() ? QImage() : QImage::fromData(bytes);
 }
 
 QPixmap LoadThumbnailBitmap(const QString &archiveFileName, const QString &password, const TFileInfo &info,
                             int size, qreal devicePixelRatio)
 {
-    QImage image = ReadPictureBlob(archiveFileName, password, info.ThumbPostion, info.ThumbEncryptSize);
+    noteRead();
+    QByteArray bytes;
+    ReadItemThumbnail(archiveFileName, password, info, bytes);
+    QImage image = DecodePicture(bytes);
     if (image.isNull())
         return {};
     const int box = std::max(1, qRound(size * devicePixelRatio));
@@ -91,7 +74,10 @@ QPixmap LoadPreviewBitmap(const QString &archiveFileName, const QString &passwor
                           qreal devicePixelRatio)
 {
     if (info.VideoPhotoPostion > 0) {
-        const QImage image = ReadPictureBlob(archiveFileName, password, info.VideoPhotoPostion, info.VideoPhotoEncryptSize);
+        noteRead();
+        QByteArray bytes;
+        ReadItemPreviewPicture(archiveFileName, password, info, bytes);
+        const QImage image = DecodePicture(bytes);
         if (!image.isNull())
             return QPixmap::fromImage(image);
     }

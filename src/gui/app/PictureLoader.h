@@ -15,12 +15,12 @@
 
 namespace arkelo {
 
-// Reads the sized blob of `encryptSize` bytes at `position`, decrypts it with the picture
-// key and decodes the image in it. Null when the region lies outside the payload area or the
-// file, or when the bytes are no image.
-QImage ReadPictureBlob(const QString &archiveFileName, const QString &password, int64_t position, int64_t encryptSize);
+// Decodes the picture bytes the engine read (empty when absent or damaged); null when
+// there are none or they are no image.
+QImage DecodePicture(const QByteArray &bytes);
 
-// Called once for every picture read from an archive; lets tests count reads.
+// Called once for every thumbnail or preview picture read from an archive; lets tests
+// count reads.
 void SetPictureReadObserver(std::function<void()> observer);
 
 // The icon-view picture of a photo: the thumbnail scaled (area averaging, halves rounded to

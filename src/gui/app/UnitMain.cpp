@@ -272,10 +272,10 @@ void TFmMain::buildMenus()
     connect(MnExit, &QAction::triggered, this, &TFmMain::MnExitClick);
     connect(MnStatusbar, &QAction::triggered, this, &TFmMain::MnStatusbarClick);
     connect(MnFolderList, &QAction::triggered, this, &TFmMain::MnFolderListClick);
-    connect(MnLargeIcom, &QAction::triggered, this, [this] { SetViewStyle(StyleLargeIcon); });
-    connect(MnSmallIcon, &QAction::triggered, this, [this] { SetViewStyle(StyleSmallIcon); });
-    connect(MnList, &QAction::triggered, this, [this] { SetViewStyle(StyleList); });
-    connect(MnDetailed, &QAction::triggered, this, [this] { SetViewStyle(StyleDetails); });
+    connect(MnLargeIcom, &QAction::triggered, this, [this] { MnViewStyleClick(StyleLargeIcon); });
+    connect(MnSmallIcon, &QAction::triggered, this, [this] { MnViewStyleClick(StyleSmallIcon); });
+    connect(MnList, &QAction::triggered, this, [this] { MnViewStyleClick(StyleList); });
+    connect(MnDetailed, &QAction::triggered, this, [this] { MnViewStyleClick(StyleDetails); });
     connect(MnAbout, &QAction::triggered, this, &TFmMain::MnAboutClick);
     connect(MnWelcome, &QAction::triggered, this, &TFmMain::MnWelcomeClick);
     connect(MnOnlineHelp, &QAction::triggered, this, [] { QDesktopServices::openUrl(OnlineHelpUrl); });
@@ -382,6 +382,11 @@ void TFmMain::SetViewStyle(int style)
                                                                              : Mode::KindIcon);
     m_listModel->InitNodeImageState();
     CheckViewStyleItem();
+}
+
+void TFmMain::MnViewStyleClick(int style)
+{
+    SetViewStyle(style);
     SaveSettings();
 }
 

@@ -90,7 +90,9 @@ public:
     void MnWelcomeClick();
     void MnAboutClick();
     void MnExitClick();
+    // Applies a view style; the View menu's commands also save the settings.
     void SetViewStyle(int style);
+    void MnViewStyleClick(int style);
     void MnStatusbarClick();
     void MnFolderListClick();
 
