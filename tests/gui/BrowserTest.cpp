@@ -44,6 +44,23 @@ TEST(BrowserTexts, SizesPictureSizesAndPlayTimes)
         EXPECT_EQ(FormatPlayTime(microseconds), QString::fromLatin1(text)) << microseconds;
 }
 
+TEST(PanelText, EncodingFollowsTheByteOrderMarkElseGbk)
+{
+    const std::pair<QByteArray, const char *> cases[] = {
+        {QByteArray("\xFF\xFE\x60\x4F\x7D\x59", 6), "UTF-16LE"},
+        {QByteArray("\xFE\xFF\x4F\x60\x59\x7D", 6), "UTF-16BE"},
+        {QByteArray("\xEF\xBB\xBF\xE4\xBD\xA0\xE5\xA5\xBD"), "UTF-8"},
+        {QByteArray("\xC4\xE3\xBA\xC3"), "GBK without a mark"},
+    };
+    TPanelText panel;
+    for (const auto &[bytes, what] : cases) {
+        panel.loadContent(bytes);
+        EXPECT_EQ(panel.text(), QStringLiteral("你好")) << what;
+    }
+    panel.loadContent(QByteArray());
+    EXPECT_TRUE(panel.text().isEmpty());
+}
+
 class Browser : public ::testing::Test {
 protected:
     void SetUp() override

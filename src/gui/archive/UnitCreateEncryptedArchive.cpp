@@ -49,6 +49,7 @@ TFmNewArchive::TFmNewArchive(QWidget *parent)
     CheckBoxShowPswd->setObjectName(QStringLiteral("CheckBoxShowPswd"));
 
     BtnOk = new QPushButton(QStringLiteral("创建加密档案"), this);
+    BtnOk->setMinimumWidth(BtnOk->sizeHint().width() + 16);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
     BtnOk->setDefault(true);
     BtnCancel = new QPushButton(QStringLiteral("取消"), this);
