@@ -13,6 +13,9 @@
 namespace arkelo::test {
 
 struct ItemSpec {
+    ItemSpec(QByteArray content_ = {}, int32_t width_ = -1, int32_t height_ = -1, int64_t duration_ = 0)
+        : content(std::move(content_)), width(width_), height(height_), duration(duration_) {}
+
     QByteArray content;
     int32_t width = -1;
     int32_t height = -1;
