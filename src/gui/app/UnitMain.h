@@ -14,9 +14,8 @@
 #include <array>
 
 class QAction;
-
-class QModelIndex;
 class QLabel;
+class QModelIndex;
 class QMenu;
 class QSplitter;
 class QStackedWidget;
@@ -75,8 +74,8 @@ public:
     // Deletes the *.png files directly inside `folder` (letter case ignored, no sub-folders).
     static void DeletePngFiles(const QString &folder);
 
-    // Sequences of the welcome dialog and the menus; true when their first dialog was
-    // confirmed.
+    // The create and open sequences of the menus and the welcome dialog; true when the
+    // create dialog or the password dialog was confirmed.
     bool RunCreateSequence(QWidget *owner, bool clearFileName);
     bool RunOpenSequence(QWidget *owner, bool clearFileName);
     // The password prompt for `path` and, when confirmed, the open.
@@ -86,7 +85,7 @@ public:
     void MnNewFolderClick();
     void MnRenameClick();
 
-public:
+    // Menu commands.
     void MnWelcomeClick();
     void MnAboutClick();
     void MnExitClick();
