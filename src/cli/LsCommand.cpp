@@ -2,7 +2,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Console.h"
-#include "ItemTexts.h"
+#include "KindTexts.h"
 #include "OpenArchive.h"
 
 #include <QJsonArray>

@@ -30,20 +30,6 @@ namespace {
 
 using test::ItemSpec;
 
-TEST(BrowserTexts, SizesPictureSizesAndPlayTimes)
-{
-    const std::pair<int64_t, const char *> sizes[] = {
-        {0, "0 KB"}, {1, "1 KB"}, {1024, "1 KB"}, {1025, "2 KB"}, {1048576, "1,024 KB"}, {-1, "0 KB"}};
-    for (const auto &[bytes, text] : sizes)
-        EXPECT_EQ(SizeText(bytes), QString::fromLatin1(text)) << bytes;
-    EXPECT_EQ(PictureSizeText(-1, -1), QStringLiteral("-1 * -1"));
-    EXPECT_EQ(PictureSizeText(640, 480), QStringLiteral("640 * 480"));
-    const std::pair<int64_t, const char *> times[] = {
-        {-1, "00:00:00"}, {999999, "00:00:00"}, {65000000, "00:01:05"}, {3600000000LL * 123 + 59000000, "123:00:59"}};
-    for (const auto &[microseconds, text] : times)
-        EXPECT_EQ(FormatPlayTime(microseconds), QString::fromLatin1(text)) << microseconds;
-}
-
 TEST(PanelText, EncodingFollowsTheByteOrderMarkElseGbk)
 {
     const std::pair<QByteArray, const char *> cases[] = {

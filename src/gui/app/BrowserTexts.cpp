@@ -1,31 +1,6 @@
 #include "BrowserTexts.h"
 
-#include <QLocale>
-
 namespace arkelo {
-
-QString SizeText(int64_t bytes)
-{
-    const qlonglong kilobytes = bytes <= 0 ? 0 : (bytes - 1) / 1024 + 1;
-    // "#,0" groups thousands in every locale, the C locale included.
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale.toString(kilobytes) + QStringLiteral(" KB");
-}
-
-QString PictureSizeText(int32_t width, int32_t height)
-{
-    return QStringLiteral("%1 * %2").arg(width).arg(height);
-}
-
-QString FormatPlayTime(int64_t microseconds)
-{
-    const int64_t seconds = microseconds > 0 ? microseconds / 1000000 : 0;
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 3600 / 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
 
 QString KindTypeText(int32_t imageIndex)
 {

@@ -1,11 +1,11 @@
-#include "cli/ItemTexts.h"
+#include "core/archive/ItemTexts.h"
 
 #include <gtest/gtest.h>
 
-namespace arkelo::cli {
+namespace arkelo {
 namespace {
 
-TEST(ItemTexts, SizeTextRoundsKibibytesUpAndGroupsThousands)
+TEST(ItemTexts, SizeTextRoundsKilobytesUpAndGroupsThousands)
 {
     const struct {
         int64_t bytes;
@@ -29,8 +29,9 @@ TEST(ItemTexts, PictureSizeAndPlayLength)
         int64_t microseconds;
         const char *text;
     } cases[] = {
-        {65'000'000, "00:01:05"},  {65'999'999, "00:01:05"},          {-1, "00:00:00"},
-        {0, "00:00:00"},           {3'600'000'000, "01:00:00"},       {360'000'000'000 + 59'000'000, "100:00:59"},
+        {65'000'000, "00:01:05"}, {65'999'999, "00:01:05"},    {999'999, "00:00:00"},
+        {-1, "00:00:00"},         {0, "00:00:00"},             {3'600'000'000, "01:00:00"},
+        {360'000'000'000 + 59'000'000, "100:00:59"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FormatPlayTime(c.microseconds), QLatin1String(c.text)) << c.microseconds;
@@ -44,4 +45,4 @@ TEST(ItemTexts, GroupedNumberKeepsTheSign)
 }
 
 } // namespace
-} // namespace arkelo::cli
+} // namespace arkelo
