@@ -1,11 +1,19 @@
 #include "ArchiveTree.h"
 
+#include <algorithm>
+#include <cassert>
+
 namespace arkelo {
+
+namespace {
+// The first block of a tree built node by node; each later one is as large as the tree.
+constexpr int FirstBlockCapacity = 16;
+} // namespace
 
 ArchiveNode *ArchiveNode::nextSibling() const
 {
     const auto next = static_cast<size_t>(m_row) + 1;
-    return next < m_parent->m_children.size() ? m_parent->m_children[next].get() : nullptr;
+    return next < m_parent->m_children.size() ? m_parent->m_children[next] : nullptr;
 }
 
 int ArchiveNode::depth() const
@@ -32,38 +40,63 @@ ArchiveTree::ArchiveTree()
 {
 }
 
-ArchiveTree::~ArchiveTree()
+ArchiveTree::~ArchiveTree() = default;
+
+ArchiveTree::Block &ArchiveTree::blockWithRoom()
 {
-    clear();
+    if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().capacity)
+        reserveRecords(std::max(FirstBlockCapacity, m_count));
+    return m_blocks.back();
+}
+
+ArchiveNode *ArchiveTree::place(ArchiveNode *parent, Block &block)
+{
+    ArchiveNode *owner = parent ? parent : m_top.get();
+    ArchiveNode *node = &block.nodes[static_cast<size_t>(block.used)];
+    node->m_info = &block.records[static_cast<size_t>(block.used)];
+    ++block.used;
+    node->m_parent = owner;
+    node->m_row = owner->childCount();
+    owner->m_children.push_back(node);
+    ++m_count;
+    return node;
 }
 
 ArchiveNode *ArchiveTree::addNode(ArchiveNode *parent, const QString &name, const TFileInfo &info)
 {
-    ArchiveNode *owner = parent ? parent : m_top.get();
-    std::unique_ptr<ArchiveNode> node(new ArchiveNode);
+    ArchiveNode *node = place(parent, blockWithRoom());
     node->m_name = name;
-    node->m_info = info;
-    node->m_parent = owner;
-    node->m_row = owner->childCount();
-    owner->m_children.push_back(std::move(node));
-    ++m_count;
-    return owner->m_children.back().get();
+    *node->m_info = info;
+    return node;
+}
+
+std::span<TFileInfo> ArchiveTree::reserveRecords(int count)
+{
+    Block block;
+    block.capacity = std::max(count, 0);
+    block.nodes.reset(new ArchiveNode[static_cast<size_t>(block.capacity)]);
+    // Left uninitialised: the caller fills each record before placing it.
+    block.records.reset(new TFileInfo[static_cast<size_t>(block.capacity)]);
+    m_blocks.push_back(std::move(block));
+    return {m_blocks.back().records.get(), static_cast<size_t>(m_blocks.back().capacity)};
+}
+
+ArchiveNode *ArchiveTree::addReservedNode(ArchiveNode *parent, QString &&name)
+{
+    assert(!m_blocks.empty() && m_blocks.back().used < m_blocks.back().capacity);
+    ArchiveNode *node = place(parent, m_blocks.back());
+    node->m_name = std::move(name);
+    return node;
 }
 
 void ArchiveTree::clear()
 {
     if (!m_top)
         return;
-    // Released from the leaves up, so a deep chain cannot exhaust the stack through nested
-    // destructors.
-    std::vector<std::unique_ptr<ArchiveNode>> pending = std::move(m_top->m_children);
+    // Children do not own their nodes, so dropping the blocks frees a tree of any depth
+    // without recursion.
     m_top->m_children.clear();
-    while (!pending.empty()) {
-        std::unique_ptr<ArchiveNode> node = std::move(pending.back());
-        pending.pop_back();
-        for (auto &child : node->m_children)
-            pending.push_back(std::move(child));
-    }
+    m_blocks.clear();
     m_count = 0;
 }
 

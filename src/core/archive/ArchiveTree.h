@@ -1,6 +1,6 @@
 #pragma once
 
-// The archive's folder tree in memory. Each node owns its name and its node record for as
+// The archive's folder tree in memory. Each node has its name and its node record for as
 // long as it exists; children keep the order in which they were added, and the tree hands
 // out nodes in pre-order (a node, its subtrees in order, then its next sibling), which is
 // the order of the node table.
@@ -8,7 +8,8 @@
 // An archive normally has one top-level node, the root, but a node table may place several
 // nodes at the top level (a later record with Level 0), so the tree keeps a list of them.
 // Nodes are only added, never removed one by one; clear() drops the whole tree. Pointers to
-// nodes stay valid until clear() or the tree's destruction.
+// nodes stay valid until clear() or the tree's destruction. Nodes and their records live in
+// blocks the tree owns, so a node costs no allocation of its own.
 
 #include "ArchiveFormat.h"
 
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace arkelo {
@@ -26,13 +28,13 @@ public:
     const QString &name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }
 
-    TFileInfo &info() { return m_info; }
-    const TFileInfo &info() const { return m_info; }
+    TFileInfo &info() { return *m_info; }
+    const TFileInfo &info() const { return *m_info; }
 
     // ImageIndex, the node's kind and icon number.
-    int32_t imageIndex() const { return m_info.ImageIndex; }
-    ItemKind kind() const { return static_cast<ItemKind>(m_info.ImageIndex); }
-    bool isItem() const { return IsItemImageIndex(m_info.ImageIndex); }
+    int32_t imageIndex() const { return m_info->ImageIndex; }
+    ItemKind kind() const { return static_cast<ItemKind>(m_info->ImageIndex); }
+    bool isItem() const { return IsItemImageIndex(m_info->ImageIndex); }
     bool isContainer() const { return !isItem(); }
 
     // nullptr for a top-level node.
@@ -40,8 +42,8 @@ public:
     // Position among its siblings (top-level nodes count among themselves).
     int row() const { return m_row; }
     int childCount() const { return static_cast<int>(m_children.size()); }
-    ArchiveNode *child(int row) const { return m_children[static_cast<size_t>(row)].get(); }
-    ArchiveNode *firstChild() const { return m_children.empty() ? nullptr : m_children.front().get(); }
+    ArchiveNode *child(int row) const { return m_children[static_cast<size_t>(row)]; }
+    ArchiveNode *firstChild() const { return m_children.empty() ? nullptr : m_children.front(); }
     ArchiveNode *nextSibling() const;
     // 0 for a top-level node.
     int depth() const;
@@ -54,10 +56,10 @@ private:
     ArchiveNode() = default;
 
     QString m_name;
-    TFileInfo m_info{};
+    TFileInfo *m_info = nullptr;      // in the tree's block
     ArchiveNode *m_parent = nullptr;  // the tree's hidden top node for top-level nodes
     int m_row = 0;
-    std::vector<std::unique_ptr<ArchiveNode>> m_children;
+    std::vector<ArchiveNode *> m_children;
 };
 
 // The node after `node` in pre-order, or nullptr after the last one. With a `subtreeRoot`,
@@ -79,6 +81,14 @@ public:
     // Appends a node as the last child of `parent` (nullptr: the last top-level node) and
     // returns it. The record is copied into the node.
     ArchiveNode *addNode(ArchiveNode *parent, const QString &name, const TFileInfo &info);
+
+    // Bulk loading without a copy per record: returns room for `count` records, uninitialised,
+    // to be filled by the caller and then placed in order with addReservedNode. Room never
+    // placed is dropped with the tree.
+    std::span<TFileInfo> reserveRecords(int count);
+    // Places the next reserved record as the last child of `parent` (nullptr: top level).
+    // At most as many calls as reserveRecords gave room for, and no addNode in between.
+    ArchiveNode *addReservedNode(ArchiveNode *parent, QString &&name);
 
     // Number of nodes, root included.
     int nodeCount() const { return m_count; }
@@ -118,7 +128,17 @@ public:
     static PreOrderRange subtree(ArchiveNode *node) { return {node, node}; }
 
 private:
+    struct Block {
+        std::unique_ptr<ArchiveNode[]> nodes;
+        std::unique_ptr<TFileInfo[]> records;
+        int capacity = 0;
+        int used = 0;
+    };
+    Block &blockWithRoom();
+    ArchiveNode *place(ArchiveNode *parent, Block &block);
+
     std::unique_ptr<ArchiveNode> m_top;
+    std::vector<Block> m_blocks;
     int m_count = 0;
 };
 

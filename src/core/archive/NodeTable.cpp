@@ -4,6 +4,9 @@
 #include "NodeName.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <span>
 #include <vector>
 
 namespace arkelo {
@@ -13,7 +16,7 @@ using archive_detail::LocalPath;
 
 namespace {
 
-// Records are moved between file and memory this many at a time.
+// Records are written this many at a time.
 constexpr int RecordsPerPiece = 512;
 
 TArchiveHeader readCheckedHeader(const FileStream &file, uint8_t (&raw)[ArchiveHeaderSize])
@@ -133,36 +136,41 @@ NodeTableLoad LoadNodeTable(ArchiveTree &tree, const QString &archiveFileName, c
         if (count <= 0)
             return result;
 
+        // One read straight into the tree's own records: on a little-endian host the bytes
+        // are the layout, elsewhere each record is converted where it lies.
+        const std::span<TFileInfo> records = tree.reserveRecords(count);
+        const int64_t got = file.readAt(NodeTablePosition, records.data(), int64_t(count) * FileInfoSize);
+        const int complete = static_cast<int>(got / FileInfoSize);
+        if constexpr (std::endian::native != std::endian::little) {
+            for (TFileInfo &record : records.first(static_cast<size_t>(complete))) {
+                uint8_t bytes[FileInfoSize];
+                std::memcpy(bytes, &record, FileInfoSize);
+                record = ParseFileInfo(bytes);
+            }
+        }
+
         const NodeNameCodec names(password);
-        std::vector<uint8_t> piece(static_cast<size_t>(std::min(count, RecordsPerPiece) * FileInfoSize));
         ArchiveNode *previous = nullptr;
         QString name;
-        for (int first = 0; first < count; first += RecordsPerPiece) {
-            const int want = std::min(RecordsPerPiece, count - first);
-            const int64_t got = file.readAt(NodeTablePosition + int64_t(first) * FileInfoSize, piece.data(), int64_t(want) * FileInfoSize);
-            const int complete = static_cast<int>(got / FileInfoSize);
-            for (int i = 0; i < complete; ++i) {
-                const int record = first + i;
-                TFileInfo info = ParseFileInfo(std::span<const uint8_t, FileInfoSize>(piece.data() + i * FileInfoSize, FileInfoSize));
-                ArchiveNode *parent = nullptr;
-                if (previous) {
-                    bool jump = false;
-                    parent = parentFor(previous, info.Level, record, jump);
-                    if (jump) {
-                        result.stoppedAtRecord = record;
-                        return result;
-                    }
+        for (int record = 0; record < complete; ++record) {
+            TFileInfo &info = records[static_cast<size_t>(record)];
+            ArchiveNode *parent = nullptr;
+            if (previous) {
+                bool jump = false;
+                parent = parentFor(previous, info.Level, record, jump);
+                if (jump) {
+                    result.stoppedAtRecord = record;
+                    return result;
                 }
-                if (ArchiveError error = names.decode(info, name))
-                    Fail(error.code, QStringLiteral("node %1: ").arg(record) + error.message);
-                info.LargeIndex = -1;
-                info.SmallIndex = -1;
-                previous = tree.addNode(parent, name, info);
             }
-            if (complete < want)
-                Fail(ArchiveErrorCode::ShortFile,
-                     QStringLiteral("node %1: the file ends inside the node table").arg(first + complete));
+            if (ArchiveError error = names.decode(info, name))
+                Fail(error.code, QStringLiteral("node %1: ").arg(record) + error.message);
+            info.LargeIndex = -1;
+            info.SmallIndex = -1;
+            previous = tree.addReservedNode(parent, std::move(name));
         }
+        if (complete < count)
+            Fail(ArchiveErrorCode::ShortFile, QStringLiteral("node %1: the file ends inside the node table").arg(complete));
         return result;
     } catch (...) {
         result.error = archive_detail::CurrentExceptionAsError();
