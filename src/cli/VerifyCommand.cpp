@@ -10,15 +10,6 @@
 #include <QFileInfo>
 
 namespace arkelo::cli {
-namespace {
-
-// The report marks a content that decrypts but fails its CRC-32 only in its message.
-bool isCrcMismatch(const VerifyProblem &problem)
-{
-    return problem.message.startsWith(QLatin1String("content: CRC-32 "));
-}
-
-} // namespace
 
 int RunVerify(const QStringList &arguments)
 {
@@ -48,7 +39,7 @@ int RunVerify(const QStringList &arguments)
 
     bool damaged = false;
     for (const VerifyProblem &problem : report.problems) {
-        damaged = damaged || !isCrcMismatch(problem);
+        damaged = damaged || problem.code != ArchiveErrorCode::CrcMismatch;
         QString where = problem.record >= 0 ? QStringLiteral("record %1").arg(problem.record) : QStringLiteral("archive");
         if (!problem.path.isEmpty())
             where += QStringLiteral(" (/%1)").arg(problem.path);

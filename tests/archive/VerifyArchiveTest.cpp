@@ -61,6 +61,7 @@ TEST_F(VerifyArchiveTest, EachDamagedItemIsListedOnItsOwn)
     ASSERT_EQ(report.problems.size(), 3u);
     EXPECT_EQ(report.problems[0].record, 2);
     EXPECT_EQ(report.problems[0].path, QStringLiteral("docs/f0.txt"));
+    EXPECT_EQ(report.problems[0].code, ArchiveErrorCode::CrcMismatch);
     EXPECT_TRUE(report.problems[0].message.startsWith(QStringLiteral("content: CRC-32 "))) << report.problems[0].message.toStdString();
     EXPECT_EQ(report.problems[1].record, 3);
     EXPECT_EQ(report.problems[1].message, QStringLiteral("content: FileEncryptSize 100 is not 160 for FileSize 150"));

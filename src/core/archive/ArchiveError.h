@@ -17,6 +17,7 @@ enum class ArchiveErrorCode {
     NameTooLong,       // a name of more than 264 UTF-16 code units
     TooManyNodes,      // the tree would exceed MaxArchiveNodes
     Unsupported,       // an operation this build does not offer (such as importing a photo)
+    CrcMismatch,       // a content decrypts but its CRC-32 differs from the recorded one
     Cancelled,
 };
 

@@ -105,7 +105,7 @@ VerifyReport VerifyArchive(const QString &archiveFileName, const QString &passwo
             if (!content.ok())
                 problem(index, path, content.error.code, QStringLiteral("content: ") + content.error.message);
             else if (!content.crcMatches)
-                problem(index, path, ArchiveErrorCode::DamagedRecord,
+                problem(index, path, ArchiveErrorCode::CrcMismatch,
                         QStringLiteral("content: CRC-32 %1, recorded %2").arg(hex32(content.crc32), hex32(info.FileCRC32)));
             ++report.items;
             if (info.FileEncryptSize > 0 && !__builtin_add_overflow(done, info.FileEncryptSize, &done) && progress.onChunk)

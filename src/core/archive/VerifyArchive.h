@@ -16,7 +16,7 @@ namespace arkelo {
 struct VerifyProblem {
     int record = -1;        // node table slot, -1 for the header or the file as a whole
     QString path;           // names below the root joined by '/'; empty for the header
-    ArchiveErrorCode code = ArchiveErrorCode::None;
+    ArchiveErrorCode code = ArchiveErrorCode::None;  // CrcMismatch: decrypts, fails its CRC-32
     QString message;        // "content: CRC-32 1a2b3c4d, recorded 00000000"
 };
 
