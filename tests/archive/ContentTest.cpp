@@ -207,6 +207,11 @@ TEST_F(ContentTest, CrcMismatchAndCancelWhenDecryptingToFile)
 TEST_F(ContentTest, DamagedRegionsAreRefusedBeforeReading)
 {
     const int64_t end = static_cast<int64_t>(ReadFileBytes(archive()).size());
+    // Neither a new output file nor an existing one is touched for a refused record.
+    const QString absent = m_dir.path(QStringLiteral("absent.bin"));
+    const QString existing = m_dir.path(QStringLiteral("existing.bin"));
+    const std::vector<uint8_t> kept{1, 2, 3};
+    WriteFileBytes(existing, kept);
     const struct {
         int64_t position, size, encryptSize;
         ArchiveErrorCode code;
@@ -231,6 +236,13 @@ TEST_F(ContentTest, DamagedRegionsAreRefusedBeforeReading)
             EXPECT_EQ(result.error.message.toStdString(), c.message);
         }
         EXPECT_TRUE(memory.isEmpty());
+
+        for (const QString &out : {absent, existing}) {
+            const ContentDecryption toFile = DecryptItemToFile(archive(), Password, out, info);
+            EXPECT_EQ(toFile.error.code, c.code) << c.position << " " << c.size;
+        }
+        EXPECT_FALSE(QFile::exists(absent));
+        EXPECT_EQ(ReadFileBytes(existing), kept);
     }
 }
 
