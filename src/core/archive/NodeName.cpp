@@ -63,10 +63,12 @@ ArchiveError NodeNameCodec::decode(const TFileInfo &info, QString &name) const
     uint8_t plain[NodeTextCapacity];
     DecryptBlocksEcb(m_decrypt, info.Text + 8, plain, static_cast<size_t>(cipherLength / 16));
     const auto units = static_cast<qsizetype>(byteLength / 2);
-    name.resize(units);
-    char16_t *out = reinterpret_cast<char16_t *>(name.data());
+    // An exact allocation: resize() on an empty string rounds its capacity up for growth.
+    QString decoded(units, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(decoded.data());
     for (qsizetype i = 0; i < units; ++i)
         out[i] = static_cast<char16_t>(plain[2 * i] | (plain[2 * i + 1] << 8));
+    name = std::move(decoded);
     return {};
 }
 

@@ -20,6 +20,9 @@ void EncryptBlocksPortable(const TAESExpandedKey &schedule, const uint8_t *in, u
 void DecryptBlocksPortable(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks);
 
 // x86 paths, built only for x86 targets; callers check the CPU features first.
+// The wide-register paths hand inputs shorter than this to AES-NI: node names and pictures
+// are a few blocks, and waking the wide units for them costs more than it saves.
+inline constexpr size_t WideRegisterMinimumBlocks = 8;
 void EncryptBlocksAesNi(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks);
 void DecryptBlocksAesNi(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks);
 void EncryptBlocksVaes256(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks);

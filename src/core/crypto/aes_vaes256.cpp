@@ -111,11 +111,15 @@ void dispatch(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, 
 
 void EncryptBlocksVaes256(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks)
 {
+    if (blocks < WideRegisterMinimumBlocks)
+        return EncryptBlocksAesNi(schedule, in, out, blocks);
     dispatch<true>(schedule, in, out, blocks);
 }
 
 void DecryptBlocksVaes256(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks)
 {
+    if (blocks < WideRegisterMinimumBlocks)
+        return DecryptBlocksAesNi(schedule, in, out, blocks);
     dispatch<false>(schedule, in, out, blocks);
 }
 
