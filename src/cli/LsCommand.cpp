@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "KindTexts.h"
 #include "OpenArchive.h"
+#include "TextColumns.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -90,21 +91,19 @@ void printTable(const std::vector<Entry> &entries)
                              QStringLiteral("Picture size"), QStringLiteral("Length")}};
     for (const Entry &entry : entries)
         lines.push_back({entry.path, KindText(entry.kind()), entry.sizeText(), entry.pictureSizeText(), entry.playLengthText()});
-    qsizetype width[5] = {};
+    int width[5] = {};
     for (const Line &line : lines) {
-        width[0] = qMax(width[0], line.name.size());
-        width[1] = qMax(width[1], line.type.size());
-        width[2] = qMax(width[2], line.size.size());
-        width[3] = qMax(width[3], line.picture.size());
-        width[4] = qMax(width[4], line.length.size());
+        width[0] = qMax(width[0], DisplayWidth(line.name));
+        width[1] = qMax(width[1], DisplayWidth(line.type));
+        width[2] = qMax(width[2], DisplayWidth(line.size));
+        width[3] = qMax(width[3], DisplayWidth(line.picture));
+        width[4] = qMax(width[4], DisplayWidth(line.length));
     }
     for (const Line &line : lines) {
-        QString text = QStringLiteral("%1  %2  %3  %4  %5")
-                                 .arg(line.name, -static_cast<int>(width[0]))
-                                 .arg(line.type, -static_cast<int>(width[1]))
-                                 .arg(line.size, static_cast<int>(width[2]))
-                                 .arg(line.picture, static_cast<int>(width[3]))
-                                 .arg(line.length, static_cast<int>(width[4]));
+        QString text = PadToWidth(line.name, width[0], true) + QStringLiteral("  ") + PadToWidth(line.type, width[1], true)
+                     + QStringLiteral("  ") + PadToWidth(line.size, width[2], false) + QStringLiteral("  ")
+                     + PadToWidth(line.picture, width[3], false) + QStringLiteral("  ")
+                     + PadToWidth(line.length, width[4], false);
         while (text.endsWith(u' '))
             text.chop(1);
         PrintLine(text);

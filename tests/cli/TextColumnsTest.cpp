@@ -1,0 +1,35 @@
+#include "cli/TextColumns.h"
+
+#include <gtest/gtest.h>
+
+namespace arkelo::cli {
+namespace {
+
+TEST(TextColumns, WideCharactersTakeTwoCellsAndMarksNone)
+{
+    const struct {
+        QString text;
+        int width;
+    } cases[] = {
+        {QStringLiteral("notes.txt"), 9},
+        {QStringLiteral("文档"), 4},
+        {QStringLiteral("照片 2024.jpg"), 13},
+        {QStringLiteral("ｆｕｌｌ"), 8},
+        {QStringLiteral("e\u0301"), 1},
+        {QString::fromUcs4(U"\U00020000x", 2), 3},
+        {QString(), 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DisplayWidth(c.text), c.width) << c.text.toStdString();
+}
+
+TEST(TextColumns, PaddingLinesUpMixedScripts)
+{
+    EXPECT_EQ(PadToWidth(QStringLiteral("文档"), 6, true), QStringLiteral("文档  "));
+    EXPECT_EQ(PadToWidth(QStringLiteral("ab"), 6, true), QStringLiteral("ab    "));
+    EXPECT_EQ(PadToWidth(QStringLiteral("1 KB"), 6, false), QStringLiteral("  1 KB"));
+    EXPECT_EQ(PadToWidth(QStringLiteral("toolong"), 3, true), QStringLiteral("toolong"));
+}
+
+} // namespace
+} // namespace arkelo::cli
