@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
+#include <vector>
+
 namespace arkelo {
 namespace {
 
@@ -87,6 +91,46 @@ TEST(NodeName, DamagedTextIsRefused)
         EXPECT_EQ(error.code, ArchiveErrorCode::DamagedRecord) << c.textLen;
         EXPECT_EQ(error.message.toStdString(), c.message);
     }
+}
+
+// Names decoded together share one allocation; each must still behave as a string of its
+// own: outliving the others, changed without touching them, '\0'-terminated.
+TEST(NodeName, ManyNamesDecodeAlikeAndStandAlone)
+{
+    const QStringList originals = {QStringLiteral("a"), QString(), QStringLiteral("照片 2024"), QStringLiteral("x").repeated(264),
+                                   QStringLiteral("damaged"), QStringLiteral("IMG_0001.jpg")};
+    std::vector<TFileInfo> records(static_cast<size_t>(originals.size()));
+    for (qsizetype i = 0; i < originals.size(); ++i)
+        ASSERT_TRUE(EncodeNodeName(originals[i], records[static_cast<size_t>(i)], Password).ok());
+    records[4].TextLen = 30;
+
+    const NodeNameCodec codec(Password);
+    std::vector<QString> names(records.size(), QStringLiteral("untouched"));
+    codec.decodeMany(records, names);
+    for (size_t i = 0; i < records.size(); ++i) {
+        QString one;
+        if (i == 4) {
+            EXPECT_FALSE(codec.decode(records[i], one).ok());
+            EXPECT_EQ(names[i], QStringLiteral("untouched")) << "a record that fails the check keeps its slot";
+            continue;
+        }
+        ASSERT_TRUE(codec.decode(records[i], one).ok());
+        EXPECT_EQ(names[i], one) << i;
+        EXPECT_EQ(names[i], originals[static_cast<qsizetype>(i)]) << i;
+        EXPECT_EQ(names[i].utf16()[names[i].size()], 0) << i;
+    }
+
+    QString kept = names[2];
+    names[0].append(QStringLiteral("bc"));
+    names[3].truncate(3);
+    names[5][0] = u'i';
+    EXPECT_EQ(names[0], QStringLiteral("abc"));
+    EXPECT_EQ(names[2], QStringLiteral("照片 2024"));
+    EXPECT_EQ(names[5], QStringLiteral("iMG_0001.jpg"));
+    names.clear();
+    EXPECT_EQ(kept, QStringLiteral("照片 2024"));
+    kept.append(QStringLiteral(" 夏"));
+    EXPECT_EQ(kept, QStringLiteral("照片 2024 夏"));
 }
 
 } // namespace

@@ -326,5 +326,53 @@ TEST_F(NodeTableTest, ChainOf20000LevelsLoadsSavesAndReleases)
     EXPECT_TRUE(m_tree.isEmpty());
 }
 
+// A table of many pieces arrives while earlier ones are placed; damage far into it ends the
+// load just as it does in the first records.
+TEST_F(NodeTableTest, DamageDeepInALargeTableKeepsTheNodesBefore)
+{
+    constexpr int Records = 3000;
+    const auto flatTable = [] {
+        std::vector<TFileInfo> records{FolderAt(0, QStringLiteral("root"))};
+        for (int i = 1; i < Records; ++i)
+            records.push_back(FolderAt(1, QStringLiteral("folder %1").arg(i)));
+        return records;
+    };
+    struct Case {
+        const char *what;
+        std::vector<uint8_t> bytes;
+        ArchiveErrorCode code;
+        const char *message;
+        int nodesKept;
+        int stoppedAt;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"whole", CraftArchive(flatTable()), ArchiveErrorCode::None, "", Records, -1});
+    {
+        std::vector<TFileInfo> records = flatTable();
+        records[1700].Level = 3;
+        cases.push_back({"level jump", CraftArchive(records), ArchiveErrorCode::None, "", 1700, 1700});
+    }
+    {
+        std::vector<TFileInfo> records = flatTable();
+        records[2100].TextLen = 612;
+        cases.push_back({"TextLen", CraftArchive(records), ArchiveErrorCode::DamagedRecord, "node 2100: TextLen 612 exceeds 550", 2100, -1});
+    }
+    {
+        std::vector<uint8_t> bytes = CraftArchive(flatTable());
+        bytes.resize(272 + 680 * 2500 + 17);
+        cases.push_back({"short table", bytes, ArchiveErrorCode::ShortFile, "node 2500: the file ends inside the node table", 2500, -1});
+    }
+    for (const Case &c : cases) {
+        WriteFileBytes(archivePath(), c.bytes);
+        const NodeTableLoad load = LoadNodeTable(m_tree, archivePath(), Password);
+        EXPECT_EQ(load.error.code, c.code) << c.what;
+        EXPECT_EQ(load.error.message.toStdString(), c.message) << c.what;
+        EXPECT_EQ(load.stoppedAtRecord, c.stoppedAt) << c.what;
+        ASSERT_EQ(m_tree.nodeCount(), c.nodesKept) << c.what;
+        const ArchiveNode *last = m_tree.root()->child(m_tree.root()->childCount() - 1);
+        EXPECT_EQ(last->name(), QStringLiteral("folder %1").arg(c.nodesKept - 1)) << c.what;
+    }
+}
+
 } // namespace
 } // namespace arkelo

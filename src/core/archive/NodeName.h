@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <span>
+
 namespace arkelo {
 
 // Encodes `name` into info.Text and info.TextLen, zeroing the rest of Text. A name longer
@@ -28,6 +30,14 @@ public:
     explicit NodeNameCodec(const QString &password);
     ArchiveError encode(const QString &name, TFileInfo &info) const;
     ArchiveError decode(const TFileInfo &info, QString &name) const;
+
+    // The DamagedRecord cases of decode, without decoding.
+    static ArchiveError check(const TFileInfo &info);
+    // Decodes the names of the records that pass check() into names[i] (the spans are of
+    // equal length), leaving the others' alone. The blocks of many names go through the
+    // cipher together, which keeps its pipeline full where a name of one to three blocks
+    // would leave it idle.
+    void decodeMany(std::span<const TFileInfo> records, std::span<QString> names) const;
 
 private:
     TAESEncryptSchedule m_encrypt;

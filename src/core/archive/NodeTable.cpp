@@ -4,9 +4,13 @@
 #include "NodeName.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <exception>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace arkelo {
@@ -16,7 +20,7 @@ using archive_detail::LocalPath;
 
 namespace {
 
-// Records are written this many at a time.
+// Records are written and read this many at a time: a piece fits the core's cache.
 constexpr int RecordsPerPiece = 512;
 
 TArchiveHeader readCheckedHeader(const FileStream &file, uint8_t (&raw)[ArchiveHeaderSize])
@@ -52,6 +56,128 @@ ArchiveNode *parentFor(ArchiveNode *previous, int32_t level, int record, bool &j
              QStringLiteral("node %1: Level %2 has no ancestor to attach to").arg(record).arg(level));
     return ancestor->parent();
 }
+
+// Reads the node table into the records, a piece at a time, on a thread of its own, so
+// that copying out of the page cache overlaps with decoding and placing the pieces that
+// have arrived. A table of one piece is read at once, without a thread. On a little-endian
+// host the bytes are the layout; elsewhere each record is converted where it lies.
+class TableReader {
+public:
+    TableReader(const FileStream &file, std::span<TFileInfo> records) : m_file(file), m_records(records)
+    {
+        if (records.size() <= RecordsPerPiece)
+            run();
+        else
+            m_thread = std::jthread([this] { run(); });
+    }
+
+    // Stops reading at the next piece.
+    ~TableReader() { m_stop.store(true, std::memory_order_relaxed); }
+
+    // Waits until more than `have` records have arrived or reading has ended, and returns how
+    // many have arrived: `have` itself means no more will, because the file or the table
+    // ended. Rethrows what stopped the reading early.
+    int waitBeyond(int have)
+    {
+        for (;;) {
+            const uint32_t progress = m_progress.load(std::memory_order_acquire);
+            const auto arrived = static_cast<int>(progress >> 1);
+            if (arrived > have)
+                return arrived;
+            if (progress & Finished) {
+                if (m_failure)
+                    std::rethrow_exception(m_failure);
+                return arrived;
+            }
+            m_progress.wait(progress, std::memory_order_acquire);
+        }
+    }
+
+private:
+    static constexpr uint32_t Finished = 1;
+
+    void run()
+    {
+        size_t done = 0;
+        try {
+            while (done < m_records.size() && !m_stop.load(std::memory_order_relaxed)) {
+                const std::span<TFileInfo> piece = m_records.subspan(done, std::min<size_t>(RecordsPerPiece, m_records.size() - done));
+                const int64_t got = m_file.readAt(NodeTablePosition + int64_t(done) * FileInfoSize, piece.data(),
+                                                  static_cast<int64_t>(piece.size_bytes()));
+                const std::span<TFileInfo> whole = piece.first(static_cast<size_t>(got / FileInfoSize));
+                if constexpr (std::endian::native != std::endian::little) {
+                    for (TFileInfo &record : whole) {
+                        uint8_t bytes[FileInfoSize];
+                        std::memcpy(bytes, &record, FileInfoSize);
+                        record = ParseFileInfo(bytes);
+                    }
+                }
+                done += whole.size();
+                if (whole.size() < piece.size())
+                    break;
+                publish(static_cast<uint32_t>(done) << 1);
+            }
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+        publish(static_cast<uint32_t>(done) << 1 | Finished);
+    }
+
+    void publish(uint32_t progress)
+    {
+        m_progress.store(progress, std::memory_order_release);
+        m_progress.notify_one();
+    }
+
+    const FileStream &m_file;
+    const std::span<TFileInfo> m_records;
+    std::atomic<uint32_t> m_progress{0};  // records arrived << 1 | Finished
+    std::atomic<bool> m_stop{false};
+    std::exception_ptr m_failure;         // written before Finished is published
+    std::jthread m_thread;                // last: joined before the rest goes
+};
+
+// Places records in order, each after a check of its encoded name, as children of the
+// nodes placed before them. Names come decoded in `names`, one per record.
+class TreeRebuild {
+public:
+    explicit TreeRebuild(ArchiveTree &tree) : m_tree(tree) {}
+
+    // Places `records`, which follow those placed before. Returns false when a record's
+    // Level jumps by more than one: placement stops there, at stoppedAt(). Throws on a record
+    // that cannot be placed.
+    bool place(std::span<TFileInfo> records, std::span<QString> names)
+    {
+        for (size_t i = 0; i < records.size(); ++i) {
+            const int record = m_placed;
+            TFileInfo &info = records[i];
+            ArchiveNode *parent = nullptr;
+            if (m_previous) {
+                bool jump = false;
+                parent = parentFor(m_previous, info.Level, record, jump);
+                if (jump) {
+                    m_stoppedAt = record;
+                    return false;
+                }
+            }
+            if (ArchiveError error = NodeNameCodec::check(info))
+                Fail(error.code, QStringLiteral("node %1: ").arg(record) + error.message);
+            info.LargeIndex = -1;
+            info.SmallIndex = -1;
+            m_previous = m_tree.addReservedNode(parent, std::move(names[i]));
+            ++m_placed;
+        }
+        return true;
+    }
+
+    int stoppedAt() const { return m_stoppedAt; }
+
+private:
+    ArchiveTree &m_tree;
+    ArchiveNode *m_previous = nullptr;
+    int m_placed = 0;
+    int m_stoppedAt = -1;
+};
 
 } // namespace
 
@@ -136,38 +262,26 @@ NodeTableLoad LoadNodeTable(ArchiveTree &tree, const QString &archiveFileName, c
         if (count <= 0)
             return result;
 
-        // One read straight into the tree's own records: on a little-endian host the bytes
-        // are the layout, elsewhere each record is converted where it lies.
+        // Read straight into the tree's own records; each piece is decoded and placed as it
+        // arrives, while it is still in the cache.
         const std::span<TFileInfo> records = tree.reserveRecords(count);
-        const int64_t got = file.readAt(NodeTablePosition, records.data(), int64_t(count) * FileInfoSize);
-        const int complete = static_cast<int>(got / FileInfoSize);
-        if constexpr (std::endian::native != std::endian::little) {
-            for (TFileInfo &record : records.first(static_cast<size_t>(complete))) {
-                uint8_t bytes[FileInfoSize];
-                std::memcpy(bytes, &record, FileInfoSize);
-                record = ParseFileInfo(bytes);
-            }
-        }
-
-        const NodeNameCodec names(password);
-        ArchiveNode *previous = nullptr;
-        QString name;
-        for (int record = 0; record < complete; ++record) {
-            TFileInfo &info = records[static_cast<size_t>(record)];
-            ArchiveNode *parent = nullptr;
-            if (previous) {
-                bool jump = false;
-                parent = parentFor(previous, info.Level, record, jump);
-                if (jump) {
-                    result.stoppedAtRecord = record;
+        const NodeNameCodec codec(password);
+        TreeRebuild rebuild(tree);
+        std::array<QString, RecordsPerPiece> names;
+        TableReader reader(file, records);
+        int complete = 0;
+        for (int arrived; (arrived = reader.waitBeyond(complete)) > complete;) {
+            while (complete < arrived) {
+                const std::span<TFileInfo> piece = records.subspan(static_cast<size_t>(complete),
+                                                                   static_cast<size_t>(std::min(RecordsPerPiece, arrived - complete)));
+                const std::span<QString> pieceNames = std::span(names).first(piece.size());
+                codec.decodeMany(piece, pieceNames);
+                if (!rebuild.place(piece, pieceNames)) {
+                    result.stoppedAtRecord = rebuild.stoppedAt();
                     return result;
                 }
+                complete += static_cast<int>(piece.size());
             }
-            if (ArchiveError error = names.decode(info, name))
-                Fail(error.code, QStringLiteral("node %1: ").arg(record) + error.message);
-            info.LargeIndex = -1;
-            info.SmallIndex = -1;
-            previous = tree.addReservedNode(parent, std::move(name));
         }
         if (complete < count)
             Fail(ArchiveErrorCode::ShortFile, QStringLiteral("node %1: the file ends inside the node table").arg(complete));
