@@ -18,6 +18,8 @@ class QTreeView;
 
 namespace arkelo {
 
+class CachedTextDelegate;
+
 // ListViewStyle values.
 enum ViewStyle : int {
     StyleLargeIcon = 1,
@@ -61,6 +63,7 @@ Q_SIGNALS:
 
 private:
     QTreeView *m_details;
+    CachedTextDelegate *m_detailsDelegate;
     QListView *m_icons;
     QAbstractItemDelegate *m_iconDelegate;
     QAbstractItemDelegate *m_listDelegate;

@@ -1,6 +1,7 @@
 #include "UnitMain.h"
 
 #include "BrowserTexts.h"
+#include "CachedTextDelegate.h"
 #include "Dialogs.h"
 #include "InstallReport.h"
 #include "ItemListView.h"
@@ -123,6 +124,9 @@ void TFmMain::buildClientArea()
     TreeView1 = new QTreeView(Splitter1);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setModel(m_treeModel);
+    auto *treeDelegate = new CachedTextDelegate(TreeView1);
+    treeDelegate->watch(m_treeModel);
+    TreeView1->setItemDelegate(treeDelegate);
     TreeView1->setHeaderHidden(true);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView1->setSelectionBehavior(QAbstractItemView::SelectRows);

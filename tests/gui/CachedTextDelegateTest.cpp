@@ -1,0 +1,110 @@
+// The row views' delegate must paint every cell exactly as Qt's own delegate does: plain,
+// CJK, right-aligned, elided and two-line texts, pictures, the selected and the current row,
+// with cold and warm layouts, and again after the font changes; and it forgets its layouts
+// when the model resets.
+
+#include "gui/app/CachedTextDelegate.h"
+#include "gui/app/KindIcons.h"
+
+#include <QHeaderView>
+#include <QImage>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace arkelo {
+namespace {
+
+QImage render(QTreeView &view)
+{
+    return view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Empty when the pictures are equal, else where they differ.
+QString difference(const QImage &actual, const QImage &expected)
+{
+    if (actual.size() != expected.size())
+        return QStringLiteral("sizes differ");
+    QRect area;
+    int pixels = 0;
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x)
+            if (actual.pixel(x, y) != expected.pixel(x, y)) {
+                area |= QRect(x, y, 1, 1);
+                ++pixels;
+            }
+    if (pixels == 0)
+        return {};
+    return QStringLiteral("%1 pixels differ in (%2,%3) %4x%5")
+        .arg(pixels).arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+}
+
+void fill(QStandardItemModel &model)
+{
+    const QString names[] = {
+        QStringLiteral("IMG_00001.jpg"),
+        QStringLiteral("文件夹 12"),
+        QStringLiteral("a name far too long for its column, so that the style elides it in the middle.txt"),
+        QStringLiteral("two\nlines"),
+        QString(),
+        QStringLiteral("照片文件"),
+    };
+    model.setColumnCount(3);
+    for (const QString &name : names) {
+        auto *first = new QStandardItem(KindIcon(3), name);
+        auto *second = new QStandardItem(QStringLiteral("照片文件"));
+        auto *third = new QStandardItem(QStringLiteral("4,032 KB"));
+        third->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        model.appendRow({first, second, third});
+    }
+}
+
+TEST(CachedTextDelegate, PaintsLikeTheStyledDelegate)
+{
+    for (const bool details : {false, true}) {
+        SCOPED_TRACE(details ? "details list" : "folder tree");
+        QStandardItemModel model;
+        fill(model);
+        QTreeView view;
+        view.setModel(&model);
+        view.setRootIsDecorated(false);
+        view.setUniformRowHeights(true);
+        view.setSelectionBehavior(QAbstractItemView::SelectRows);
+        view.setIconSize(QSize(20, 20));
+        view.setAllColumnsShowFocus(details);
+        view.setHeaderHidden(!details);
+        view.header()->resizeSection(0, 200);
+        view.resize(480, 220);
+        view.show();
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        view.setFocus();
+        view.setCurrentIndex(model.index(1, 0));
+        view.selectionModel()->select(model.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+        QStyledItemDelegate styled;
+        CachedTextDelegate cached;
+        cached.watch(&model);
+        for (const int pointSize : {0, 13}) {
+            if (pointSize > 0) {
+                QFont font = view.font();
+                font.setPointSize(pointSize);
+                view.setFont(font);
+            }
+            view.setItemDelegate(&styled);
+            const QImage expected = render(view);
+            view.setItemDelegate(&cached);
+            EXPECT_EQ(difference(render(view), expected), QString()) << "first paint, point size " << pointSize;
+            EXPECT_EQ(difference(render(view), expected), QString()) << "second paint, point size " << pointSize;
+        }
+        EXPECT_GT(cached.layoutCount(), 0u);
+        model.clear();
+        EXPECT_EQ(cached.layoutCount(), 0u) << "a reset model has other rows";
+        view.setItemDelegate(nullptr);
+    }
+}
+
+} // namespace
+} // namespace arkelo
