@@ -41,6 +41,14 @@ void prepareView(QAbstractItemView *view)
 
 } // namespace
 
+void SetViewportBase(QAbstractItemView *view, const QColor &colour)
+{
+    QWidget *viewport = view->viewport();
+    QPalette palette = viewport->palette();
+    palette.setColor(QPalette::Base, colour);
+    viewport->setPalette(palette);
+}
+
 TItemListView::TItemListView(QWidget *parent)
     : QStackedWidget(parent), m_details(new QTreeView(this)), m_icons(new QListView(this))
 {
@@ -187,11 +195,8 @@ void TItemListView::repaintRows()
 
 void TItemListView::setBaseColour(const QColor &colour)
 {
-    for (QWidget *view : {static_cast<QWidget *>(m_details), static_cast<QWidget *>(m_icons)}) {
-        QPalette palette = view->palette();
-        palette.setColor(QPalette::Base, colour);
-        view->setPalette(palette);
-    }
+    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_details), static_cast<QAbstractItemView *>(m_icons)})
+        SetViewportBase(view, colour);
 }
 
 } // namespace arkelo

@@ -28,6 +28,11 @@ enum ViewStyle : int {
     StyleDetails = 4,
 };
 
+// Paints the empty part of `view` in `colour`. Only the viewport takes the colour: a
+// palette set on the view would reach its header and scroll bars and have them all
+// repainted, though nothing on them uses the colour.
+void SetViewportBase(QAbstractItemView *view, const QColor &colour);
+
 class TItemListView final : public QStackedWidget {
     Q_OBJECT
 public:
@@ -51,6 +56,7 @@ public:
     // Paints every row again (after their pictures were reset).
     void repaintRows();
 
+    // SetViewportBase for both views.
     void setBaseColour(const QColor &colour);
 
     QTreeView *detailsView() const { return m_details; }

@@ -851,9 +851,7 @@ void TFmMain::MnRenameClick()
 void TFmMain::SetArchivePaint(bool open)
 {
     const QColor colour = open ? palette().color(QPalette::Base) : palette().color(QPalette::Button);
-    QPalette treePalette = TreeView1->palette();
-    treePalette.setColor(QPalette::Base, colour);
-    TreeView1->setPalette(treePalette);
+    SetViewportBase(TreeView1, colour);
     ListView1->setBaseColour(colour);
     if (!open || !selectedNode() || !selectedNode()->isItem())
         m_rightArea->setCurrentWidget(ListView1);
