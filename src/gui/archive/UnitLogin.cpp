@@ -39,7 +39,11 @@ TFmLogin::TFmLogin(const QString &archiveFileName, QWidget *parent)
     LabelFileName->setObjectName(QStringLiteral("LabelFileName"));
     LabelFileName->setWordWrap(true);
     LabelFileName->setFixedWidth(LabelWidth);
-    LabelFileName->setStyleSheet(QStringLiteral("color: #0000ff;"));
+    // A palette rather than a style sheet, which would have the dialog build a style of its
+    // own: as much work as all the rest of the dialog.
+    QPalette labelPalette = LabelFileName->palette();
+    labelPalette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xFF));
+    LabelFileName->setPalette(labelPalette);
     LabelFileName->setText(wrappablePath(archiveFileName, LabelFileName->fontMetrics()));
     LabelFileName->setToolTip(archiveFileName);
 
