@@ -8,6 +8,7 @@
 #include "gui/archive/NameDialog.h"
 #include "core/archive/NodeTable.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
@@ -360,6 +361,28 @@ TEST_F(ArchiveFlow, CloseEmptiesEverything)
         EXPECT_FALSE(window.action(QString::fromLatin1(name))->isEnabled()) << name;
     window.UpdateCommandStates();
     EXPECT_FALSE(window.action(QStringLiteral("MnNewFolder"))->isEnabled());
+}
+
+TEST_F(ArchiveFlow, ViewsTakeTheBaseColourOnlyWhileAnArchiveIsOpen)
+{
+    { test::ArchiveBuilder(path, QStringLiteral("pw")).save(); }
+    // The empty corner of each view's viewport shows the colour it is painted with.
+    auto corners = [&] {
+        QList<QColor> colours;
+        for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(window.treeView()), window.listView()->currentView()}) {
+            const QImage image = view->viewport()->grab().toImage();
+            colours << image.pixelColor(image.width() - 2, image.height() - 2);
+        }
+        return colours;
+    };
+    const QColor closed = window.palette().color(QPalette::Button);
+    const QColor open = window.palette().color(QPalette::Base);
+    ASSERT_NE(closed, open);
+    EXPECT_EQ(corners(), (QList<QColor>{closed, closed}));
+    test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
+    EXPECT_EQ(corners(), (QList<QColor>{open, open}));
+    window.MnCloseEncryptedArchivesClick();
+    EXPECT_EQ(corners(), (QList<QColor>{closed, closed}));
 }
 
 TEST_F(ArchiveFlow, EnablementFollowsFocusAndSelection)
