@@ -51,6 +51,8 @@ const QTextLayout &CachedTextDelegate::layout(const QStyleOptionViewItem &option
     textOption.setTextDirection(option.direction);
     textOption.setAlignment(alignment);
     text->setTextOption(textOption);
+    // Else the layout drops its glyphs at endLayout and shapes the text again for every draw.
+    text->setCacheEnabled(true);
     text->beginLayout();
     for (qreal height = 0;;) {
         QTextLine line = text->createLine();
