@@ -61,13 +61,12 @@ void fill(QStandardItemModel &model)
     }
 }
 
-TEST(CachedTextDelegate, PaintsLikeTheStyledDelegate)
-{
-    for (const bool details : {false, true}) {
-        SCOPED_TRACE(details ? "details list" : "folder tree");
-        QStandardItemModel model;
+// A folder tree (one column, focus on the cell) or a details list (columns, focus on the
+// row) over its own model, with the current and a selected row.
+struct RowView {
+    explicit RowView(bool details, int nameWidth)
+    {
         fill(model);
-        QTreeView view;
         view.setModel(&model);
         view.setRootIsDecorated(false);
         view.setUniformRowHeights(true);
@@ -75,19 +74,33 @@ TEST(CachedTextDelegate, PaintsLikeTheStyledDelegate)
         view.setIconSize(QSize(20, 20));
         view.setAllColumnsShowFocus(details);
         view.setHeaderHidden(!details);
-        view.header()->resizeSection(0, 200);
+        view.header()->resizeSection(0, nameWidth);
         view.resize(480, 220);
         view.show();
         view.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
         view.setFocus();
         view.setCurrentIndex(model.index(1, 0));
         view.selectionModel()->select(model.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QStandardItemModel model;
+    QTreeView view;
+};
 
-        QStyledItemDelegate styled;
-        CachedTextDelegate cached;
-        cached.watch(&model);
-        for (const int pointSize : {0, 13}) {
+TEST(CachedTextDelegate, PaintsLikeTheStyledDelegate)
+{
+    // One delegate for both views, as in the main window; their name columns differ in width.
+    RowView tree(false, 170);
+    RowView details(true, 200);
+    CachedTextDelegate cached;
+    QStyledItemDelegate styled;
+    cached.watch(&tree.model);
+    cached.watch(&details.model);
+    for (const int pointSize : {0, 13}) {
+        for (RowView *row : {&tree, &details}) {
+            SCOPED_TRACE(row == &tree ? "folder tree" : "details list");
+            QTreeView &view = row->view;
+            view.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
             if (pointSize > 0) {
                 QFont font = view.font();
                 font.setPointSize(pointSize);
@@ -99,11 +112,12 @@ TEST(CachedTextDelegate, PaintsLikeTheStyledDelegate)
             EXPECT_EQ(difference(render(view), expected), QString()) << "first paint, point size " << pointSize;
             EXPECT_EQ(difference(render(view), expected), QString()) << "second paint, point size " << pointSize;
         }
-        EXPECT_GT(cached.layoutCount(), 0u);
-        model.clear();
-        EXPECT_EQ(cached.layoutCount(), 0u) << "a reset model has other rows";
-        view.setItemDelegate(nullptr);
     }
+    EXPECT_GT(cached.layoutCount(), 0u);
+    details.model.clear();
+    EXPECT_EQ(cached.layoutCount(), 0u) << "a reset model has other rows";
+    for (RowView *row : {&tree, &details})
+        row->view.setItemDelegate(nullptr);
 }
 
 } // namespace

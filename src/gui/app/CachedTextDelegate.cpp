@@ -36,7 +36,11 @@ const QTextLayout &CachedTextDelegate::layout(const QStyleOptionViewItem &option
         m_font = option.font;
     }
     const Qt::Alignment alignment = QStyle::visualAlignment(option.direction, option.displayAlignment);
-    Key key{option.text, width, int(alignment), option.direction};
+    // Only a line that is not left-aligned places its glyphs by its width; a left-aligned
+    // text gets one layout for every width, so the tree and the list share their names.
+    const bool placedByWidth = alignment & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify);
+    const int lineWidth = placedByWidth ? width : AnyWidth;
+    Key key{option.text, lineWidth, int(alignment), option.direction};
     auto found = m_layouts.find(key);
     if (found != m_layouts.end())
         return *found->second;
@@ -58,7 +62,7 @@ const QTextLayout &CachedTextDelegate::layout(const QStyleOptionViewItem &option
         QTextLine line = text->createLine();
         if (!line.isValid())
             break;
-        line.setLineWidth(width);
+        line.setLineWidth(lineWidth);
         line.setPosition(QPointF(0, height));
         height += line.height();
     }

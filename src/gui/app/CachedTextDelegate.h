@@ -5,8 +5,9 @@
 // once: the style lays a cell's text out anew several times on every paint (to measure it,
 // to check for eliding, to draw it), and that shaping, with its font fallback for CJK
 // names, is most of what a screen of rows costs. Repeated texts (a column of "照片文件")
-// share one layout. Layouts are kept until the watched model resets (its rows are other
-// rows then) or the font changes, and at most MaxTexts of them.
+// share one layout, and so do views that share the delegate. Layouts are kept until a
+// watched model resets (its rows are other rows then) or the font changes, and at most
+// MaxTexts of them.
 //
 // Cells whose text would be elided, wrapped or broken into lines, or whose selection covers
 // only the text, are left to QStyledItemDelegate.
@@ -26,6 +27,8 @@ class CachedTextDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
     static constexpr size_t MaxTexts = 4096;
+    // The line width left-aligned texts are laid out on: wider than any cell.
+    static constexpr int AnyWidth = 1 << 20;
 
     explicit CachedTextDelegate(QObject *parent = nullptr);
     ~CachedTextDelegate() override;

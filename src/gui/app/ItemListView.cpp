@@ -1,7 +1,5 @@
 #include "ItemListView.h"
 
-#include "CachedTextDelegate.h"
-
 #include <QHeaderView>
 #include <QListView>
 #include <QStyledItemDelegate>
@@ -63,8 +61,6 @@ TItemListView::TItemListView(QWidget *parent)
     m_details->setAllColumnsShowFocus(true);
     m_details->setIconSize(QSize(SmallPictureSize, SmallPictureSize));
     m_details->setSortingEnabled(false);
-    m_detailsDelegate = new CachedTextDelegate(m_details);
-    m_details->setItemDelegate(m_detailsDelegate);
 
     prepareView(m_icons);
     m_icons->setObjectName(QStringLiteral("ListView1Icons"));
@@ -92,7 +88,6 @@ TItemListView::TItemListView(QWidget *parent)
 void TItemListView::setModel(QAbstractItemModel *model)
 {
     m_details->setModel(model);
-    m_detailsDelegate->watch(model);
     // Both views share one selection, so switching styles keeps what is selected.
     QItemSelectionModel *shared = m_details->selectionModel();
     m_icons->setModel(model);

@@ -18,8 +18,6 @@ class QTreeView;
 
 namespace arkelo {
 
-class CachedTextDelegate;
-
 // ListViewStyle values.
 enum ViewStyle : int {
     StyleLargeIcon = 1,
@@ -69,7 +67,6 @@ Q_SIGNALS:
 
 private:
     QTreeView *m_details;
-    CachedTextDelegate *m_detailsDelegate;
     QListView *m_icons;
     QAbstractItemDelegate *m_iconDelegate;
     QAbstractItemDelegate *m_listDelegate;

@@ -124,9 +124,11 @@ void TFmMain::buildClientArea()
     TreeView1 = new QTreeView(Splitter1);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setModel(m_treeModel);
-    auto *treeDelegate = new CachedTextDelegate(TreeView1);
-    treeDelegate->watch(m_treeModel);
-    TreeView1->setItemDelegate(treeDelegate);
+    // The folder tree and the details list show the same names, so they share one
+    // delegate and its layouts; neither view edits, which is where sharing would bite.
+    auto *rowDelegate = new CachedTextDelegate(this);
+    rowDelegate->watch(m_treeModel);
+    TreeView1->setItemDelegate(rowDelegate);
     TreeView1->setHeaderHidden(true);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -143,6 +145,8 @@ void TFmMain::buildClientArea()
     m_listModel = new ItemListModel(m_archive, this);
     ListView1 = new TItemListView(m_rightArea);
     ListView1->setModel(m_listModel);
+    rowDelegate->watch(m_listModel);
+    ListView1->detailsView()->setItemDelegate(rowDelegate);
     PanelImage = new TPanelImage(m_rightArea);
     PanelVideo = new TPanelVideo(m_rightArea);
     PanelText = new TPanelText(m_rightArea);
