@@ -1,7 +1,7 @@
 // The row views' delegate must paint every cell exactly as Qt's own delegate does: plain,
-// CJK, right-aligned, elided and two-line texts, pictures, the selected and the current row,
-// with cold and warm layouts, and again after the font changes; and it forgets its layouts
-// when the model resets.
+// CJK, right-aligned, elided, two-line and empty texts, pictures, the selected and the
+// current row, with cold and warm layouts, and again after the font changes; and it
+// forgets its layouts when the model resets.
 
 #include "gui/app/CachedTextDelegate.h"
 #include "gui/app/KindIcons.h"
@@ -55,7 +55,7 @@ void fill(QStandardItemModel &model)
     for (const QString &name : names) {
         auto *first = new QStandardItem(KindIcon(3), name);
         auto *second = new QStandardItem(QStringLiteral("照片文件"));
-        auto *third = new QStandardItem(QStringLiteral("4,032 KB"));
+        auto *third = new QStandardItem(name.isEmpty() ? QString() : QStringLiteral("4,032 KB"));
         third->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         model.appendRow({first, second, third});
     }
@@ -95,22 +95,26 @@ TEST(CachedTextDelegate, PaintsLikeTheStyledDelegate)
     QStyledItemDelegate styled;
     cached.watch(&tree.model);
     cached.watch(&details.model);
-    for (const int pointSize : {0, 13}) {
-        for (RowView *row : {&tree, &details}) {
-            SCOPED_TRACE(row == &tree ? "folder tree" : "details list");
-            QTreeView &view = row->view;
-            view.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-            if (pointSize > 0) {
-                QFont font = view.font();
-                font.setPointSize(pointSize);
-                view.setFont(font);
+    // The current row: a text with the focus frame over it, then an empty cell.
+    for (const int current : {1, 4}) {
+        for (const int pointSize : {0, 13}) {
+            for (RowView *row : {&tree, &details}) {
+                SCOPED_TRACE(row == &tree ? "folder tree" : "details list");
+                QTreeView &view = row->view;
+                view.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+                view.selectionModel()->setCurrentIndex(row->model.index(current, 0), QItemSelectionModel::NoUpdate);
+                if (pointSize > 0) {
+                    QFont font = view.font();
+                    font.setPointSize(pointSize);
+                    view.setFont(font);
+                }
+                view.setItemDelegate(&styled);
+                const QImage expected = render(view);
+                view.setItemDelegate(&cached);
+                EXPECT_EQ(difference(render(view), expected), QString()) << "first paint, row " << current << ", point size " << pointSize;
+                EXPECT_EQ(difference(render(view), expected), QString()) << "second paint, row " << current << ", point size " << pointSize;
             }
-            view.setItemDelegate(&styled);
-            const QImage expected = render(view);
-            view.setItemDelegate(&cached);
-            EXPECT_EQ(difference(render(view), expected), QString()) << "first paint, point size " << pointSize;
-            EXPECT_EQ(difference(render(view), expected), QString()) << "second paint, point size " << pointSize;
         }
     }
     EXPECT_GT(cached.layoutCount(), 0u);

@@ -83,13 +83,17 @@ bool CachedTextDelegate::paintPlainLine(QPainter *painter, const QStyleOptionVie
 {
     // Without its text the cell keeps its rectangles as long as the selection covers the
     // whole cell, so the style can paint background and picture as usual.
-    if (opt.text.isEmpty() || !opt.showDecorationSelected || (opt.features & QStyleOptionViewItem::WrapText)
-        || (opt.state & QStyle::State_Editing))
+    if (!opt.showDecorationSelected || (opt.features & QStyleOptionViewItem::WrapText) || (opt.state & QStyle::State_Editing))
         return false;
     const QWidget *widget = opt.widget;
     QStyleOptionViewItem bare = opt;
     bare.text.clear();
     bare.features &= ~QStyleOptionViewItem::HasDisplay;
+    if (opt.text.isEmpty()) {
+        // The style would only measure the empty text.
+        style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
+        return true;
+    }
     bare.state &= ~QStyle::State_HasFocus;
     const QRect cellText = style->subElementRect(QStyle::SE_ItemViewItemText, &bare, widget);
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
