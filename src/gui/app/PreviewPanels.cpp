@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStringDecoder>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -231,7 +232,9 @@ void TPanelText::loadContent(const QByteArray &content)
 
 void TPanelText::clear()
 {
-    RichEdit1->clear();
+    // Every close clears the panel; an empty document need not be rebuilt.
+    if (!RichEdit1->document()->isEmpty())
+        RichEdit1->clear();
 }
 
 QString TPanelText::text() const
