@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <limits>
 #include <random>
 
 namespace arkelo {
@@ -255,12 +256,21 @@ TEST_F(ContentTest, TotalEncryptSizeSumsTheItemsBelow)
     EXPECT_EQ(total, 0);
     TFileInfo item = NewItemRecord(ItemKind::Text);
     item.FileEncryptSize = 32;
-    m_tree.addNode(folder, QStringLiteral("i"), item);
+    const ArchiveNode *i = m_tree.addNode(folder, QStringLiteral("i"), item);
     item.FileEncryptSize = 16;
     m_tree.addNode(m_tree.root(), QStringLiteral("j"), item);
     total = 5;
     TotalEncryptSize(m_tree.root(), total);
     EXPECT_EQ(total, 5 + 48);
+    total = 0;
+    TotalEncryptSize(i, total);
+    EXPECT_EQ(total, 32) << "an item counts itself";
+
+    item.FileEncryptSize = std::numeric_limits<int64_t>::max();
+    m_tree.addNode(folder, QStringLiteral("absurd"), item);
+    total = 0;
+    TotalEncryptSize(m_tree.root(), total);
+    EXPECT_EQ(total, std::numeric_limits<int64_t>::max()) << "a hostile size saturates";
 }
 
 } // namespace

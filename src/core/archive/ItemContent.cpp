@@ -206,18 +206,38 @@ ArchiveError ReadItemPreviewPicture(const QString &archiveFileName, const QStrin
 
 void TotalEncryptSize(const ArchiveNode *node, int64_t &total)
 {
-    // Iterative, and saturating: a hostile table may be deep or carry absurd sizes.
-    std::vector<const ArchiveNode *> pending{node};
-    while (!pending.empty()) {
-        const ArchiveNode *n = pending.back();
-        pending.pop_back();
-        if (n->isItem()) {
-            if (__builtin_add_overflow(total, n->info().FileEncryptSize, &total))
-                total = n->info().FileEncryptSize > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    auto add = [&total](int64_t size) {
+        // Saturating: a hostile table may carry absurd sizes.
+        if (__builtin_add_overflow(total, size, &total))
+            total = size > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    };
+    if (node->isItem()) {
+        add(node->info().FileEncryptSize);
+        return;
+    }
+    // Iterative, as a hostile table may be deep; in pre-order, as the records lie. The
+    // records are far apart, so each is asked for a few siblings ahead: the walk over a
+    // freshly loaded table waits on memory far more than it computes.
+    constexpr int Lookahead = 8;
+    struct Folder {
+        const ArchiveNode *node;
+        int next;
+    };
+    std::vector<Folder> open{{node, 0}};
+    while (!open.empty()) {
+        const ArchiveNode *folder = open.back().node;
+        const int row = open.back().next++;
+        if (row == folder->childCount()) {
+            open.pop_back();
             continue;
         }
-        for (int i = n->childCount() - 1; i >= 0; --i)
-            pending.push_back(n->child(i));
+        if (row + Lookahead < folder->childCount())
+            __builtin_prefetch(&folder->child(row + Lookahead)->info());
+        const ArchiveNode *child = folder->child(row);
+        if (child->isItem())
+            add(child->info().FileEncryptSize);
+        else
+            open.push_back({child, 0});
     }
 }
 
