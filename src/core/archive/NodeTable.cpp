@@ -57,84 +57,90 @@ ArchiveNode *parentFor(ArchiveNode *previous, int32_t level, int record, bool &j
     return ancestor->parent();
 }
 
-// Reads the node table into the records, a piece at a time, on a thread of its own, so
-// that copying out of the page cache overlaps with decoding and placing the pieces that
-// have arrived. A table of one piece is read at once, without a thread. On a little-endian
-// host the bytes are the layout; elsewhere each record is converted where it lies.
+// Reads the node table into the records in pieces, on two threads: a helper reads pieces
+// in order, and the caller, asking for the pieces in order, reads the next unclaimed one
+// itself rather than wait for the helper. Copying out of the page cache thus overlaps with
+// decoding and placing the pieces that have arrived. A table of one piece is read without a
+// helper. On a little-endian host the bytes are the layout; elsewhere each record is
+// converted where it lies.
 class TableReader {
 public:
-    TableReader(const FileStream &file, std::span<TFileInfo> records) : m_file(file), m_records(records)
+    TableReader(const FileStream &file, std::span<TFileInfo> records)
+        : m_file(file)
+        , m_records(records)
+        , m_pieceCount((records.size() + RecordsPerPiece - 1) / RecordsPerPiece)
+        , m_arrived(m_pieceCount)
     {
-        if (records.size() <= RecordsPerPiece)
-            run();
-        else
-            m_thread = std::jthread([this] { run(); });
+        for (std::atomic<int32_t> &arrived : m_arrived)
+            arrived.store(Pending, std::memory_order_relaxed);
+        m_failures.resize(m_pieceCount);
+        if (m_pieceCount > 1)
+            m_helper = std::jthread([this] {
+                while (readUnclaimedPiece()) {
+                }
+            });
     }
 
-    // Stops reading at the next piece.
-    ~TableReader() { m_stop.store(true, std::memory_order_relaxed); }
+    // Leaves the pieces nobody has claimed unread.
+    ~TableReader() { m_nextUnclaimed.store(m_pieceCount, std::memory_order_relaxed); }
 
-    // Waits until more than `have` records have arrived or reading has ended, and returns how
-    // many have arrived: `have` itself means no more will, because the file or the table
-    // ended. Rethrows what stopped the reading early.
-    int waitBeyond(int have)
+    size_t pieceCount() const { return m_pieceCount; }
+
+    // The records of piece `index`, once read; fewer than a full piece where the file ends.
+    // Rethrows what stopped its reading.
+    std::span<TFileInfo> piece(size_t index)
     {
-        for (;;) {
-            const uint32_t progress = m_progress.load(std::memory_order_acquire);
-            const auto arrived = static_cast<int>(progress >> 1);
-            if (arrived > have)
-                return arrived;
-            if (progress & Finished) {
-                if (m_failure)
-                    std::rethrow_exception(m_failure);
-                return arrived;
-            }
-            m_progress.wait(progress, std::memory_order_acquire);
+        std::atomic<int32_t> &arrived = m_arrived[index];
+        while (arrived.load(std::memory_order_acquire) == Pending) {
+            if (!readUnclaimedPiece())
+                arrived.wait(Pending, std::memory_order_acquire);
         }
+        const int32_t count = arrived.load(std::memory_order_acquire);
+        if (count == Failed)
+            std::rethrow_exception(m_failures[index]);
+        return m_records.subspan(index * RecordsPerPiece, static_cast<size_t>(count));
     }
 
 private:
-    static constexpr uint32_t Finished = 1;
+    static constexpr int32_t Pending = -1;
+    static constexpr int32_t Failed = -2;
 
-    void run()
+    // Claims the next piece nobody has claimed and reads it; false when none is left.
+    bool readUnclaimedPiece()
     {
-        size_t done = 0;
+        const size_t index = m_nextUnclaimed.fetch_add(1, std::memory_order_relaxed);
+        if (index >= m_pieceCount)
+            return false;
+        const std::span<TFileInfo> piece =
+            m_records.subspan(index * RecordsPerPiece, std::min<size_t>(RecordsPerPiece, m_records.size() - index * RecordsPerPiece));
+        int32_t arrived = Failed;
         try {
-            while (done < m_records.size() && !m_stop.load(std::memory_order_relaxed)) {
-                const std::span<TFileInfo> piece = m_records.subspan(done, std::min<size_t>(RecordsPerPiece, m_records.size() - done));
-                const int64_t got = m_file.readAt(NodeTablePosition + int64_t(done) * FileInfoSize, piece.data(),
-                                                  static_cast<int64_t>(piece.size_bytes()));
-                const std::span<TFileInfo> whole = piece.first(static_cast<size_t>(got / FileInfoSize));
-                if constexpr (std::endian::native != std::endian::little) {
-                    for (TFileInfo &record : whole) {
-                        uint8_t bytes[FileInfoSize];
-                        std::memcpy(bytes, &record, FileInfoSize);
-                        record = ParseFileInfo(bytes);
-                    }
+            const int64_t got = m_file.readAt(NodeTablePosition + int64_t(index * RecordsPerPiece) * FileInfoSize, piece.data(),
+                                              static_cast<int64_t>(piece.size_bytes()));
+            const std::span<TFileInfo> whole = piece.first(static_cast<size_t>(got / FileInfoSize));
+            if constexpr (std::endian::native != std::endian::little) {
+                for (TFileInfo &record : whole) {
+                    uint8_t bytes[FileInfoSize];
+                    std::memcpy(bytes, &record, FileInfoSize);
+                    record = ParseFileInfo(bytes);
                 }
-                done += whole.size();
-                if (whole.size() < piece.size())
-                    break;
-                publish(static_cast<uint32_t>(done) << 1);
             }
+            arrived = static_cast<int32_t>(whole.size());
         } catch (...) {
-            m_failure = std::current_exception();
+            m_failures[index] = std::current_exception();
         }
-        publish(static_cast<uint32_t>(done) << 1 | Finished);
-    }
-
-    void publish(uint32_t progress)
-    {
-        m_progress.store(progress, std::memory_order_release);
-        m_progress.notify_one();
+        m_arrived[index].store(arrived, std::memory_order_release);
+        m_arrived[index].notify_all();
+        return true;
     }
 
     const FileStream &m_file;
     const std::span<TFileInfo> m_records;
-    std::atomic<uint32_t> m_progress{0};  // records arrived << 1 | Finished
-    std::atomic<bool> m_stop{false};
-    std::exception_ptr m_failure;         // written before Finished is published
-    std::jthread m_thread;                // last: joined before the rest goes
+    const size_t m_pieceCount;
+    std::vector<std::atomic<int32_t>> m_arrived;   // per piece: records read, Pending or Failed
+    std::vector<std::exception_ptr> m_failures;    // written before Failed is published
+    std::atomic<size_t> m_nextUnclaimed{0};
+    std::jthread m_helper;                         // last: joined before the rest goes
 };
 
 // Places records in order, each after a check of its encoded name, as children of the
@@ -263,25 +269,24 @@ NodeTableLoad LoadNodeTable(ArchiveTree &tree, const QString &archiveFileName, c
             return result;
 
         // Read straight into the tree's own records; each piece is decoded and placed as it
-        // arrives, while it is still in the cache.
+        // arrives.
         const std::span<TFileInfo> records = tree.reserveRecords(count);
         const NodeNameCodec codec(password);
         TreeRebuild rebuild(tree);
         std::array<QString, RecordsPerPiece> names;
         TableReader reader(file, records);
         int complete = 0;
-        for (int arrived; (arrived = reader.waitBeyond(complete)) > complete;) {
-            while (complete < arrived) {
-                const std::span<TFileInfo> piece = records.subspan(static_cast<size_t>(complete),
-                                                                   static_cast<size_t>(std::min(RecordsPerPiece, arrived - complete)));
-                const std::span<QString> pieceNames = std::span(names).first(piece.size());
-                codec.decodeMany(piece, pieceNames);
-                if (!rebuild.place(piece, pieceNames)) {
-                    result.stoppedAtRecord = rebuild.stoppedAt();
-                    return result;
-                }
-                complete += static_cast<int>(piece.size());
+        for (size_t index = 0; index < reader.pieceCount(); ++index) {
+            const std::span<TFileInfo> piece = reader.piece(index);
+            const std::span<QString> pieceNames = std::span(names).first(piece.size());
+            codec.decodeMany(piece, pieceNames);
+            if (!rebuild.place(piece, pieceNames)) {
+                result.stoppedAtRecord = rebuild.stoppedAt();
+                return result;
             }
+            complete += static_cast<int>(piece.size());
+            if (piece.size() < RecordsPerPiece)
+                break;
         }
         if (complete < count)
             Fail(ArchiveErrorCode::ShortFile, QStringLiteral("node %1: the file ends inside the node table").arg(complete));
