@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the archive group; $1 is the benchmark build directory.
 #
-# File level, with the source in the page cache, nothing dirty at the start of a run, and
-# every output deleted after its run:
+# File level, with the source in the page cache, nothing dirty at the start of a run, the
+# pages a run writes into recently used (warm_pages), and every output deleted after its run:
 # lkbx add and lkbx extract of a 1 GiB file against a user-space copy of it (dd bs=1M),
 # against 7-Zip storing it with AES-256 (Debian's p7zip-full: 7z a -mx0 -p / 7z x) and, for
 # reference, against cp. Runs alternate between contenders and each figure is the median of
@@ -29,6 +29,16 @@ echo "making a ${size_mib} MiB source file" >&2
 head -c $((size_mib << 20)) /dev/urandom >"$source_file"
 cat "$source_file" >/dev/null
 
+# A virtual machine hands memory left free for a few seconds back to its host, and the next
+# use of each such page costs about 12 us, which for a 1 GiB output outweighs the work
+# itself and falls on whichever contender runs after a pause. So before each run, a file of
+# the output's size is written and deleted again, leaving the pages the run will write into
+# recently used for every contender alike.
+warm_pages() {
+  dd if=/dev/zero of="$work/warm.bin" bs=1M count="$size_mib" status=none
+  rm -f "$work/warm.bin"
+}
+
 # time_run NAME COMMAND...: runs the command under GNU time, appends "seconds" to NAME.times
 # and the peak resident set in KiB to NAME.rss. Dirty pages of the runs before are written
 # out first, so that no run pays for an earlier one's writeback.
@@ -37,6 +47,7 @@ time_run() {
   shift
   local start end
   sync
+  warm_pages
   start=$(date +%s%N)
   /usr/bin/time -f %M -o "$work/rss.out" "$@" >/dev/null
   end=$(date +%s%N)
