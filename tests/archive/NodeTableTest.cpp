@@ -50,6 +50,16 @@ std::string shape(const ArchiveTree &tree)
     return text;
 }
 
+// A crafted file and what loading it must give.
+struct LoadCase {
+    const char *what;
+    std::vector<uint8_t> bytes;
+    ArchiveErrorCode code;
+    const char *message;
+    int nodesKept;  // -1: refused before the tree was touched
+    int stoppedAt = -1;
+};
+
 class NodeTableTest : public ::testing::Test {
 protected:
     QString archivePath() const { return m_dir.path(QStringLiteral("photos.lkbx")); }
@@ -196,14 +206,7 @@ TEST_F(NodeTableTest, DamagedTablesAreRefusedWithTheirReason)
     longText.TextLen = 612;
     const std::vector<TFileInfo> three = {FolderAt(0, QStringLiteral("root")), FolderAt(1, QStringLiteral("A")), longText};
 
-    struct Case {
-        const char *what;
-        std::vector<uint8_t> bytes;
-        ArchiveErrorCode code;
-        const char *message;
-        int nodesKept;
-    };
-    std::vector<Case> cases;
+    std::vector<LoadCase> cases;
     cases.push_back({"TextLen", CraftArchive(three), ArchiveErrorCode::DamagedRecord, "node 2: TextLen 612 exceeds 550", 2});
     {
         std::vector<uint8_t> bytes = CraftArchive(three, 20001);
@@ -224,7 +227,7 @@ TEST_F(NodeTableTest, DamagedTablesAreRefusedWithTheirReason)
         bytes.resize(200);
         cases.push_back({"short header", bytes, ArchiveErrorCode::ShortFile, "the file is shorter than the 272-byte header", -1});
     }
-    for (const Case &c : cases) {
+    for (const LoadCase &c : cases) {
         m_tree.clear();
         m_tree.addNode(nullptr, QStringLiteral("before"), NewFolderRecord());
         WriteFileBytes(archivePath(), c.bytes);
@@ -337,15 +340,7 @@ TEST_F(NodeTableTest, DamageDeepInALargeTableKeepsTheNodesBefore)
             records.push_back(FolderAt(1, QStringLiteral("folder %1").arg(i)));
         return records;
     };
-    struct Case {
-        const char *what;
-        std::vector<uint8_t> bytes;
-        ArchiveErrorCode code;
-        const char *message;
-        int nodesKept;
-        int stoppedAt;
-    };
-    std::vector<Case> cases;
+    std::vector<LoadCase> cases;
     cases.push_back({"whole", CraftArchive(flatTable()), ArchiveErrorCode::None, "", Records, -1});
     {
         std::vector<TFileInfo> records = flatTable();
@@ -362,7 +357,7 @@ TEST_F(NodeTableTest, DamageDeepInALargeTableKeepsTheNodesBefore)
         bytes.resize(272 + 680 * 2500 + 17);
         cases.push_back({"short table", bytes, ArchiveErrorCode::ShortFile, "node 2500: the file ends inside the node table", 2500, -1});
     }
-    for (const Case &c : cases) {
+    for (const LoadCase &c : cases) {
         WriteFileBytes(archivePath(), c.bytes);
         const NodeTableLoad load = LoadNodeTable(m_tree, archivePath(), Password);
         EXPECT_EQ(load.error.code, c.code) << c.what;
