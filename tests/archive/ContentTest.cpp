@@ -1,4 +1,5 @@
 #include "ArchiveFixtures.h"
+#include "TestData.h"
 
 #include "core/archive/ArchiveFile.h"
 #include "core/archive/ImportBatch.h"
@@ -13,24 +14,15 @@
 #include <QFile>
 
 #include <limits>
-#include <random>
 
 namespace arkelo {
 namespace {
 
+using test::RandomBytes;
 using test::ReadFileBytes;
 using test::WriteFileBytes;
 
 const QString Password = QString::fromUtf16(test::TestPassword);
-
-std::vector<uint8_t> randomBytes(size_t n, uint32_t seed)
-{
-    std::mt19937 gen(seed);
-    std::vector<uint8_t> bytes(n);
-    for (uint8_t &b : bytes)
-        b = static_cast<uint8_t>(gen());
-    return bytes;
-}
 
 // The region as the format defines it, computed by the crypto layer's stream cipher.
 std::vector<uint8_t> expectedRegion(const std::vector<uint8_t> &plain)
@@ -67,7 +59,7 @@ TEST_F(ContentTest, RegionsAreAppendedAsTheFormatSays)
         ImportBatch batch(m_tree, archive(), Password);
         ASSERT_TRUE(batch.begin().ok());
         for (size_t i = 0; i < std::size(sizes); ++i) {
-            contents.push_back(randomBytes(sizes[i], static_cast<uint32_t>(i)));
+            contents.push_back(RandomBytes(sizes[i], static_cast<uint32_t>(i)));
             const QString path = source(QStringLiteral("f%1.bin").arg(i), contents.back());
             ASSERT_TRUE(batch.addFile(m_tree.root(), path).ok());
         }
@@ -138,7 +130,7 @@ TEST_F(ContentTest, NamesAreMadeUniqueWithinTheBatch)
 TEST_F(ContentTest, UncommittedBatchLeavesTheArchiveByteForByte)
 {
     const std::vector<uint8_t> before = ReadFileBytes(archive());
-    const QString big = source(QStringLiteral("big.bin"), randomBytes(3 * 1048560 + 5, 7));
+    const QString big = source(QStringLiteral("big.bin"), RandomBytes(3 * 1048560 + 5, 7));
     {
         ImportBatch batch(m_tree, archive(), Password);
         ASSERT_TRUE(batch.begin().ok());
@@ -182,7 +174,7 @@ TEST_F(ContentTest, BatchRefusesKindsAndNodesBeyondTheLimit)
 
 TEST_F(ContentTest, CrcMismatchAndCancelWhenDecryptingToFile)
 {
-    const std::vector<uint8_t> content = randomBytes(2 * 1048560 + 33, 3);
+    const std::vector<uint8_t> content = RandomBytes(2 * 1048560 + 33, 3);
     ImportBatch batch(m_tree, archive(), Password);
     ASSERT_TRUE(batch.begin().ok());
     ASSERT_TRUE(batch.addFile(m_tree.root(), source(QStringLiteral("c.bin"), content)).ok());
@@ -282,7 +274,7 @@ namespace {
 TEST_F(ContentTest, PicturesAreReadFromTheirSizedBlobs)
 {
     // A thumbnail blob appended by hand, as a photo import lays it out.
-    const std::vector<uint8_t> image = randomBytes(1000, 9);
+    const std::vector<uint8_t> image = RandomBytes(1000, 9);
     MemoryStream source(image), blob;
     EncryptSizedStream(source, blob, Password.toStdU16String(), 2);
     std::vector<uint8_t> file = ReadFileBytes(archive());

@@ -1,6 +1,8 @@
 #include "core/crypto/CpuPaths.h"
 #include "core/crypto/UnitCrc32.h"
 
+#include "TestData.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -33,14 +35,6 @@ private:
     std::string_view m_previous;
 };
 
-std::vector<uint8_t> randomBytes(std::mt19937 &random, size_t n)
-{
-    std::vector<uint8_t> v(n);
-    for (auto &b : v)
-        b = static_cast<uint8_t>(random());
-    return v;
-}
-
 TEST_P(Crc32Paths, CheckValues)
 {
     constexpr std::string_view Check = "123456789";
@@ -66,7 +60,7 @@ TEST_P(Crc32Paths, CountOfZeroOrLessLeavesTheRegister)
 TEST_P(Crc32Paths, MatchesPortableAtAnyLengthAndAlignment)
 {
     std::mt19937 random(77);
-    const auto data = randomBytes(random, (1 << 20) + 200);
+    const auto data = test::RandomBytes(random, (1 << 20) + 200);
     std::vector<size_t> lengths;
     for (size_t n = 0; n <= 600; ++n)
         lengths.push_back(n);
@@ -87,7 +81,7 @@ TEST_P(Crc32Paths, MatchesPortableAtAnyLengthAndAlignment)
 TEST_P(Crc32Paths, ChunkedEqualsWhole)
 {
     std::mt19937 random(5);
-    const auto data = randomBytes(random, 300000);
+    const auto data = test::RandomBytes(random, 300000);
     const uint32_t whole = Crc32(data.data(), static_cast<int64_t>(data.size()));
     for (int round = 0; round < 20; ++round) {
         uint32_t crc = 0xFFFFFFFFu;
