@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     ItemContentReader reader;
     const bool opened = reader.open(std::make_unique<RegionStream>(region), Password, info).ok();
-    check(opened == (info.FileSize >= 0 && info.FileEncryptSize == ContentRegionSize(info.FileSize)
-                     && info.FileSize <= INT64_MAX / 2));
+    check(opened == (info.FileSize >= 0 && info.FileSize <= INT64_MAX / 2
+                     && info.FileEncryptSize == ContentRegionSize(info.FileSize)));
     if (!opened)
         return 0;
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -73,5 +74,11 @@ int main(int argc, char **argv)
         input.resize(input.size() + static_cast<size_t>(ContentRegionSize(size)), 0x5A);
         write(dir + QStringLiteral("/content_reader/size%1").arg(size), input);
     }
+    // Sizes at the top of the range once overflowed the harness's own expectation.
+    std::vector<uint8_t> huge;
+    put64(huge, INT64_MAX);
+    put64(huge, INT64_MAX);
+    huge.push_back(0);
+    write(dir + QStringLiteral("/content_reader/huge"), huge);
     return 0;
 }
