@@ -7,21 +7,8 @@
 #include <QFileInfo>
 
 #include <array>
-#include <limits>
 
 namespace arkelo::cli {
-namespace {
-
-// Sizes come from the file, which anyone may have written: a sum must not overflow.
-int64_t SaturatingAdd(int64_t a, int64_t b)
-{
-    int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    return sum;
-}
-
-} // namespace
 
 int RunInfo(const QStringList &arguments)
 {

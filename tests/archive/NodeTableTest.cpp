@@ -1,6 +1,7 @@
 #include "ArchiveFixtures.h"
 
 #include "core/archive/ArchiveFile.h"
+#include "core/archive/ItemContent.h"
 #include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
 #include "core/crypto/PasswordDigest.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include <limits>
 
 namespace arkelo {
 namespace {
@@ -160,6 +163,39 @@ TEST_F(NodeTableTest, LevelJumpStopsWithSuccess)
     EXPECT_TRUE(load.ok());
     EXPECT_EQ(load.stoppedAtRecord, 2);
     EXPECT_EQ(shape(m_tree), "root(A)");
+}
+
+TEST_F(NodeTableTest, RootTotalComesWithTheLoadAsTheWalkGivesIt)
+{
+    const auto folder = [](int32_t level) { return FolderAt(level, QStringLiteral("f")); };
+    const auto item = [](int32_t level, int64_t encryptSize) {
+        TFileInfo info = FolderAt(level, QStringLiteral("i"));
+        info.ImageIndex = int32_t(ItemKind::Photo);
+        info.FileEncryptSize = encryptSize;
+        return info;
+    };
+    constexpr int64_t Max = std::numeric_limits<int64_t>::max();
+    const struct {
+        const char *what;
+        std::vector<TFileInfo> records;
+        int64_t total;
+    } cases[] = {
+        {"folders and items", {folder(0), folder(1), item(2, 16), item(2, 32), item(1, 48), folder(1), item(2, 64)}, 160},
+        {"the root an item", {item(0, 16), item(1, 32)}, 16},
+        {"an item holding nodes", {folder(0), item(1, 16), item(2, 32), folder(2), item(3, 64), item(1, 48)}, 64},
+        {"a second top-level node", {folder(0), item(1, 16), folder(0), item(1, 32)}, 16},
+        {"a level jump", {folder(0), item(1, 16), folder(1), item(3, 32), item(1, 64)}, 16},
+        {"the first record deep", {folder(2), item(3, 16), folder(3), item(4, 32)}, 48},
+        {"sizes that saturate", {folder(0), item(1, Max), item(1, 16), item(1, -32)}, Max - 32},
+    };
+    for (const auto &c : cases) {
+        const NodeTableLoad load = loadCrafted(c.records);
+        ASSERT_TRUE(load.ok()) << c.what;
+        int64_t walked = 0;
+        TotalEncryptSize(m_tree.root(), walked);
+        EXPECT_EQ(walked, c.total) << c.what;
+        EXPECT_EQ(load.rootEncryptSize, c.total) << c.what;
+    }
 }
 
 TEST_F(NodeTableTest, FirstRecordIsTopLevelWhateverItsLevel)

@@ -47,6 +47,34 @@ TEST(PanelText, EncodingFollowsTheByteOrderMarkElseGbk)
     EXPECT_TRUE(panel.text().isEmpty());
 }
 
+TEST(NodeTreeModelSizes, FolderTotalsFollowTheTree)
+{
+    test::QuietSettings quiet;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s.lkbx"));
+    {
+        test::ArchiveBuilder b(path, QStringLiteral("pw"));
+        ArchiveNode *inner = b.folder(b.root(), QStringLiteral("inner"));
+        b.item(inner, QStringLiteral("a.txt"), ItemKind::Text, {QByteArray(20, 'a')});
+        b.item(b.root(), QStringLiteral("b.txt"), ItemKind::Text, {QByteArray(1, 'b')});
+        b.save();
+    }
+    NodeTreeModel model;
+    ASSERT_TRUE(model.load(path, QStringLiteral("pw")).ok());
+    ArchiveNode *root = model.tree().root();
+    ArchiveNode *inner = root->child(0);
+    EXPECT_EQ(model.folderEncryptSize(root), 48);
+    EXPECT_EQ(model.folderEncryptSize(inner), 32);
+
+    TFileInfo record = NewFolderRecord();
+    record.ImageIndex = int32_t(ItemKind::Other);
+    record.FileSize = 100;
+    record.FileEncryptSize = 112;
+    model.addNode(inner, QStringLiteral("c"), record);
+    EXPECT_EQ(model.folderEncryptSize(inner), 144) << "a total kept from before the change is stale";
+    EXPECT_EQ(model.folderEncryptSize(root), 160);
+}
+
 class Browser : public ::testing::Test {
 protected:
     void SetUp() override

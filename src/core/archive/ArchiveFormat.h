@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 namespace arkelo {
@@ -147,6 +148,15 @@ TFileInfo NewFolderRecord();
 // Item before import: the kind, LargeIndex/SmallIndex -1, Duration..ThumbEncryptSize 0,
 // VideoPhoto* and ImageWidth/ImageHeight -1, FileCRC32 FFFFFFFF.
 TFileInfo NewItemRecord(ItemKind kind);
+
+// a + b, held at the end of the range it would leave: a hostile table may carry absurd sizes.
+constexpr int64_t SaturatingAdd(int64_t a, int64_t b)
+{
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return sum;
+}
 
 // 16 * ceil(size / 16): the length of the content region of a plaintext of `size` bytes.
 constexpr int64_t ContentRegionSize(int64_t size) { return (size + 15) / 16 * 16; }

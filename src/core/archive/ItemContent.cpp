@@ -206,11 +206,7 @@ ArchiveError ReadItemPreviewPicture(const QString &archiveFileName, const QStrin
 
 void TotalEncryptSize(const ArchiveNode *node, int64_t &total)
 {
-    auto add = [&total](int64_t size) {
-        // Saturating: a hostile table may carry absurd sizes.
-        if (__builtin_add_overflow(total, size, &total))
-            total = size > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    };
+    auto add = [&total](int64_t size) { total = SaturatingAdd(total, size); };
     if (node->isItem()) {
         add(node->info().FileEncryptSize);
         return;

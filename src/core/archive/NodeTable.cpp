@@ -171,18 +171,47 @@ public:
             info.LargeIndex = -1;
             info.SmallIndex = -1;
             m_previous = m_tree.addReservedNode(parent, std::move(names[i]));
+            addToRootSize(parent, m_previous);
             ++m_placed;
         }
         return true;
     }
 
     int stoppedAt() const { return m_stoppedAt; }
+    int64_t rootEncryptSize() const { return m_rootEncryptSize; }
 
 private:
+    // Sums what TotalEncryptSize of the first top-level node would, in the same order, while
+    // the records are still in cache: afterwards the walk waits on memory for every record.
+    // The path holds the ancestors of the last node placed and whether that walk enters each.
+    void addToRootSize(const ArchiveNode *parent, const ArchiveNode *node)
+    {
+        if (m_pastRoot)
+            return;
+        while (!m_path.empty() && m_path.back().node != parent)
+            m_path.pop_back();
+        if (!parent && m_placed > 0) {
+            m_pastRoot = true;
+            return;
+        }
+        const bool counted = !parent || m_path.back().entered;
+        if (counted && node->isItem())
+            m_rootEncryptSize = SaturatingAdd(m_rootEncryptSize, node->info().FileEncryptSize);
+        m_path.push_back({node, counted && node->isContainer()});
+    }
+
+    struct PathNode {
+        const ArchiveNode *node;
+        bool entered;
+    };
+
     ArchiveTree &m_tree;
     ArchiveNode *m_previous = nullptr;
     int m_placed = 0;
     int m_stoppedAt = -1;
+    std::vector<PathNode> m_path;
+    bool m_pastRoot = false;
+    int64_t m_rootEncryptSize = 0;
 };
 
 } // namespace
@@ -282,6 +311,7 @@ NodeTableLoad LoadNodeTable(ArchiveTree &tree, const QString &archiveFileName, c
             codec.decodeMany(piece, pieceNames);
             if (!rebuild.place(piece, pieceNames)) {
                 result.stoppedAtRecord = rebuild.stoppedAt();
+                result.rootEncryptSize = rebuild.rootEncryptSize();
                 return result;
             }
             complete += static_cast<int>(piece.size());
@@ -290,6 +320,7 @@ NodeTableLoad LoadNodeTable(ArchiveTree &tree, const QString &archiveFileName, c
         }
         if (complete < count)
             Fail(ArchiveErrorCode::ShortFile, QStringLiteral("node %1: the file ends inside the node table").arg(complete));
+        result.rootEncryptSize = rebuild.rootEncryptSize();
         return result;
     } catch (...) {
         result.error = archive_detail::CurrentExceptionAsError();

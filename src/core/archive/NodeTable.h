@@ -24,6 +24,8 @@ struct NodeTableLoad {
     // Index of the record whose Level jumped by more than one: the rebuild stopped there
     // with success, keeping the nodes before it. -1 when the whole table was read.
     int stoppedAtRecord = -1;
+    // On success, TotalEncryptSize of the root (the first top-level node) as placed.
+    int64_t rootEncryptSize = 0;
 
     bool ok() const { return error.ok(); }
 };

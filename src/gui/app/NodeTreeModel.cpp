@@ -1,5 +1,6 @@
 #include "NodeTreeModel.h"
 
+#include "ItemReaders.h"
 #include "KindIcons.h"
 
 namespace arkelo {
@@ -24,7 +25,10 @@ QModelIndex NodeTreeModel::indexOf(const ArchiveNode *node) const
 NodeTableLoad NodeTreeModel::load(const QString &archiveFileName, const QString &password)
 {
     beginResetModel();
+    m_folderSizes.clear();
     NodeTableLoad result = LoadNodeTable(m_tree, archiveFileName, password);
+    if (result.ok() && m_tree.root())
+        m_folderSizes.insert(m_tree.root(), result.rootEncryptSize);
     endResetModel();
     return result;
 }
@@ -32,6 +36,7 @@ NodeTableLoad NodeTreeModel::load(const QString &archiveFileName, const QString 
 void NodeTreeModel::adopt(ArchiveTree tree)
 {
     beginResetModel();
+    m_folderSizes.clear();
     m_tree = std::move(tree);
     endResetModel();
 }
@@ -39,6 +44,7 @@ void NodeTreeModel::adopt(ArchiveTree tree)
 void NodeTreeModel::clear()
 {
     beginResetModel();
+    m_folderSizes.clear();
     m_tree.clear();
     endResetModel();
 }
@@ -47,6 +53,7 @@ ArchiveNode *NodeTreeModel::addNode(ArchiveNode *parent, const QString &name, co
 {
     const int row = parent ? parent->childCount() : m_tree.topLevelCount();
     beginInsertRows(indexOf(parent), row, row);
+    m_folderSizes.clear();
     ArchiveNode *node = m_tree.addNode(parent, name, info);
     endInsertRows();
     return node;
@@ -54,8 +61,17 @@ ArchiveNode *NodeTreeModel::addNode(ArchiveNode *parent, const QString &name, co
 
 void NodeTreeModel::nodeChanged(const ArchiveNode *node)
 {
+    m_folderSizes.clear();
     const QModelIndex index = indexOf(node);
     Q_EMIT dataChanged(index, index);
+}
+
+int64_t NodeTreeModel::folderEncryptSize(const ArchiveNode *node) const
+{
+    auto kept = m_folderSizes.constFind(node);
+    if (kept == m_folderSizes.cend())
+        kept = m_folderSizes.insert(node, FolderEncryptSize(node));
+    return *kept;
 }
 
 QModelIndex NodeTreeModel::index(int row, int column, const QModelIndex &parent) const

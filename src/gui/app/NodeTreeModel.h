@@ -7,6 +7,7 @@
 #include "core/archive/NodeTable.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QIcon>
 
 #include <array>
@@ -34,6 +35,10 @@ public:
     // The node's name or record changed.
     void nodeChanged(const ArchiveNode *node);
 
+    // FolderEncryptSize of `node`. Totals are kept until the tree changes through this model;
+    // the root's comes with the load.
+    int64_t folderEncryptSize(const ArchiveNode *node) const;
+
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -44,6 +49,7 @@ public:
 private:
     ArchiveTree m_tree;
     std::array<QIcon, 7> m_icons;
+    mutable QHash<const ArchiveNode *, int64_t> m_folderSizes;
 };
 
 } // namespace arkelo

@@ -584,7 +584,7 @@ void TFmMain::TreeView1Change(ArchiveNode *node)
     case int32_t(ItemKind::ArchiveRoot):
     case int32_t(ItemKind::Folder): {
         statusPanel(0)->setText(QStringLiteral("文件夹，共有%1个项目").arg(node->childCount()));
-        statusPanel(1)->setText(SizeText(FolderEncryptSize(node)));
+        statusPanel(1)->setText(SizeText(m_treeModel->folderEncryptSize(node)));
         std::vector<ArchiveNode *> children;
         children.reserve(size_t(node->childCount()));
         for (int row = 0; row < node->childCount(); ++row)
