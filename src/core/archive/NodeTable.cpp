@@ -298,8 +298,10 @@ NodeTableLoad LoadNodeTable(ArchiveTree &tree, const QString &archiveFileName, c
             return result;
 
         // Read straight into the tree's own records; each piece is decoded and placed as it
-        // arrives.
-        const std::span<TFileInfo> records = tree.reserveRecords(count);
+        // arrives. Room is made only for the records the file can hold, whatever the header
+        // claims.
+        const int64_t held = std::max<int64_t>(0, (file.size() - NodeTablePosition) / FileInfoSize);
+        const std::span<TFileInfo> records = tree.reserveRecords(static_cast<int>(std::min<int64_t>(count, held)));
         const NodeNameCodec codec(password);
         TreeRebuild rebuild(tree);
         std::array<QString, RecordsPerPiece> names;
