@@ -34,9 +34,15 @@ inline double nsPerCall(const std::function<void()> &call, long calls)
 inline void measure(std::vector<Contender> &contenders, int rounds = 15, double sampleSeconds = 0.001)
 {
     constexpr int SamplesPerRound = 5;
+    // Calls before any timing: caches, lazy set-up, and first touches of fresh memory, which on
+    // these VMs can cost more than a whole sample. A contender that allocates a large block
+    // takes two calls to settle (mmap, then heap growth); sized on such a call, samples would
+    // hold one call each, timed right after another contender has evicted the caches.
+    constexpr int WarmUpCalls = 3;
     std::vector<long> calls;
     for (Contender &c : contenders) {
-        c.call();  // warm up caches and lazy set-up
+        for (int i = 0; i < WarmUpCalls; ++i)
+            c.call();
         long n = 1;
         while (nsPerCall(c.call, n) * static_cast<double>(n) < sampleSeconds * 1e9)
             n *= 2;
