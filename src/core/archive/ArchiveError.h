@@ -18,6 +18,8 @@ enum class ArchiveErrorCode {
     TooManyNodes,      // the tree would exceed MaxArchiveNodes
     Unsupported,       // an operation this build does not offer (such as importing a photo)
     CrcMismatch,       // a content decrypts but its CRC-32 differs from the recorded one
+    Busy,              // another program is changing the archive
+    ChangedOnDisk,     // the node table is no longer the one the tree was loaded from
     Cancelled,
 };
 

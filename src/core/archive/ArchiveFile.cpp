@@ -1,14 +1,21 @@
 #include "ArchiveFile.h"
 
+#include "ArchiveChange.h"
 #include "ArchiveIo.h"
+#include "ArchiveJournal.h"
 #include "NameRules.h"
 #include "NodeName.h"
 #include "NodeTable.h"
+#include "core/crypto/FileCalls.h"
 #include "core/crypto/PasswordDigest.h"
 
-#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace arkelo {
@@ -33,6 +40,42 @@ char16_t upperAscii(char16_t c)
 
 } // namespace
 
+namespace {
+
+// A new, hidden name beside `path` for the archive while it is being written.
+std::unique_ptr<FileStream> createTemporaryBeside(const std::string &path, std::string &temporaryPath)
+{
+    const std::filesystem::path target(path);
+    for (int attempt = 0;; ++attempt) {
+        std::string name(1, '.');
+        name.append(target.filename().string()).append(".new-");
+        name.append(QByteArray::number(QRandomGenerator::global()->generate(), 16).toStdString());
+        temporaryPath = (target.parent_path() / name).string();
+        try {
+            return std::make_unique<FileStream>(temporaryPath, FileStream::Mode::CreateNew);
+        } catch (const EFileError &e) {
+            if (e.errorNumber() != EEXIST || attempt == 10)
+                throw;
+        }
+    }
+}
+
+// An archive that is replaced may have a crashed change pending; it is rolled back first,
+// so that its journal cannot later be applied to the new archive, and so that the old
+// archive is whole should the replacement fail. A journal without an archive is stale.
+void settleJournalOf(const QString &archiveFileName, const std::string &path)
+{
+    if (QFileInfo::exists(archiveFileName)) {
+        const ArchiveRecovery recovery = RecoverArchive(archiveFileName);
+        if (recovery.error)
+            throw archive_detail::ArchiveFailure{recovery.error};
+    } else {
+        RemoveFile(JournalPathOf(path));
+    }
+}
+
+} // namespace
+
 ArchiveError CreateArchive(const QString &archiveFileName, const QString &password, ArchiveTree &tree, ExistingFile existing)
 {
     TFileInfo root = NewRootRecord();
@@ -40,31 +83,56 @@ ArchiveError CreateArchive(const QString &archiveFileName, const QString &passwo
     if (ArchiveError error = EncodeNodeName(rootName, root, password))
         return error;
 
-    bool created = false;
+    const std::string path = LocalPath(archiveFileName);
+    const QFileInfo present(archiveFileName);
+    if (present.isSymLink() || (present.exists() && !present.isFile()))
+        return MakeArchiveError(ArchiveErrorCode::FileSystem,
+                                QStringLiteral("\"%1\" exists and is not a regular file; it is left alone").arg(archiveFileName));
+    if (existing == ExistingFile::Refuse && present.exists())
+        return MakeArchiveError(ArchiveErrorCode::FileSystem, QStringLiteral("\"%1\" already exists").arg(archiveFileName));
+
+    // The archive is written whole under a temporary name and then renamed into place: an
+    // existing file is replaced only by a complete archive, and a crash leaves no half one.
+    std::string temporaryPath;
     try {
+        uint32_t fingerprint = 0;
         {
-            FileStream file(LocalPath(archiveFileName),
-                            existing == ExistingFile::Replace ? FileStream::Mode::Create : FileStream::Mode::CreateNew);
-            created = true;
+            std::unique_ptr<FileStream> file = createTemporaryBeside(path, temporaryPath);
+            TArchiveHeader header = NewArchiveHeader(digestUnits(password));
+            header.NodeCount = 1;
             uint8_t raw[ArchiveHeaderSize];
-            SerializeHeader(NewArchiveHeader(digestUnits(password)), std::span<uint8_t, ArchiveHeaderSize>(raw));
-            file.writeBuffer(raw, ArchiveHeaderSize);
-            const std::vector<uint8_t> zeros(static_cast<size_t>(1024 * FileInfoSize));
+            SerializeHeader(header, std::span<uint8_t, ArchiveHeaderSize>(raw));
+            file->writeBuffer(raw, ArchiveHeaderSize);
+            std::vector<uint8_t> slots(static_cast<size_t>(1024 * FileInfoSize));
+            SerializeFileInfo(root, std::span<uint8_t, FileInfoSize>(slots.data(), FileInfoSize));
             for (int64_t left = NodeTableAreaSize; left > 0;) {
-                const int64_t n = std::min<int64_t>(left, static_cast<int64_t>(zeros.size()));
-                file.writeBuffer(zeros.data(), n);
+                const int64_t n = std::min<int64_t>(left, static_cast<int64_t>(slots.size()));
+                file->writeBuffer(slots.data(), n);
+                if (left == NodeTableAreaSize)
+                    std::fill_n(slots.begin(), FileInfoSize, uint8_t(0));
                 left -= n;
             }
+            file->flush();
+            fingerprint = ReadTableFingerprint(*file);
         }
+        settleJournalOf(archiveFileName, path);
+        RenameFile(temporaryPath, path, existing == ExistingFile::Replace);
+        temporaryPath.clear();
+        SyncDirectory(std::filesystem::path(path).parent_path().empty() ? std::string(".")
+                                                                        : std::filesystem::path(path).parent_path().string());
         tree.clear();
         tree.addNode(nullptr, rootName, root);
-        if (ArchiveError error = SaveNodeTable(tree, archiveFileName))
-            throw archive_detail::ArchiveFailure{error};
+        tree.setTableFingerprint(fingerprint);
         return {};
     } catch (...) {
         ArchiveError error = archive_detail::CurrentExceptionAsError();
-        if (created)
-            QFile::remove(archiveFileName);
+        if (!temporaryPath.empty()) {
+            try {
+                RemoveFile(temporaryPath);
+            } catch (...) {
+                // The temporary file is hidden and harmless; the error that matters is above.
+            }
+        }
         tree.clear();
         return error;
     }

@@ -12,13 +12,14 @@ namespace arkelo {
 
 enum class ExistingFile { Replace, Refuse };
 
-// Writes a new archive: the header (Signature, NodeCount 0, the value 1000 at offset 56, the
-// password's digest), 20000 zero slots, then the one-node tree whose root record is named
-// after the file (without its folder) and saved with SaveNodeTable. The file is 13,600,272
-// bytes long with NodeCount 1. `tree` receives the root. With ExistingFile::Refuse an
-// existing file is left alone and FileSystem is returned. A root name longer than 264
-// characters gives NameTooLong before anything is written; a failure after the file was
-// created removes it again.
+// Writes a new archive: the header (Signature, NodeCount 1, the value 1000 at offset 56, the
+// password's digest), then 20000 slots, the first holding the root record named after the
+// file (without its folder). The file is 13,600,272 bytes long. It is written under a
+// hidden temporary name beside the target, made durable and then renamed into place, so
+// an existing file is only ever replaced by a complete archive. `tree` receives the root.
+// Refused with FileSystem, touching nothing: a path that exists and is not a regular file
+// (a directory, a device, a FIFO, a symbolic link), and with ExistingFile::Refuse any
+// existing file. A root name longer than 264 characters gives NameTooLong.
 ArchiveError CreateArchive(const QString &archiveFileName, const QString &password, ArchiveTree &tree,
                            ExistingFile existing = ExistingFile::Replace);
 

@@ -98,6 +98,7 @@ void ArchiveTree::clear()
     m_top->m_children.clear();
     m_blocks.clear();
     m_count = 0;
+    m_tableFingerprint.reset();
 }
 
 } // namespace arkelo

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -95,6 +96,12 @@ public:
     bool isEmpty() const { return m_count == 0; }
     void clear();
 
+    // The CRC-32 of the header and node table the tree was last loaded from or saved to
+    // (TableFingerprint); nothing for a tree built in memory. A save compares it with the
+    // file, so that a change made meanwhile by another program is never overwritten.
+    std::optional<uint32_t> tableFingerprint() const { return m_tableFingerprint; }
+    void setTableFingerprint(std::optional<uint32_t> fingerprint) { m_tableFingerprint = fingerprint; }
+
     class PreOrderIterator {
     public:
         using iterator_category = std::forward_iterator_tag;
@@ -140,6 +147,7 @@ private:
     std::unique_ptr<ArchiveNode> m_top;
     std::vector<Block> m_blocks;
     int m_count = 0;
+    std::optional<uint32_t> m_tableFingerprint;
 };
 
 } // namespace arkelo

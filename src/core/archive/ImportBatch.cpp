@@ -17,6 +17,7 @@ ImportBatch::ImportBatch(ArchiveTree &tree, const QString &archiveFileName, cons
     : m_tree(tree)
     , m_archiveFileName(archiveFileName)
     , m_password(password)
+    , m_change(archiveFileName)
 {
 }
 
@@ -25,20 +26,24 @@ ImportBatch::~ImportBatch()
     (void)rollback();
 }
 
-ArchiveError ImportBatch::begin()
+ArchiveError ImportBatch::begin(const LockWait &wait)
 {
+    if (ArchiveError error = m_change.begin(wait))
+        return error;
     try {
-        m_archive = std::make_unique<FileStream>(LocalPath(m_archiveFileName), FileStream::Mode::ReadWrite);
-        const int64_t length = m_archive->size();
+        const int64_t length = m_change.lengthBefore();
         if (length < DataStartPosition)
             Fail(ArchiveErrorCode::ShortFile,
                  QStringLiteral("the archive is %1 bytes long, shorter than its %2-byte node table area").arg(length).arg(DataStartPosition));
-        m_lengthBefore = length;
+        if (m_tree.tableFingerprint() && *m_tree.tableFingerprint() != ReadTableFingerprint(m_change.archive()))
+            Fail(ArchiveErrorCode::ChangedOnDisk,
+                 QStringLiteral("the archive was changed by another program since it was opened; reopen it and add the files again"));
         m_writer = std::make_unique<ContentWriter>(m_password);
         return {};
     } catch (...) {
-        m_archive.reset();
-        return archive_detail::CurrentExceptionAsError();
+        ArchiveError error = archive_detail::CurrentExceptionAsError();
+        (void)m_change.rollback();
+        return error;
     }
 }
 
@@ -53,7 +58,7 @@ TakenNames &ImportBatch::takenNamesOf(ArchiveNode *parent)
 
 ArchiveError ImportBatch::addFile(ArchiveNode *parent, const QString &sourcePath, QString *storedName, const ContentProgress &progress)
 {
-    if (!m_archive || m_finished)
+    if (!m_change.inProgress() || m_finished)
         return MakeArchiveError(ArchiveErrorCode::FileSystem, QStringLiteral("the import batch is not open"));
     if (!parent || parent->isItem())
         return MakeArchiveError(ArchiveErrorCode::Unsupported, QStringLiteral("items can only be added to the root or a folder"));
@@ -71,7 +76,7 @@ ArchiveError ImportBatch::addFile(ArchiveNode *parent, const QString &sourcePath
     TFileInfo info = NewItemRecord(kind);
     if (ArchiveError error = EncodeNodeName(name, info, m_password))
         return MakeArchiveError(error.code, QStringLiteral("\"%1\": ").arg(sourcePath) + error.message);
-    if (ArchiveError error = m_writer->append(*m_archive, sourcePath, info, progress))
+    if (ArchiveError error = m_writer->append(m_change.archive(), sourcePath, info, progress))
         return error;
     taken.add(name);
     m_pending.push_back({parent, name, info});
@@ -82,28 +87,28 @@ ArchiveError ImportBatch::addFile(ArchiveNode *parent, const QString &sourcePath
 
 ArchiveError ImportBatch::commit()
 {
-    if (!m_archive || m_finished)
+    if (!m_change.inProgress() || m_finished)
         return MakeArchiveError(ArchiveErrorCode::FileSystem, QStringLiteral("the import batch is not open"));
     m_finished = true;
-    m_archive.reset();
     for (const Pending &p : m_pending)
         m_tree.addNode(p.parent, p.name, p.info);
-    return SaveNodeTable(m_tree, m_archiveFileName);
+    uint32_t fingerprint = 0;
+    if (ArchiveError error = WriteNodeTable(m_tree, m_change, fingerprint)) {
+        (void)m_change.rollback();
+        return error;
+    }
+    if (ArchiveError error = m_change.commit())
+        return error;
+    m_tree.setTableFingerprint(fingerprint);
+    return {};
 }
 
 ArchiveError ImportBatch::rollback()
 {
-    if (!m_archive || m_finished)
+    if (m_finished)
         return {};
     m_finished = true;
-    try {
-        m_archive->setSize(m_lengthBefore);
-        m_archive.reset();
-        return {};
-    } catch (...) {
-        m_archive.reset();
-        return archive_detail::CurrentExceptionAsError();
-    }
+    return m_change.rollback();
 }
 
 int64_t FreeSpaceOfArchiveDisk(const QString &path)

@@ -1,13 +1,16 @@
 #pragma once
 
-// An import batch: files appended to an archive all or nothing. The batch opens the archive
-// for reading and writing, remembers its length, appends each file's regions at the end,
-// and keeps the new nodes aside. commit() adds them to the tree and rewrites the node table;
-// rollback() (or destroying an uncommitted batch) cuts the file back to its length before
-// the batch and leaves the node table alone, so the archive is byte for byte as before.
+// An import batch: files appended to an archive all or nothing, as one ArchiveChange. The
+// batch takes the archive's writer lock, journals its length, appends each file's regions
+// at the end, and keeps the new nodes aside. commit() makes the regions durable, adds the
+// nodes to the tree and rewrites the node table; rollback() (or destroying an uncommitted
+// batch) cuts the file back to its length before the batch and leaves the node table alone,
+// so the archive is byte for byte as before. A crash at any moment leaves the same choice:
+// the next opener rolls the batch back unless it was committed.
 //
 // Only text and other items are imported here: their one region is the content.
 
+#include "ArchiveChange.h"
 #include "ArchiveError.h"
 #include "ArchiveTree.h"
 #include "ContentWriter.h"
@@ -28,9 +31,11 @@ public:
     ImportBatch(const ImportBatch &) = delete;
     ImportBatch &operator=(const ImportBatch &) = delete;
 
-    // Opens the archive and remembers its length. Refuses a file shorter than the node
-    // table area, since items are only ever appended after it.
-    ArchiveError begin();
+    // Takes the writer lock (Busy when another program keeps it past `wait`), checks that the
+    // table is still the one the tree holds (ChangedOnDisk otherwise) and remembers the
+    // archive's length. Refuses a file shorter than the node table area, since items are
+    // only ever appended after it.
+    ArchiveError begin(const LockWait &wait = {});
 
     // Imports one file into the folder `parent` (the root or a folder of the tree) under
     // MakeUniqueName of its file name, unique against the folder's children and the files
@@ -42,15 +47,16 @@ public:
                          const ContentProgress &progress = {});
 
     // Adds the imported nodes to the tree (each folder's in the order they were added) and
-    // rewrites the node table. An error from that save leaves the file as far as the save
-    // got, the appended regions in place and the nodes in the tree.
+    // rewrites the node table. After an error the archive is as before the batch (rolled
+    // back now, or by its next opener) and the nodes are in the tree, as the tree of a
+    // failed save keeps its change.
     ArchiveError commit();
 
     // Cuts the archive back to its length before the batch. Does nothing after commit().
     ArchiveError rollback();
 
     int pendingCount() const { return static_cast<int>(m_pending.size()); }
-    int64_t lengthBefore() const { return m_lengthBefore; }
+    int64_t lengthBefore() const { return m_change.lengthBefore(); }
 
 private:
     struct Pending {
@@ -63,9 +69,8 @@ private:
     ArchiveTree &m_tree;
     QString m_archiveFileName;
     QString m_password;
-    std::unique_ptr<FileStream> m_archive;
+    ArchiveChange m_change;
     std::unique_ptr<ContentWriter> m_writer;
-    int64_t m_lengthBefore = -1;
     std::vector<Pending> m_pending;
     std::map<ArchiveNode *, TakenNames> m_taken;
     bool m_finished = false;

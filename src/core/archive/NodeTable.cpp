@@ -2,6 +2,7 @@
 
 #include "ArchiveIo.h"
 #include "NodeName.h"
+#include "core/crypto/UnitCrc32.h"
 
 #include <algorithm>
 #include <array>
@@ -216,10 +217,105 @@ private:
 
 } // namespace
 
-ArchiveError SaveNodeTable(ArchiveTree &tree, const QString &archiveFileName)
+namespace {
+
+int32_t recordCountOf(const uint8_t (&raw)[ArchiveHeaderSize])
+{
+    int64_t count = 0;
+    for (int i = 3; i >= 0; --i)
+        count = count << 8 | raw[16 + i];
+    return static_cast<int32_t>(static_cast<uint32_t>(count));
+}
+
+// Collects the records that differ from the file's as patches, one per run of neighbouring
+// records, and computes the old and the new fingerprint on the way: the CRC-32 of the
+// records, then of the header.
+class TableDiff {
+public:
+    TableDiff(const FileStream &file, const uint8_t (&oldHeader)[ArchiveHeaderSize])
+        : m_file(file)
+        , m_oldHeader(oldHeader)
+        , m_oldCount(std::clamp(recordCountOf(oldHeader), 0, MaxArchiveNodes))
+        , m_old(static_cast<size_t>(RecordsPerPiece * FileInfoSize))
+    {
+    }
+
+    // The next `count` new records, serialized in `records`, starting at record `first`.
+    void addPiece(int first, const uint8_t *records, int count)
+    {
+        const int64_t offset = NodeTablePosition + int64_t(first) * FileInfoSize;
+        const int64_t got = m_file.readAt(offset, m_old.data(), int64_t(count) * FileInfoSize);
+        addOldToFingerprint(first, got);
+        UpdateCrc32(records, int64_t(count) * FileInfoSize, m_newCrc);
+        for (int i = 0; i < count; ++i) {
+            const int64_t at = int64_t(i) * FileInfoSize;
+            const uint8_t *record = records + at;
+            if (got >= at + FileInfoSize && std::memcmp(m_old.data() + at, record, FileInfoSize) == 0)
+                continue;
+            const int64_t recordOffset = offset + at;
+            if (m_patches.empty() || m_patches.back().offset + int64_t(m_patches.back().bytes.size()) != recordOffset)
+                m_patches.push_back({recordOffset, {}});
+            m_patches.back().bytes.insert(m_patches.back().bytes.end(), record, record + FileInfoSize);
+        }
+        m_seen = first + count;
+    }
+
+    // Old records past the new table count towards the old fingerprint too.
+    uint32_t oldFingerprint()
+    {
+        for (int first = m_seen; first < m_oldCount; first += RecordsPerPiece) {
+            const int count = std::min(RecordsPerPiece, m_oldCount - first);
+            const int64_t got = m_file.readAt(NodeTablePosition + int64_t(first) * FileInfoSize, m_old.data(), int64_t(count) * FileInfoSize);
+            addOldToFingerprint(first, got);
+            if (got < int64_t(count) * FileInfoSize)
+                break;
+        }
+        m_seen = std::max(m_seen, m_oldCount);
+        uint32_t crc = m_oldCrc;
+        UpdateCrc32(m_oldHeader, ArchiveHeaderSize, crc);
+        return ~crc;
+    }
+
+    uint32_t newFingerprint(const uint8_t (&newHeader)[ArchiveHeaderSize]) const
+    {
+        uint32_t crc = m_newCrc;
+        UpdateCrc32(newHeader, ArchiveHeaderSize, crc);
+        return ~crc;
+    }
+
+    std::vector<ArchivePatch> &patches() { return m_patches; }
+
+private:
+    // Only whole records that the file holds count, as the load reads them.
+    void addOldToFingerprint(int first, int64_t got)
+    {
+        const int64_t records = std::min<int64_t>(got / FileInfoSize, std::max(0, m_oldCount - first));
+        UpdateCrc32(m_old.data(), records * FileInfoSize, m_oldCrc);
+    }
+
+    const FileStream &m_file;
+    const uint8_t (&m_oldHeader)[ArchiveHeaderSize];
+    const int32_t m_oldCount;
+    std::vector<uint8_t> m_old;
+    std::vector<ArchivePatch> m_patches;
+    uint32_t m_oldCrc = 0xFFFFFFFF;
+    uint32_t m_newCrc = 0xFFFFFFFF;
+    int m_seen = 0;
+};
+
+} // namespace
+
+uint32_t ReadTableFingerprint(const FileStream &archive)
+{
+    uint8_t raw[ArchiveHeaderSize];
+    readCheckedHeader(archive, raw);
+    return TableDiff(archive, raw).oldFingerprint();
+}
+
+ArchiveError WriteNodeTable(ArchiveTree &tree, ArchiveChange &change, uint32_t &fingerprint)
 {
     try {
-        FileStream file(LocalPath(archiveFileName), FileStream::Mode::ReadWrite);
+        FileStream &file = change.archive();
         uint8_t raw[ArchiveHeaderSize];
         readCheckedHeader(file, raw);
 
@@ -236,12 +332,12 @@ ArchiveError SaveNodeTable(ArchiveTree &tree, const QString &archiveFileName)
             ++checked;
         }
 
+        TableDiff diff(file, raw);
         std::vector<uint8_t> piece(static_cast<size_t>(RecordsPerPiece * FileInfoSize));
         int written = 0;
         int inPiece = 0;
         auto flushPiece = [&] {
-            file.setPosition(NodeTablePosition + int64_t(written - inPiece) * FileInfoSize);
-            file.writeBuffer(piece.data(), int64_t(inPiece) * FileInfoSize);
+            diff.addPiece(written - inPiece, piece.data(), inPiece);
             inPiece = 0;
         };
 
@@ -271,22 +367,56 @@ ArchiveError SaveNodeTable(ArchiveTree &tree, const QString &archiveFileName)
         if (inPiece > 0)
             flushPiece();
 
+        if (tree.tableFingerprint() && *tree.tableFingerprint() != diff.oldFingerprint())
+            Fail(ArchiveErrorCode::ChangedOnDisk,
+                 QStringLiteral("the archive was changed by another program since it was opened; reopen it and make the "
+                                "change again"));
+
+        uint8_t newHeader[ArchiveHeaderSize];
+        std::memcpy(newHeader, raw, ArchiveHeaderSize);
         const int64_t count = written;
         for (int i = 0; i < 8; ++i)
-            raw[16 + i] = static_cast<uint8_t>(static_cast<uint64_t>(count) >> (8 * i));
-        file.setPosition(0);
-        file.writeBuffer(raw, ArchiveHeaderSize);
+            newHeader[16 + i] = static_cast<uint8_t>(static_cast<uint64_t>(count) >> (8 * i));
+        std::vector<ArchivePatch> &patches = diff.patches();
+        if (std::memcmp(newHeader, raw, ArchiveHeaderSize) != 0)
+            patches.push_back({0, std::vector<uint8_t>(newHeader, newHeader + ArchiveHeaderSize)});
+        change.overwrite(patches);
+        fingerprint = diff.newFingerprint(newHeader);
         return {};
     } catch (...) {
         return archive_detail::CurrentExceptionAsError();
     }
 }
 
+ArchiveError SaveNodeTable(ArchiveTree &tree, const QString &archiveFileName, const LockWait &wait)
+{
+    ArchiveChange change(archiveFileName);
+    if (ArchiveError error = change.begin(wait))
+        return error;
+    uint32_t fingerprint = 0;
+    if (ArchiveError error = WriteNodeTable(tree, change, fingerprint)) {
+        (void)change.rollback();
+        return error;
+    }
+    if (ArchiveError error = change.commit())
+        return error;
+    tree.setTableFingerprint(fingerprint);
+    return {};
+}
+
 NodeTableLoad LoadNodeTable(ArchiveTree &tree, const QString &archiveFileName, const QString &password)
 {
     NodeTableLoad result;
+    const ArchiveRecovery recovery = RecoverArchive(archiveFileName);
+    if (recovery.error) {
+        result.error = recovery.error;
+        return result;
+    }
+    result.rolledBack = recovery.rolledBack;
     try {
         FileStream file(LocalPath(archiveFileName), FileStream::Mode::ReadOnly);
+        if ((result.error = WaitForLock(file, TableLockByte, FileStream::LockKind::Shared, {})))
+            return result;
         uint8_t raw[ArchiveHeaderSize];
         const TArchiveHeader header = readCheckedHeader(file, raw);
         const auto count = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(header.NodeCount)));
@@ -294,8 +424,14 @@ NodeTableLoad LoadNodeTable(ArchiveTree &tree, const QString &archiveFileName, c
             Fail(ArchiveErrorCode::DamagedHeader, QStringLiteral("NodeCount %1 exceeds %2").arg(count).arg(MaxArchiveNodes));
 
         tree.clear();
-        if (count <= 0)
+        uint32_t fingerprint = 0xFFFFFFFF;
+        auto finish = [&] {
+            UpdateCrc32(raw, ArchiveHeaderSize, fingerprint);
+            tree.setTableFingerprint(~fingerprint);
             return result;
+        };
+        if (count <= 0)
+            return finish();
 
         // Read straight into the tree's own records; each piece is decoded and placed as it
         // arrives. Room is made only for the records the file can hold, whatever the header
@@ -309,11 +445,15 @@ NodeTableLoad LoadNodeTable(ArchiveTree &tree, const QString &archiveFileName, c
         int complete = 0;
         for (size_t index = 0; index < reader.pieceCount(); ++index) {
             const std::span<TFileInfo> piece = reader.piece(index);
+            // The fingerprint is taken from the bytes as read, before placing changes them.
+            if constexpr (std::endian::native == std::endian::little)
+                UpdateCrc32(piece.data(), static_cast<int64_t>(piece.size_bytes()), fingerprint);
             const std::span<QString> pieceNames = std::span(names).first(piece.size());
             codec.decodeMany(piece, pieceNames);
             if (!rebuild.place(piece, pieceNames)) {
                 result.stoppedAtRecord = rebuild.stoppedAt();
                 result.rootEncryptSize = rebuild.rootEncryptSize();
+                tree.setTableFingerprint(ReadTableFingerprint(file));
                 return result;
             }
             complete += static_cast<int>(piece.size());
@@ -323,7 +463,11 @@ NodeTableLoad LoadNodeTable(ArchiveTree &tree, const QString &archiveFileName, c
         if (complete < count)
             Fail(ArchiveErrorCode::ShortFile, QStringLiteral("node %1: the file ends inside the node table").arg(complete));
         result.rootEncryptSize = rebuild.rootEncryptSize();
-        return result;
+        if constexpr (std::endian::native != std::endian::little) {
+            tree.setTableFingerprint(ReadTableFingerprint(file));
+            return result;
+        }
+        return finish();
     } catch (...) {
         result.error = archive_detail::CurrentExceptionAsError();
         return result;

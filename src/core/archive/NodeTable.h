@@ -4,6 +4,7 @@
 // These are the only writer and reader of the node table. Each opens the archive by name
 // and closes it again before returning.
 
+#include "ArchiveChange.h"
 #include "ArchiveError.h"
 #include "ArchiveTree.h"
 
@@ -13,11 +14,25 @@ namespace arkelo {
 
 // Writes the tree's nodes in pre-order, at most MaxArchiveNodes of them, into the slots of
 // the node table, each record's Level set to its node's depth first (in memory too), then
-// NodeCount in the header. Nodes past the 20000th are not written. The file is not
-// truncated: slots past NodeCount keep what they held. Refuses, writing nothing, an archive
-// whose header is short or names a NodeTablePosition other than 272, and a tree with a
-// record whose name was never encoded (TextLen not 8 plus a multiple of 16, up to 550).
-ArchiveError SaveNodeTable(ArchiveTree &tree, const QString &archiveFileName);
+// NodeCount in the header, as one all-or-nothing change (ArchiveChange.h): only the records
+// that differ from the file's are written, after the journal holds their old bytes. Nodes
+// past the 20000th are not written. The file is not truncated: slots past NodeCount keep
+// what they held.
+//
+// Refuses, writing nothing: an archive whose header is short or names a NodeTablePosition
+// other than 272; a tree with a record whose name was never encoded (TextLen not 8 plus a
+// multiple of 16, up to 550); a table on disk that is no longer the one the tree was loaded
+// from or last saved to (ChangedOnDisk); an archive another program is changing (Busy).
+// On success the tree's fingerprint is the new table's.
+ArchiveError SaveNodeTable(ArchiveTree &tree, const QString &archiveFileName, const LockWait &wait = {});
+
+// The same inside a change that is already in progress, such as an import batch's; the
+// caller commits. `fingerprint` receives the new table's, for the tree once committed.
+ArchiveError WriteNodeTable(ArchiveTree &tree, ArchiveChange &change, uint32_t &fingerprint);
+
+// The CRC-32 of the 272-byte header followed by the first NodeCount records (as far as the
+// file holds them, and at most MaxArchiveNodes): what a change compares with the tree's.
+uint32_t ReadTableFingerprint(const FileStream &archive);
 
 struct NodeTableLoad {
     ArchiveError error;
@@ -26,11 +41,15 @@ struct NodeTableLoad {
     int stoppedAtRecord = -1;
     // On success, TotalEncryptSize of the root (the first top-level node) as placed.
     int64_t rootEncryptSize = 0;
+    // A crashed change was found beside the archive and rolled back before the load.
+    bool rolledBack = false;
 
     bool ok() const { return error.ok(); }
 };
 
-// Replaces the tree's contents with the node table's records, names decoded with the
+// First rolls back what a crashed change left (RecoverArchive), then, holding the table's
+// shared lock so that no change writes it meanwhile, replaces the tree's contents with the
+// node table's records, names decoded with the
 // password (a wrong one gives meaningless names, never an error). NodeCount's low 32 bits
 // are the signed record count; zero or less gives an empty tree.
 //

@@ -1,12 +1,41 @@
+#include "FileCalls.h"
 #include "Stream.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace arkelo {
+
+namespace {
+
+std::atomic<FileCallHook *> g_hook{nullptr};
+
+// Asks the hook about a call; throws as the system would when the hook fails it.
+void passHook(const FileCallInfo &call, const char *action)
+{
+    FileCallHook *hook = g_hook.load(std::memory_order_acquire);
+    if (!hook)
+        return;
+    if (const int error = hook->before(call))
+        throw EFileError(call.path, action, error);
+}
+
+} // namespace
+
+void SetFileCallHook(FileCallHook *hook)
+{
+    g_hook.store(hook, std::memory_order_release);
+}
+
+FileCallHook *CurrentFileCallHook()
+{
+    return g_hook.load(std::memory_order_acquire);
+}
 
 EFileError::EFileError(const std::string &path, const std::string &what, int errorNumber)
     : std::runtime_error(what + " \"" + path + "\": " + std::strerror(errorNumber))
@@ -26,6 +55,8 @@ FileStream::FileStream(const std::string &path, Mode mode)
     case Mode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; action = "Cannot create"; break;
     case Mode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; action = "Cannot create"; break;
     }
+    if (flags & O_CREAT)
+        passHook({FileCall::Create, path}, action);
     m_fd = ::open(path.c_str(), flags, 0666);
     if (m_fd < 0)
         throw EFileError(path, action, errno);
@@ -64,6 +95,7 @@ int64_t FileStream::readAt(int64_t offset, void *buffer, int64_t count) const
 
 int64_t FileStream::write(const void *buffer, int64_t count)
 {
+    passHook({FileCall::Write, m_path, m_fd, m_position, count}, "Cannot write");
     int64_t total = 0;
     const auto *in = static_cast<const uint8_t *>(buffer);
     while (total < count) {
@@ -94,6 +126,7 @@ int64_t FileStream::size() const
 
 void FileStream::setSize(int64_t size)
 {
+    passHook({FileCall::Resize, m_path, m_fd, size}, "Cannot resize");
     if (::ftruncate(m_fd, size) != 0)
         throw EFileError(m_path, "Cannot resize", errno);
     if (m_position > size)
@@ -102,8 +135,87 @@ void FileStream::setSize(int64_t size)
 
 void FileStream::flush()
 {
+    passHook({FileCall::Sync, m_path, m_fd}, "Cannot flush");
     if (::fsync(m_fd) != 0)
         throw EFileError(m_path, "Cannot flush", errno);
+}
+
+// Open-file-description locks where the system has them: classic POSIX record locks belong
+// to the process and vanish when any descriptor of the file closes, and the engines open an
+// archive by name many times over.
+#ifdef F_OFD_SETLK
+constexpr int SetLock = F_OFD_SETLK;
+#else
+constexpr int SetLock = F_SETLK;
+#endif
+
+bool FileStream::tryLock(int64_t offset, LockKind kind)
+{
+    struct flock lock {};
+    lock.l_type = kind == LockKind::Exclusive ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = offset;
+    lock.l_len = 1;
+    while (::fcntl(m_fd, SetLock, &lock) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EACCES)
+            return false;
+        throw EFileError(m_path, "Cannot lock", errno);
+    }
+    return true;
+}
+
+void FileStream::unlock(int64_t offset)
+{
+    struct flock lock {};
+    lock.l_type = F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = offset;
+    lock.l_len = 1;
+    ::fcntl(m_fd, SetLock, &lock);
+}
+
+void RenameFile(const std::string &from, const std::string &to, bool replace)
+{
+    passHook({FileCall::Rename, from, -1, 0, 0, &to}, "Cannot rename");
+    if (replace) {
+        if (::rename(from.c_str(), to.c_str()) != 0)
+            throw EFileError(from, "Cannot rename", errno);
+        return;
+    }
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return;
+    if (errno != EINVAL && errno != ENOSYS)
+        throw EFileError(to, "Cannot rename", errno);
+#endif
+    // A hard link fails when the name is taken, so the check and the move are one step.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        throw EFileError(to, "Cannot create", errno);
+    if (::unlink(from.c_str()) != 0)
+        throw EFileError(from, "Cannot remove", errno);
+}
+
+void RemoveFile(const std::string &path)
+{
+    passHook({FileCall::Remove, path}, "Cannot remove");
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        throw EFileError(path, "Cannot remove", errno);
+}
+
+void SyncDirectory(const std::string &directory)
+{
+    passHook({FileCall::SyncDirectory, directory}, "Cannot flush");
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        throw EFileError(directory, "Cannot open", errno);
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    // Some file systems cannot sync a directory; their renames are as durable as they get.
+    if (result != 0 && error != EINVAL && error != ENOTSUP)
+        throw EFileError(directory, "Cannot flush", error);
 }
 
 } // namespace arkelo

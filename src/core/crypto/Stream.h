@@ -134,7 +134,15 @@ public:
 
     // Reads at an absolute offset without moving the position; short only at the end.
     int64_t readAt(int64_t offset, void *buffer, int64_t count) const;
+    // Makes the written data and the size durable.
     void flush();
+
+    // Advisory locks on single bytes at `offset` (which need not lie inside the file), held
+    // by this open file rather than by the process: another FileStream on the same file,
+    // even in this process, conflicts. False when a conflicting lock is held elsewhere.
+    enum class LockKind { Shared, Exclusive };
+    bool tryLock(int64_t offset, LockKind kind);
+    void unlock(int64_t offset);
     const std::string &path() const { return m_path; }
 
 private:

@@ -1,0 +1,207 @@
+#include "ArchiveChange.h"
+
+#include "ArchiveIo.h"
+#include "ArchiveJournal.h"
+
+#include "core/crypto/FileCalls.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <thread>
+
+namespace arkelo {
+
+using archive_detail::LocalPath;
+
+namespace {
+
+constexpr std::chrono::milliseconds LockPoll{10};
+
+bool fileExists(const std::string &path)
+{
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
+// Puts back what the journal saved and the length before the change, makes that durable,
+// then removes the journal. Running it again after a crash in the middle gives the same.
+// False when the journal never got a complete header: the archive was not touched.
+bool rollBack(FileStream &archive, const std::string &journalPath, int64_t knownLengthBefore)
+{
+    const std::optional<JournalContents> journal = ReadJournal(journalPath);
+    const int64_t lengthBefore = journal ? journal->lengthBefore : knownLengthBefore;
+    if (journal) {
+        // Later entries saved bytes an earlier one may have saved first; the earliest wins.
+        for (auto entry = journal->entries.rbegin(); entry != journal->entries.rend(); ++entry) {
+            if (entry->offset < 0 || entry->offset >= lengthBefore)
+                continue;
+            const int64_t count = std::min<int64_t>(static_cast<int64_t>(entry->bytes.size()), lengthBefore - entry->offset);
+            archive.setPosition(entry->offset);
+            archive.writeBuffer(entry->bytes.data(), count);
+        }
+    }
+    // Only what the change appended is cut; a journal never makes an archive longer.
+    if (lengthBefore >= 0 && archive.size() > lengthBefore)
+        archive.setSize(lengthBefore);
+    archive.flush();
+    EndJournal(journalPath);
+    return journal.has_value();
+}
+
+} // namespace
+
+ArchiveError WaitForLock(FileStream &file, int64_t byte, FileStream::LockKind kind, const LockWait &wait)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait.timeout;
+    while (!file.tryLock(byte, kind)) {
+        if (wait.cancel && wait.cancel->load(std::memory_order_relaxed))
+            return MakeArchiveError(ArchiveErrorCode::Cancelled, QStringLiteral("cancelled while waiting for the archive"));
+        if (std::chrono::steady_clock::now() >= deadline)
+            return MakeArchiveError(ArchiveErrorCode::Busy,
+                                    QStringLiteral("\"%1\" is being changed by another program; try again when it has finished")
+                                        .arg(QString::fromStdString(file.path())));
+        std::this_thread::sleep_for(LockPoll);
+    }
+    return {};
+}
+
+ArchiveChange::ArchiveChange(const QString &archiveFileName)
+    : m_path(LocalPath(archiveFileName))
+    , m_journalPath(JournalPathOf(m_path))
+{
+}
+
+ArchiveChange::~ArchiveChange()
+{
+    (void)rollback();
+}
+
+ArchiveError ArchiveChange::begin(const LockWait &wait)
+{
+    if (m_archive)
+        return MakeArchiveError(ArchiveErrorCode::FileSystem, QStringLiteral("a change of the archive is already in progress"));
+    m_wait = wait;
+    m_recoveredCrash = false;
+    try {
+        auto archive = std::make_unique<FileStream>(m_path, FileStream::Mode::ReadWrite);
+        if (ArchiveError error = WaitForLock(*archive, WriterLockByte, FileStream::LockKind::Exclusive, wait))
+            return error;
+        // With the writer lock held, a journal can only be a crashed writer's.
+        if (fileExists(m_journalPath)) {
+            if (ArchiveError error = WaitForLock(*archive, TableLockByte, FileStream::LockKind::Exclusive, wait))
+                return error;
+            m_recoveredCrash = rollBack(*archive, m_journalPath, archive->size());
+            archive->unlock(TableLockByte);
+        }
+        m_lengthBefore = archive->size();
+        StartJournal(m_journalPath, m_lengthBefore);
+        m_archive = std::move(archive);
+        return {};
+    } catch (...) {
+        return archive_detail::CurrentExceptionAsError();
+    }
+}
+
+void ArchiveChange::overwrite(const std::vector<ArchivePatch> &patches)
+{
+    if (!m_archive)
+        archive_detail::Fail(ArchiveErrorCode::FileSystem, QStringLiteral("no change of the archive is in progress"));
+    m_archive->flush();
+    std::vector<JournalEntry> saved;
+    for (const ArchivePatch &patch : patches) {
+        if (patch.offset >= m_lengthBefore)
+            continue;
+        const int64_t count = std::min<int64_t>(static_cast<int64_t>(patch.bytes.size()), m_lengthBefore - patch.offset);
+        JournalEntry entry{patch.offset, std::vector<uint8_t>(static_cast<size_t>(count))};
+        entry.bytes.resize(static_cast<size_t>(m_archive->readAt(patch.offset, entry.bytes.data(), count)));
+        saved.push_back(std::move(entry));
+    }
+    if (!saved.empty())
+        AppendJournalSegment(m_journalPath, saved);
+    if (!m_tableLocked) {
+        if (ArchiveError error = WaitForLock(*m_archive, TableLockByte, FileStream::LockKind::Exclusive, m_wait))
+            throw archive_detail::ArchiveFailure{error};
+        m_tableLocked = true;
+    }
+    for (const ArchivePatch &patch : patches) {
+        m_archive->setPosition(patch.offset);
+        m_archive->writeBuffer(patch.bytes.data(), static_cast<int64_t>(patch.bytes.size()));
+    }
+}
+
+ArchiveError ArchiveChange::commit()
+{
+    if (!m_archive)
+        return MakeArchiveError(ArchiveErrorCode::FileSystem, QStringLiteral("no change of the archive is in progress"));
+    try {
+        m_archive->flush();
+        EndJournal(m_journalPath);
+        release();
+        return {};
+    } catch (...) {
+        ArchiveError error = archive_detail::CurrentExceptionAsError();
+        (void)rollback();
+        return error;
+    }
+}
+
+ArchiveError ArchiveChange::rollback()
+{
+    if (!m_archive)
+        return {};
+    try {
+        // A missing journal means the commit got as far as removing it: the change stands.
+        if (fileExists(m_journalPath)) {
+            if (!m_tableLocked) {
+                if (ArchiveError error = WaitForLock(*m_archive, TableLockByte, FileStream::LockKind::Exclusive, m_wait))
+                    throw archive_detail::ArchiveFailure{error};
+                m_tableLocked = true;
+            }
+            rollBack(*m_archive, m_journalPath, m_lengthBefore);
+        }
+        release();
+        return {};
+    } catch (...) {
+        // The journal stays, so the next opener finishes the rollback.
+        ArchiveError error = archive_detail::CurrentExceptionAsError();
+        release();
+        return error;
+    }
+}
+
+void ArchiveChange::release()
+{
+    m_archive.reset();  // closing the file drops its locks
+    m_tableLocked = false;
+}
+
+ArchiveRecovery RecoverArchive(const QString &archiveFileName, const LockWait &wait)
+{
+    ArchiveRecovery result;
+    const std::string path = LocalPath(archiveFileName);
+    const std::string journalPath = JournalPathOf(path);
+    if (!fileExists(journalPath))
+        return result;
+    try {
+        std::optional<FileStream> archive;
+        try {
+            archive.emplace(path, FileStream::Mode::ReadWrite);
+        } catch (const EFileError &e) {
+            if (e.errorNumber() == ENOENT)
+                return result;  // the journal of an archive that is gone: nothing to undo
+            throw;
+        }
+        if (!archive->tryLock(WriterLockByte, FileStream::LockKind::Exclusive))
+            return result;  // a live writer's journal
+        if (!fileExists(journalPath))
+            return result;  // that writer finished while we looked
+        if ((result.error = WaitForLock(*archive, TableLockByte, FileStream::LockKind::Exclusive, wait)))
+            return result;
+        result.rolledBack = rollBack(*archive, journalPath, archive->size());
+    } catch (...) {
+        result.error = archive_detail::CurrentExceptionAsError();
+    }
+    return result;
+}
+
+} // namespace arkelo

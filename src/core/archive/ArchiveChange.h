@@ -1,0 +1,101 @@
+#pragma once
+
+// One all-or-nothing change of an archive file. Every change (a new folder, a rename, an
+// import batch) goes through one: it holds the archive's writer lock from begin() to the
+// end, saves what it overwrites in the rollback journal (ArchiveJournal.h) before
+// overwriting it, and commits by making the archive durable and then removing the journal.
+// A crash or a power loss at any instant leaves either the old archive (the journal rolls
+// the change back when the archive is next opened) or the new one.
+//
+// Locks are advisory locks on two bytes far past any archive's end: the writer byte, held
+// exclusively by the one change in progress, and the table byte, held shared by readers of
+// the node table and exclusively by a change while it overwrites bytes that already exist.
+// Appending content needs no journal: the length before the change is in the journal's
+// header, and a rollback cuts the file back to it.
+
+#include "ArchiveError.h"
+
+#include "core/crypto/Stream.h"
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace arkelo {
+
+inline constexpr int64_t WriterLockByte = int64_t(1) << 62;
+inline constexpr int64_t TableLockByte = WriterLockByte + 1;
+
+// How long to wait for a lock another program holds, and the flag that stops the wait.
+struct LockWait {
+    std::chrono::milliseconds timeout{5000};
+    const std::atomic<bool> *cancel = nullptr;
+};
+
+// Waits for `kind` on `byte` of `file`. Busy after the timeout, Cancelled when the flag is set.
+ArchiveError WaitForLock(FileStream &file, int64_t byte, FileStream::LockKind kind, const LockWait &wait);
+
+// New bytes for an archive: `bytes` at `offset`.
+struct ArchivePatch {
+    int64_t offset = 0;
+    std::vector<uint8_t> bytes;
+};
+
+class ArchiveChange {
+public:
+    explicit ArchiveChange(const QString &archiveFileName);
+    // Rolls back a change that was begun and not committed.
+    ~ArchiveChange();
+    ArchiveChange(const ArchiveChange &) = delete;
+    ArchiveChange &operator=(const ArchiveChange &) = delete;
+
+    // Takes the writer lock (Busy when another writer keeps it past the wait), rolls back
+    // what a crashed writer left, opens the archive for writing and starts the journal with
+    // the archive's length.
+    ArchiveError begin(const LockWait &wait = {});
+
+    // The archive, open for reading and writing between begin() and the end of the change.
+    FileStream &archive() { return *m_archive; }
+    int64_t lengthBefore() const { return m_lengthBefore; }
+    // Whether begin() found a crashed writer's journal and rolled it back.
+    bool recoveredCrash() const { return m_recoveredCrash; }
+
+    // Makes the bytes appended so far durable, saves the present contents of every patched
+    // byte below lengthBefore() in the journal, then writes the patches. Throws EFileError.
+    void overwrite(const std::vector<ArchivePatch> &patches);
+
+    // Makes the archive durable and removes the journal. On error the journal stays and the
+    // change is rolled back (now, or when the archive is next opened).
+    ArchiveError commit();
+    // Restores the journaled bytes, cuts the archive back to lengthBefore() and removes the
+    // journal. Nothing to do when no change is in progress.
+    ArchiveError rollback();
+
+    bool inProgress() const { return m_archive != nullptr; }
+
+private:
+    void release();
+
+    std::string m_path;
+    std::string m_journalPath;
+    std::unique_ptr<FileStream> m_archive;
+    int64_t m_lengthBefore = -1;
+    bool m_tableLocked = false;
+    bool m_recoveredCrash = false;
+    LockWait m_wait;
+};
+
+struct ArchiveRecovery {
+    ArchiveError error;
+    bool rolledBack = false;  // a crashed change was found and undone
+};
+
+// What the next opener of an archive does first: when a journal lies beside it and no
+// writer holds the archive, the change it records is rolled back. A journal held by a live
+// writer is left to it; a missing archive or journal is nothing to do.
+ArchiveRecovery RecoverArchive(const QString &archiveFileName, const LockWait &wait = {});
+
+} // namespace arkelo

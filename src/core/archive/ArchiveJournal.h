@@ -1,0 +1,54 @@
+#pragma once
+
+// The rollback journal of an archive change: a file beside the archive ("NAME-journal") that
+// holds the archive's length before the change and the bytes the change overwrites, as they
+// were. It is made durable before the archive is touched and removed when the change is
+// durable; an archive with a journal that no writer holds is rolled back by whoever opens
+// it next. The archive's format does not change.
+//
+// Layout, little-endian:
+//
+//   header   32 bytes: "Arkelo journal" padded to 16 | length before the change (Int64) |
+//            4 zero bytes | CRC-32 of the 28 bytes before it
+//   segment  "JSEG" | entry count (UInt32) | entries | CRC-32 of the segment before it
+//   entry    offset (Int64) | byte count (UInt32) | the bytes
+//
+// A journal whose header is incomplete never became durable, so its archive was never
+// touched: it is ignored. Segments are read up to the first incomplete one, for the same
+// reason: each is synced before the bytes it saves are overwritten.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace arkelo {
+
+struct JournalEntry {
+    int64_t offset = 0;
+    std::vector<uint8_t> bytes;
+};
+
+struct JournalContents {
+    int64_t lengthBefore = 0;
+    std::vector<JournalEntry> entries;  // in the order they were saved
+};
+
+std::string JournalPathOf(const std::string &archivePath);
+
+// Creates (or replaces) the journal with its header and makes it and its name durable.
+// Throws EFileError.
+void StartJournal(const std::string &journalPath, int64_t lengthBefore);
+
+// Appends a segment holding `entries` and makes it durable. Throws EFileError.
+void AppendJournalSegment(const std::string &journalPath, const std::vector<JournalEntry> &entries);
+
+// Removes the journal and makes that durable: the moment a change is committed (or its
+// rollback finished). Throws EFileError.
+void EndJournal(const std::string &journalPath);
+
+// The durable part of a journal; nothing when the file is missing or its header incomplete.
+// Throws EFileError when it cannot be read.
+std::optional<JournalContents> ReadJournal(const std::string &journalPath);
+
+} // namespace arkelo

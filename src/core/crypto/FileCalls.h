@@ -1,0 +1,52 @@
+#pragma once
+
+// The calls that change files, and the one place tests reach them. Every create, write,
+// resize, sync, rename and removal the engines make passes a hook first, so that a test can
+// fail any one of them (a full disk, an I/O error) or stop the world there (a kill, a power
+// loss) and then look at what is left on disk. Without a hook the calls go straight to the
+// system.
+
+#include <cstdint>
+#include <string>
+
+namespace arkelo {
+
+enum class FileCall {
+    Create,         // a file created or truncated by FileStream
+    Write,          // offset and count of the bytes about to be written
+    Resize,         // offset: the new size
+    Sync,           // a file's data and size made durable
+    SyncDirectory,  // the names in a directory made durable
+    Rename,         // path: the old name; target: the new one
+    Remove,
+};
+
+struct FileCallInfo {
+    FileCall call;
+    const std::string &path;
+    int fd = -1;                   // the open file, for Write, Resize and Sync
+    int64_t offset = 0;
+    int64_t count = 0;
+    const std::string *target = nullptr;
+};
+
+class FileCallHook {
+public:
+    virtual ~FileCallHook() = default;
+    // Before the call: 0 lets it go ahead; an errno value fails it without making it.
+    virtual int before(const FileCallInfo &call) = 0;
+};
+
+// Installs `hook` for every thread (nullptr removes it). Not for production code.
+void SetFileCallHook(FileCallHook *hook);
+FileCallHook *CurrentFileCallHook();
+
+// Renames `from` to `to`. With `replace` an existing `to` is replaced atomically; without
+// it an existing `to` fails the call with EEXIST and nothing changes. Throws EFileError.
+void RenameFile(const std::string &from, const std::string &to, bool replace);
+// Removes a file; a missing one is not an error. Throws EFileError.
+void RemoveFile(const std::string &path);
+// Makes the creation, renaming and removal of names in `directory` durable. Throws EFileError.
+void SyncDirectory(const std::string &directory);
+
+} // namespace arkelo
