@@ -35,9 +35,12 @@ struct ContentDecryption {
 ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, const QString &password,
                                      const TFileInfo &info, const ContentProgress &progress = {});
 
-// Creates or truncates `outputFileName` and decrypts into it. A damaged record is refused
-// before the output is created. The output is deleted after a cancel; after any other error
-// it stays as far as it was written; after a CRC mismatch it is kept (crcMatches false).
+// Decrypts into a temporary file beside `outputFileName` (PendingOutputFile) and renames it
+// over that name once the item is complete, a CRC mismatch included (crcMatches false).
+// Whatever `outputFileName` names is replaced, a link itself and never its target; a
+// directory there, the archive itself (by identity, whatever the path) and a damaged record
+// are refused, the last before the output is created. After a cancel or any error nothing
+// under `outputFileName` has changed and no temporary file is left.
 ContentDecryption DecryptItemToFile(const QString &archiveFileName, const QString &password, const QString &outputFileName,
                                     const TFileInfo &info, const ContentProgress &progress = {});
 
