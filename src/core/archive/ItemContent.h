@@ -37,10 +37,10 @@ ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, 
 
 // Decrypts into a temporary file beside `outputFileName` (PendingOutputFile) and renames it
 // over that name once the item is complete, a CRC mismatch included (crcMatches false).
-// Whatever `outputFileName` names is replaced, a link itself and never its target; a
-// directory there, the archive itself (by identity, whatever the path) and a damaged record
-// are refused, the last before the output is created. After a cancel or any error nothing
-// under `outputFileName` has changed and no temporary file is left.
+// Whatever `outputFileName` names is replaced, a link itself and never its target. A damaged
+// record and the archive itself (by identity, whatever the path) are refused before anything
+// is written, a directory under the name when the file is put in place. After a cancel or
+// any error nothing under `outputFileName` has changed and no temporary file is left.
 ContentDecryption DecryptItemToFile(const QString &archiveFileName, const QString &password, const QString &outputFileName,
                                     const TFileInfo &info, const ContentProgress &progress = {});
 
