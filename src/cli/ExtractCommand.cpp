@@ -72,7 +72,14 @@ int RunExtract(const QStringList &arguments)
                                        "into DIR. A folder\ncontributes its contents: its items land in DIR, its "
                                        "subfolders (empty ones too) become\ndirectories. Every file is checked "
                                        "against its CRC-32; a mismatch is reported, the file\nkept, and the exit "
-                                       "status is 3. Names that could reach outside DIR are changed and\nreported."));
+                                       "status is 3. Names that could reach outside DIR are changed and\nreported.\n\n"
+                                       "Each file is written under a hidden temporary name beside its own and renamed "
+                                       "when\ncomplete: an interrupt or a failure leaves no partial file, and a file "
+                                       "being\noverwritten stays whole until then. A symbolic link in the way is "
+                                       "replaced, never\nwritten through. The archive itself and files this run "
+                                       "wrote are never overwritten:\nsuch an item gets a name like \"name (1).ext\", "
+                                       "which is reported. A directory in\nan item's way is an error for that item "
+                                       "(exit status 1); the others are still\ndecrypted."));
     const QCommandLineOption directory(QStringLiteral("C"), QStringLiteral("Directory to decrypt into (default: the "
                                                                            "current one; made when missing)."),
                                        QStringLiteral("DIR"), QStringLiteral("."));
@@ -123,6 +130,12 @@ int RunExtract(const QStringList &arguments)
 
     for (const RenamedOnDisk &renamed : result.renamed)
         PrintError(QStringLiteral("%1: unsafe name written as “%2”").arg(DisplayPath(renamed.node, root), renamed.diskName));
+    for (const DivertedFile &diverted : result.diverted)
+        PrintError(QStringLiteral("%1: “%2” is %3; written as “%4”")
+                       .arg(DisplayPath(diverted.node, root), diverted.intendedPath,
+                            diverted.reason == DivertedFile::Reason::Archive ? QStringLiteral("the archive")
+                                                                             : QStringLiteral("a file written earlier by this extract"),
+                            diverted.path));
     int status = ExitSuccess;
     for (const DecryptedFile &file : result.files) {
         if (file.outcome == DecryptedFile::Outcome::CrcMismatch) {
@@ -135,6 +148,10 @@ int RunExtract(const QStringList &arguments)
             PrintError(QStringLiteral("%1: damaged archive: %2; not decrypted")
                            .arg(DisplayPath(file.node, root), file.error.message));
             status = ExitBadArchive;
+        } else if (file.outcome == DecryptedFile::Outcome::Blocked) {
+            PrintError(QStringLiteral("%1: %2").arg(DisplayPath(file.node, root), file.error.message));
+            if (status != ExitBadArchive)
+                status = ExitFailure;
         }
     }
     if (result.error.code == ArchiveErrorCode::Cancelled) {
@@ -145,8 +162,8 @@ int RunExtract(const QStringList &arguments)
                                  .arg(declinedPath));
         if (stop == Stop::Declined && !callbacks.cancel->load())
             throw UsageError(QStringLiteral("decryption cancelled; “%1” is untouched").arg(declinedPath));
-        throw CommandFailure(ExitInterrupted, QStringLiteral("interrupted; the file in progress was deleted, the files "
-                                                             "decrypted before it stay"));
+        throw CommandFailure(ExitInterrupted, QStringLiteral("interrupted; the file in progress was not written, the "
+                                                             "files decrypted before it stay"));
     }
     ThrowOnError(result.error, archive.fileName);
     return status;

@@ -188,13 +188,16 @@ TEST_F(ContentTest, CrcMismatchAndCancelWhenDecryptingToFile)
     EXPECT_FALSE(mismatch.crcMatches);
     EXPECT_EQ(ReadFileBytes(out), content);  // kept
 
+    // A cancel leaves the file already under the name whole, and nothing beside it.
+    const QStringList entries = QDir(m_dir.path({})).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     std::atomic<bool> cancel = false;
     ContentProgress progress;
     progress.onChunk = [&](int64_t, int64_t) { cancel = true; };
     progress.cancel = &cancel;
     const ContentDecryption cancelled = DecryptItemToFile(archive(), Password, out, info, progress);
     EXPECT_EQ(cancelled.error.code, ArchiveErrorCode::Cancelled);
-    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_EQ(ReadFileBytes(out), content);
+    EXPECT_EQ(QDir(m_dir.path({})).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
 }
 
 TEST_F(ContentTest, DamagedRegionsAreRefusedBeforeReading)

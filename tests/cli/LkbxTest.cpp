@@ -515,6 +515,44 @@ TEST_F(LkbxTest, UnsafeNamesStayInsideTheChosenDirectory)
                            QStringLiteral("out/_../sub/one.txt"), QStringLiteral("out/one.txt")}));
 }
 
+TEST_F(LkbxTest, ExtractBesideTheArchiveNeverWritesOverItOrItsOwnOutput)
+{
+    createSample();
+    // The top-level one.txt takes the archive's name; in docs, one.txt becomes "two\bin",
+    // which is "two_bin" on disk, the name two.bin then takes.
+    renameNodes(QStringLiteral("a.lkbx"), [](const ArchiveNode *node) {
+        const ArchiveNode *parent = node->parent();
+        if (node->name() == QLatin1String("one.txt") && parent && !parent->parent())
+            return QStringLiteral("a.lkbx");
+        if (node->name() == QLatin1String("one.txt") && parent && parent->name() == QLatin1String("docs"))
+            return QStringLiteral("two\\bin");
+        if (node->name() == QLatin1String("two.bin"))
+            return QStringLiteral("two_bin");
+        return node->name();
+    });
+    const QByteArray before = readFile(QStringLiteral("a.lkbx"));
+    const LkbxResult result = lkbx({QStringLiteral("extract"), QStringLiteral("a.lkbx"), QStringLiteral("-C"), QStringLiteral("."),
+                                    QStringLiteral("--overwrite"), QStringLiteral("all")});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(readFile(QStringLiteral("a.lkbx")) == before);
+    EXPECT_EQ(readFile(QStringLiteral("a (1).lkbx")), "one\n");
+    EXPECT_EQ(readFile(QStringLiteral("docs/two_bin")), "one\n");
+    EXPECT_EQ(readFile(QStringLiteral("docs/two_bin (1)")), QByteArray(40000, 'x'));
+    EXPECT_TRUE(result.err.contains("“./a.lkbx” is the archive; written as “./a (1).lkbx”")) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains("“./docs/two_bin” is a file written earlier by this extract; written as “./docs/two_bin (1)”"))
+        << result.err.toStdString();
+}
+
+TEST_F(LkbxTest, ADirectoryInAnItemsWayFailsThatItemAndExitsWithOne)
+{
+    createSample();
+    QDir().mkpath(path(QStringLiteral("out/one.txt")));
+    const LkbxResult result = lkbx({QStringLiteral("extract"), QStringLiteral("a.lkbx"), QStringLiteral("-C"), QStringLiteral("out")});
+    EXPECT_TRUE(Failed(result, 1, "/one.txt: \"out/one.txt\" is a directory; the item is not decrypted"));
+    EXPECT_EQ(readFile(QStringLiteral("out/docs/two.bin")), QByteArray(40000, 'x'));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("out/one.txt"))).isDir());
+}
+
 TEST_F(LkbxTest, VerifyListsEveryProblem)
 {
     createSample();

@@ -2,6 +2,7 @@
 
 #include "core/archive/ArchiveFile.h"
 #include "core/archive/ImportBatch.h"
+#include "core/archive/ItemContent.h"
 #include "core/archive/NodeName.h"
 #include "core/export/DecryptJob.h"
 
@@ -9,6 +10,11 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace arkelo {
 namespace {
@@ -60,6 +66,41 @@ protected:
     DecryptJobResult run(std::vector<const ArchiveNode *> roots, const DecryptJobCallbacks &callbacks = {})
     {
         return RunDecryptJob(archive(), Password, roots, out(), callbacks);
+    }
+
+    // A folder "big" of three items of three chunks each: big.bin, big (1).bin, big (2).bin.
+    ArchiveNode *addBigFolder()
+    {
+        const QString big = m_dir.path(QStringLiteral("big.bin"));
+        WriteFileBytes(big, std::vector<uint8_t>(3 * 1048560, 7));
+        ArchiveNode *folder = m_tree.addNode(m_tree.root(), QStringLiteral("big"), test::FolderAt(0, QStringLiteral("big")));
+        ImportBatch batch(m_tree, archive(), Password);
+        EXPECT_TRUE(batch.begin().ok());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(batch.addFile(folder, big).ok());
+        EXPECT_TRUE(batch.commit().ok());
+        return folder;
+    }
+
+    // Runs the job over addBigFolder's folder and cancels it in the middle of its second file.
+    DecryptJobResult runCancellingInSecondFile(const ArchiveNode *folder, DecryptJobCallbacks callbacks, int &files)
+    {
+        std::atomic<bool> cancel = false;
+        callbacks.cancel = &cancel;
+        callbacks.onFile = [&](const QString &) { ++files; };
+        callbacks.onProgress = [&](int64_t done, int64_t) {
+            if (files == 2 && done > 3 * 1048560 + 1048560)
+                cancel = true;
+        };
+        return run({folder}, callbacks);
+    }
+
+    // Every entry of the output directory, hidden ones (a temporary file) included.
+    QStringList outEntries() const
+    {
+        QStringList entries = QDir(out()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        entries.sort();
+        return entries;
     }
 
     test::TempDir m_dir;
@@ -114,33 +155,30 @@ TEST_F(DecryptJobTest, CrcMismatchIsReportedAndTheFileKept)
 
 TEST_F(DecryptJobTest, CancelDeletesTheFileInProgressOnly)
 {
-    // Three items of several chunks each: a.txt, then the two below.
-    const QString big = m_dir.path(QStringLiteral("big.bin"));
-    WriteFileBytes(big, std::vector<uint8_t>(3 * 1048560, 7));
-    ArchiveNode *folder = m_tree.addNode(m_tree.root(), QStringLiteral("big"), test::FolderAt(0, QStringLiteral("big")));
-    {
-        ImportBatch batch(m_tree, archive(), Password);
-        ASSERT_TRUE(batch.begin().ok());
-        for (int i = 0; i < 3; ++i)
-            ASSERT_TRUE(batch.addFile(folder, big).ok());
-        ASSERT_TRUE(batch.commit().ok());
-    }
-    std::atomic<bool> cancel = false;
-    DecryptJobCallbacks callbacks;
-    callbacks.cancel = &cancel;
     int files = 0;
-    callbacks.onFile = [&](const QString &) { ++files; };
-    callbacks.onProgress = [&](int64_t done, int64_t) {
-        if (files == 2 && done > 3 * 1048560 + 1048560)
-            cancel = true;
-    };
-    const DecryptJobResult result = run({folder}, callbacks);
+    const DecryptJobResult result = runCancellingInSecondFile(addBigFolder(), {}, files);
     EXPECT_EQ(result.error.code, ArchiveErrorCode::Cancelled);
     EXPECT_EQ(result.count(Outcome::Written), 1);
     EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("big.bin"))));
     EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("big (1).bin"))));
     EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("big (2).bin"))));
     EXPECT_EQ(files, 2);
+    EXPECT_EQ(outEntries(), QStringList{QStringLiteral("big.bin")});  // no temporary file either
+}
+
+TEST_F(DecryptJobTest, CancelWhileOverwritingLeavesTheOldFileWhole)
+{
+    const ArchiveNode *folder = addBigFolder();
+    QDir().mkpath(out());
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    WriteFileBytes(out(QStringLiteral("big (1).bin")), old);
+    DecryptJobCallbacks callbacks;
+    callbacks.askOverwrite = [](const QString &) { return TOverwriteChoice::ocOverwriteAll; };
+    int files = 0;
+    const DecryptJobResult result = runCancellingInSecondFile(folder, callbacks, files);
+    EXPECT_EQ(result.error.code, ArchiveErrorCode::Cancelled);
+    EXPECT_EQ(ReadFileBytes(out(QStringLiteral("big (1).bin"))), old);
+    EXPECT_EQ(outEntries(), (QStringList{QStringLiteral("big (1).bin"), QStringLiteral("big.bin")}));
 }
 
 TEST_F(DecryptJobTest, OverwriteChoicesFollowTheRule)
@@ -204,6 +242,171 @@ TEST_F(DecryptJobTest, DirectoryThatCannotBeMadeEndsTheJob)
     EXPECT_EQ(result.error.message, QStringLiteral("cannot create the directory \"%1\"").arg(QDir::cleanPath(out(QStringLiteral("sub")))));
     EXPECT_TRUE(result.files.empty());
     EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("a.txt"))));  // nothing after it
+}
+
+TEST_F(DecryptJobTest, AFullDiskLeavesNothingUnderTheName)
+{
+    // The disk fills up in a child whose file size limit is below the item's size; a write
+    // past the limit then fails with EFBIG, as on a full disk.
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "over an existing file" : "new file");
+        QDir(out()).removeRecursively();
+        QDir().mkpath(out());
+        if (existing)
+            WriteFileBytes(out(QStringLiteral("b.txt")), old);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{1000, 1000};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            DecryptJobCallbacks callbacks;
+            callbacks.askOverwrite = [](const QString &) { return TOverwriteChoice::ocOverwriteAll; };
+            const DecryptJobResult result = run({m_sub}, callbacks);
+            ::_exit(result.error.code == ArchiveErrorCode::FileSystem && result.error.message.contains(QLatin1String("File too large")) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the job did not fail with EFBIG";
+        // "empty" comes first in the folder; b.txt is the first file.
+        if (existing) {
+            EXPECT_EQ(outEntries(), (QStringList{QStringLiteral("b.txt"), QStringLiteral("empty")}));
+            EXPECT_EQ(ReadFileBytes(out(QStringLiteral("b.txt"))), old);
+        } else {
+            EXPECT_EQ(outEntries(), QStringList{QStringLiteral("empty")});
+        }
+    }
+}
+
+TEST_F(DecryptJobTest, OverwriteReplacesTheFileInsteadOfWritingIntoIt)
+{
+    // A second link to the old file shows whether its bytes were rewritten in place.
+    QDir().mkpath(out());
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    WriteFileBytes(out(QStringLiteral("b.txt")), old);
+    ASSERT_EQ(::link(QFile::encodeName(out(QStringLiteral("b.txt"))).constData(),
+                     QFile::encodeName(m_dir.path(QStringLiteral("second-link.txt"))).constData()),
+              0);
+    DecryptJobCallbacks callbacks;
+    callbacks.askOverwrite = [](const QString &) { return TOverwriteChoice::ocOverwriteAll; };
+    const DecryptJobResult result = run({m_sub}, callbacks);
+    ASSERT_TRUE(result.ok()) << result.error.message.toStdString();
+    EXPECT_EQ(ReadFileBytes(out(QStringLiteral("b.txt"))), contentOf(QStringLiteral("b.txt")));
+    EXPECT_EQ(ReadFileBytes(m_dir.path(QStringLiteral("second-link.txt"))), old);
+    EXPECT_EQ(outEntries(), (QStringList{QStringLiteral("b.txt"), QStringLiteral("c.txt"), QStringLiteral("empty")}));
+}
+
+TEST_F(DecryptJobTest, ALinkInTheWayIsReplacedNotFollowed)
+{
+    const QString outside = m_dir.path(QStringLiteral("outside.txt"));
+    const std::vector<uint8_t> kept = {'k', 'e', 'p', 't'};
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "dangling link" : "link to a file");
+        QDir(out()).removeRecursively();
+        QDir().mkpath(out());
+        QFile::remove(outside);
+        if (!dangling)
+            WriteFileBytes(outside, kept);
+        ASSERT_TRUE(QFile::link(outside, out(QStringLiteral("b.txt"))));
+        int asked = 0;
+        DecryptJobCallbacks callbacks;
+        callbacks.askOverwrite = [&](const QString &) {
+            ++asked;
+            return TOverwriteChoice::ocOverwrite;
+        };
+        const DecryptJobResult result = run({m_sub}, callbacks);
+        ASSERT_TRUE(result.ok()) << result.error.message.toStdString();
+        EXPECT_EQ(asked, 1);  // a dangling link exists too
+        EXPECT_FALSE(QFileInfo(out(QStringLiteral("b.txt"))).isSymLink());
+        EXPECT_EQ(ReadFileBytes(out(QStringLiteral("b.txt"))), contentOf(QStringLiteral("b.txt")));
+        if (dangling) {
+            EXPECT_FALSE(QFileInfo::exists(outside));
+        } else {
+            EXPECT_EQ(ReadFileBytes(outside), kept);
+        }
+    }
+}
+
+TEST_F(DecryptJobTest, ADirectoryInTheWayFailsThatItemOnly)
+{
+    QDir().mkpath(out(QStringLiteral("b.txt")));
+    WriteFileBytes(out(QStringLiteral("b.txt/inside")), {1});
+    int asked = 0;
+    DecryptJobCallbacks callbacks;
+    callbacks.askOverwrite = [&](const QString &) {
+        ++asked;
+        return TOverwriteChoice::ocOverwriteAll;
+    };
+    const DecryptJobResult result = run({m_sub}, callbacks);
+    ASSERT_TRUE(result.ok()) << result.error.message.toStdString();
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(result.files.size(), 2u);
+    EXPECT_EQ(result.files[0].outcome, Outcome::Blocked);
+    EXPECT_EQ(result.files[0].error.message, QStringLiteral("\"%1\" is a directory; the item is not decrypted").arg(out(QStringLiteral("b.txt"))));
+    EXPECT_EQ(ReadFileBytes(out(QStringLiteral("b.txt/inside"))), std::vector<uint8_t>{1});
+    EXPECT_EQ(result.files[1].outcome, Outcome::Written);
+    EXPECT_EQ(ReadFileBytes(out(QStringLiteral("c.txt"))), contentOf(QStringLiteral("c.txt")));
+}
+
+TEST_F(DecryptJobTest, AnItemNamedLikeTheArchiveNeverReplacesIt)
+{
+    // The job reaches the archive's directory through a link, so only identity can tell.
+    const QString alias = m_dir.path(QStringLiteral("alias"));
+    ASSERT_TRUE(QFile::link(m_dir.path({}), alias));
+    ArchiveNode *named = item(m_tree.root(), "a.txt");
+    named->setName(QStringLiteral("j.lkbx"));
+    const std::vector<uint8_t> before = ReadFileBytes(archive());
+    DecryptJobCallbacks callbacks;
+    callbacks.askOverwrite = [](const QString &) -> std::optional<TOverwriteChoice> {
+        ADD_FAILURE() << "the archive is no file to ask about";
+        return std::nullopt;
+    };
+    const DecryptJobResult result = RunDecryptJob(archive(), Password, {named}, alias, callbacks);
+    ASSERT_TRUE(result.ok()) << result.error.message.toStdString();
+    EXPECT_EQ(ReadFileBytes(archive()), before);
+    EXPECT_EQ(ReadFileBytes(m_dir.path(QStringLiteral("j (1).lkbx"))), contentOf(QStringLiteral("a.txt")));
+    ASSERT_EQ(result.diverted.size(), 1u);
+    EXPECT_EQ(result.diverted[0].node, named);
+    EXPECT_EQ(result.diverted[0].intendedPath, alias + QStringLiteral("/j.lkbx"));
+    EXPECT_EQ(result.diverted[0].path, alias + QStringLiteral("/j (1).lkbx"));
+    EXPECT_EQ(result.diverted[0].reason, DivertedFile::Reason::Archive);
+
+    // A caller that names the archive as the output itself is refused.
+    const ContentDecryption direct = DecryptItemToFile(archive(), Password, alias + QStringLiteral("/j.lkbx"), named->info());
+    EXPECT_EQ(direct.error.code, ArchiveErrorCode::FileSystem);
+    EXPECT_EQ(ReadFileBytes(archive()), before);
+}
+
+TEST_F(DecryptJobTest, TwoItemsWithOneDiskNameBothSurvive)
+{
+    // "a\b" becomes "a_b" on disk, the name of the item after it.
+    item(m_tree.root(), "a.txt")->setName(QStringLiteral("a\\b"));
+    item(m_tree.root(), "d.txt")->setName(QStringLiteral("a_b"));
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "a_b on disk before" : "empty directory");
+        QDir(out()).removeRecursively();
+        QDir().mkpath(out());
+        if (existing)
+            WriteFileBytes(out(QStringLiteral("a_b")), old);
+        int asked = 0;
+        DecryptJobCallbacks callbacks;
+        callbacks.askOverwrite = [&](const QString &) {
+            ++asked;
+            return TOverwriteChoice::ocOverwriteAll;
+        };
+        const DecryptJobResult result = run({m_tree.root()}, callbacks);
+        ASSERT_TRUE(result.ok()) << result.error.message.toStdString();
+        EXPECT_EQ(asked, existing ? 1 : 0);  // only about the file that was there before
+        EXPECT_EQ(ReadFileBytes(out(QStringLiteral("a_b"))), contentOf(QStringLiteral("a.txt")));
+        EXPECT_EQ(ReadFileBytes(out(QStringLiteral("a_b (1)"))), contentOf(QStringLiteral("d.txt")));
+        ASSERT_EQ(result.diverted.size(), 1u);
+        EXPECT_EQ(result.diverted[0].node, item(m_tree.root(), "a_b"));
+        EXPECT_EQ(result.diverted[0].path, out(QStringLiteral("a_b (1)")));
+        EXPECT_EQ(result.diverted[0].reason, DivertedFile::Reason::EarlierOutput);
+        EXPECT_EQ(result.count(Outcome::Written), 4);
+    }
 }
 
 } // namespace

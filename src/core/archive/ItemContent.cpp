@@ -3,8 +3,8 @@
 #include "ArchiveIo.h"
 #include "core/crypto/KeyRules.h"
 #include "core/crypto/UnitCrc32.h"
-
-#include <QFile>
+#include "core/export/DiskEntry.h"
+#include "core/export/PendingOutputFile.h"
 
 #include <algorithm>
 #include <limits>
@@ -113,12 +113,14 @@ ContentDecryption DecryptItemToFile(const QString &archiveFileName, const QStrin
         // A damaged record is refused before the output exists.
         if (ArchiveError error = CheckContentRegion(info, archive.size()))
             throw archive_detail::ArchiveFailure{error};
-        {
-            FileStream output(LocalPath(outputFileName), FileStream::Mode::Create);
-            result = DecryptItemContent(archive, output, password, info, progress);
-        }
-        if (result.error.code == ArchiveErrorCode::Cancelled)
-            QFile::remove(outputFileName);
+        // The caller chose the output; its choice must still not replace what is being read.
+        const DiskEntry existing = LookUpDiskEntry(outputFileName);
+        if (existing.exists() && existing.identity == IdentityOfFile(archiveFileName))
+            Fail(ArchiveErrorCode::FileSystem, QStringLiteral("\"%1\" is the archive being decrypted").arg(outputFileName));
+        PendingOutputFile output(outputFileName);
+        result = DecryptItemContent(archive, output.stream(), password, info, progress);
+        if (result.ok())
+            output.commit();
     } catch (...) {
         result.error = archive_detail::CurrentExceptionAsError();
     }

@@ -35,9 +35,12 @@ struct ContentDecryption {
 ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, const QString &password,
                                      const TFileInfo &info, const ContentProgress &progress = {});
 
-// Creates or truncates `outputFileName` and decrypts into it. A damaged record is refused
-// before the output is created. The output is deleted after a cancel; after any other error
-// it stays as far as it was written; after a CRC mismatch it is kept (crcMatches false).
+// Decrypts into a temporary file beside `outputFileName` (PendingOutputFile) and renames it
+// over that name once the item is complete, a CRC mismatch included (crcMatches false).
+// Whatever `outputFileName` names is replaced, a link itself and never its target. A damaged
+// record and the archive itself (by identity, whatever the path) are refused before anything
+// is written, a directory under the name when the file is put in place. After a cancel or
+// any error nothing under `outputFileName` has changed and no temporary file is left.
 ContentDecryption DecryptItemToFile(const QString &archiveFileName, const QString &password, const QString &outputFileName,
                                     const TFileInfo &info, const ContentProgress &progress = {});
 

@@ -1,12 +1,15 @@
 #include "DecryptJob.h"
 
+#include "DiskEntry.h"
 #include "SafeName.h"
 #include "core/archive/ItemContent.h"
+#include "core/archive/NameRules.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <set>
 
 namespace arkelo {
 
@@ -24,6 +27,7 @@ public:
         , m_password(password)
         , m_callbacks(callbacks)
         , m_result(result)
+        , m_archive(IdentityOfFile(archiveFileName))
     {
     }
 
@@ -95,15 +99,51 @@ private:
         return m_choice == TOverwriteChoice::ocOverwrite || m_choice == TOverwriteChoice::ocOverwriteAll;
     }
 
+    // Why the entry must not be replaced, if it must not.
+    std::optional<DivertedFile::Reason> protectedBy(const DiskEntry &entry) const
+    {
+        if (!entry.exists())
+            return std::nullopt;
+        if (entry.identity == m_archive)
+            return DivertedFile::Reason::Archive;
+        if (m_written.contains(entry.identity))
+            return DivertedFile::Reason::EarlierOutput;
+        return std::nullopt;
+    }
+
+    // The first of name, "name (1)", "name (2)"... that no entry of the directory has;
+    // hidden entries and dangling links count.
+    static QString freeName(const QString &directory, const QString &name)
+    {
+        const QStringList entries =
+            QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        return MakeUniqueName(name, TakenNames(entries));
+    }
+
     void decryptItem(const ArchiveNode *node, const QString &directory)
     {
         const TFileInfo &info = node->info();
         const int64_t share = std::max<int64_t>(info.FileEncryptSize, 0);
-        const QString path = directory + u'/' + diskName(node);
+        const QString name = diskName(node);
+        QString path = directory + u'/' + name;
+        DiskEntry entry = LookUpDiskEntry(path);
+        if (const std::optional<DivertedFile::Reason> reason = protectedBy(entry)) {
+            const QString intended = path;
+            path = directory + u'/' + freeName(directory, name);
+            m_result.diverted.push_back({node, intended, path, *reason});
+            entry = LookUpDiskEntry(path);
+        }
         if (m_callbacks.onFile)
             m_callbacks.onFile(path);
 
-        if (QFileInfo::exists(path) && !decideOverwrite(path)) {
+        if (entry.kind == DiskEntry::Kind::Directory) {
+            m_result.files.push_back({node, path, DecryptedFile::Outcome::Blocked, 0,
+                                      MakeArchiveError(ArchiveErrorCode::FileSystem,
+                                                       QStringLiteral("\"%1\" is a directory; the item is not decrypted").arg(path))});
+            advance(share);
+            return;
+        }
+        if (entry.exists() && !decideOverwrite(path)) {
             if (!m_result.error.ok())
                 return;
             m_result.files.push_back({node, path, DecryptedFile::Outcome::Skipped, 0, {}});
@@ -120,6 +160,7 @@ private:
         const ContentDecryption content = DecryptItemToFile(m_archiveFileName, m_password, path, info, itemProgress);
         switch (content.error.code) {
         case ArchiveErrorCode::None:
+            m_written.insert(LookUpDiskEntry(path).identity);
             m_result.files.push_back({node, path, content.crcMatches ? DecryptedFile::Outcome::Written : DecryptedFile::Outcome::CrcMismatch,
                                       content.crc32, {}});
             break;
@@ -147,6 +188,8 @@ private:
     DecryptJobResult &m_result;
     TOverwriteChoice m_choice = TOverwriteChoice::ocAsk;
     int64_t m_done = 0;
+    const std::optional<FileIdentity> m_archive;
+    std::set<FileIdentity> m_written;
 };
 
 } // namespace

@@ -5,10 +5,18 @@
 // Each root of the job goes into the directory: an item as a file there, a folder (or the
 // archive root) by its contents, its items as files and its subfolders, empty ones too, as
 // directories below. Every file is checked against its recorded CRC-32; a mismatch is
-// reported for that file, the file is kept and the job goes on. An existing file is
-// overwritten or skipped as the overwrite choice says, asking through a callback when it
-// must. Cancelling stops after the chunk in progress: the file being written is deleted,
-// files finished before stay, nothing further is started.
+// reported for that file, the file is kept and the job goes on. An existing entry (a link,
+// dangling or not, counts as one) is replaced or skipped as the overwrite choice says, asking
+// through a callback when it must; a link is replaced itself, never written through.
+//
+// Nothing is destroyed on the way: each file is written beside its final name and renamed
+// over it only when complete (DecryptItemToFile), so a cancel, a failure or a full disk
+// leaves no partial file and no temporary one, and an old file stays whole. Cancelling stops
+// after the chunk in progress: files finished before stay, nothing further is started. An
+// item whose name on disk is the archive itself, or a file this job wrote before (two names
+// can become one through SafeDiskName), is written under a unique name instead, without
+// asking, and reported; identity is by device and inode, so another path to the archive is
+// caught too. A directory under an item's name is an error for that item alone.
 //
 // Names from the archive pass through SafeDiskName before they touch the disk; each name
 // that had to change is reported. A damaged item record is reported for that item and the
@@ -50,12 +58,13 @@ struct DecryptJobCallbacks {
 };
 
 struct DecryptedFile {
-    enum class Outcome { Written, CrcMismatch, Skipped, Damaged };
+    // Blocked: a directory has the output's name; nothing was written for the item.
+    enum class Outcome { Written, CrcMismatch, Skipped, Damaged, Blocked };
     const ArchiveNode *node = nullptr;
     QString path;                   // the output file
     Outcome outcome = Outcome::Written;
     uint32_t crc32 = 0;             // computed, for Written and CrcMismatch
-    ArchiveError error;             // why, for Damaged
+    ArchiveError error;             // why, for Damaged and Blocked
 };
 
 struct RenamedOnDisk {
@@ -64,9 +73,20 @@ struct RenamedOnDisk {
     QString diskName;               // the name used on disk
 };
 
+// An item written under a unique name (MakeUniqueName's style: "a (1).txt") because its own
+// would have replaced the archive or a file written earlier by the job.
+struct DivertedFile {
+    enum class Reason { Archive, EarlierOutput };
+    const ArchiveNode *node = nullptr;
+    QString intendedPath;
+    QString path;                   // the one used
+    Reason reason = Reason::Archive;
+};
+
 struct DecryptJobResult {
     std::vector<DecryptedFile> files;       // in job order
     std::vector<RenamedOnDisk> renamed;
+    std::vector<DivertedFile> diverted;
     ArchiveError error;                     // what ended the job early (Cancelled after a cancel)
     int64_t total = 0;
 

@@ -1,0 +1,45 @@
+#include "DiskEntry.h"
+
+#include "core/crypto/Stream.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace arkelo {
+namespace {
+
+FileIdentity identityOf(const struct stat &info)
+{
+    return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
+} // namespace
+
+DiskEntry LookUpDiskEntry(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {S_ISDIR(info.st_mode) ? DiskEntry::Kind::Directory : DiskEntry::Kind::Other, identityOf(info)};
+}
+
+std::optional<FileIdentity> IdentityOfFile(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return identityOf(info);
+}
+
+void ReplaceDiskEntry(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (std::rename(source.constData(), target.constData()) != 0)
+        throw EFileError(target.toStdString(), "Cannot rename \"" + source.toStdString() + "\" to", errno);
+}
+
+} // namespace arkelo

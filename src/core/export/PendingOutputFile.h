@@ -1,0 +1,39 @@
+#pragma once
+
+// An output file written under a hidden temporary name beside its final one and put in
+// place only when complete: a failure, a cancel or a full disk never leaves a partial file
+// under the final name, and a file already there stays whole until the new one replaces it.
+
+#include "core/crypto/Stream.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace arkelo {
+
+class PendingOutputFile {
+public:
+    // Creates a new temporary file, under a name no entry had, in the directory of
+    // `finalPath`. Throws EFileError.
+    explicit PendingOutputFile(const QString &finalPath);
+    // Removes the temporary file unless it was committed.
+    ~PendingOutputFile();
+    PendingOutputFile(const PendingOutputFile &) = delete;
+    PendingOutputFile &operator=(const PendingOutputFile &) = delete;
+
+    Stream &stream() { return *m_file; }
+
+    // Syncs the data to disk (so a power loss never leaves an empty file under the final
+    // name), closes the file and renames it over `finalPath` with ReplaceDiskEntry. Throws
+    // EFileError; the temporary file is then still removed by the destructor.
+    void commit();
+
+private:
+    QString m_finalPath;
+    QString m_temporaryPath;
+    std::unique_ptr<FileStream> m_file;
+    bool m_committed = false;
+};
+
+} // namespace arkelo
