@@ -35,8 +35,4 @@ DiskEntry LookUpDiskEntry(const QString &path);
 // The file `path` reaches, links followed; nothing when it reaches none.
 std::optional<FileIdentity> IdentityOfFile(const QString &path);
 
-// Renames `from` to `to` in one step, replacing the entry `to` names unless it is a directory:
-// a link is replaced itself, its target never touched. Throws EFileError.
-void ReplaceDiskEntry(const QString &from, const QString &to);
-
 } // namespace arkelo

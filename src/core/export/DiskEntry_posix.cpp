@@ -1,11 +1,7 @@
 #include "DiskEntry.h"
 
-#include "core/crypto/Stream.h"
-
 #include <QFile>
 
-#include <cerrno>
-#include <cstdio>
 #include <sys/stat.h>
 
 namespace arkelo {
@@ -32,14 +28,6 @@ std::optional<FileIdentity> IdentityOfFile(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return identityOf(info);
-}
-
-void ReplaceDiskEntry(const QString &from, const QString &to)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (std::rename(source.constData(), target.constData()) != 0)
-        throw EFileError(target.toStdString(), "Cannot rename \"" + source.toStdString() + "\" to", errno);
 }
 
 } // namespace arkelo

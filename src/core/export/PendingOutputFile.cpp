@@ -1,6 +1,6 @@
 #include "PendingOutputFile.h"
 
-#include "DiskEntry.h"
+#include "core/crypto/FileCalls.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,8 +40,10 @@ void PendingOutputFile::commit()
 {
     m_file->flush();
     m_file.reset();
-    ReplaceDiskEntry(m_temporaryPath, m_finalPath);
+    // rename() replaces a link itself, never its target; a directory in the way fails it.
+    RenameFile(QFile::encodeName(m_temporaryPath).toStdString(), QFile::encodeName(m_finalPath).toStdString(), true);
     m_committed = true;
+    SyncDirectory(QFile::encodeName(QFileInfo(m_finalPath).path()).toStdString());
 }
 
 } // namespace arkelo

@@ -25,8 +25,9 @@ public:
     Stream &stream() { return *m_file; }
 
     // Syncs the data to disk (so a power loss never leaves an empty file under the final
-    // name), closes the file and renames it over `finalPath` with ReplaceDiskEntry. Throws
-    // EFileError; the temporary file is then still removed by the destructor.
+    // name), closes the file, renames it over `finalPath` (replacing a link there, not its
+    // target) and syncs the directory. Throws EFileError; the temporary file is then still
+    // removed by the destructor unless the rename was made.
     void commit();
 
 private:
