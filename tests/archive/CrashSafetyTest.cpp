@@ -71,6 +71,7 @@ ArchiveError addFolder(ArchiveTree &tree, ArchiveNode *parent, const QString &na
 
 struct Scenario {
     const char *name;
+    friend void PrintTo(const Scenario &scenario, std::ostream *os) { *os << scenario.name; }
     // Brings the folder to the state before the change (the archive may be left absent).
     std::function<void(const QString &archive, const QString &folder)> setUp;
     std::function<ArchiveError(const QString &archive, const QString &folder)> change;
@@ -120,7 +121,8 @@ const Scenario Scenarios[] = {
      [](const QString &archive, const QString &) {
          ArchiveTree tree = loaded(archive);
          ArchiveNode *node = childNamed(tree.root(), QStringLiteral("b.bin"));
-         node->setName(QStringLiteral("renamed.bin"));
+         // Long enough for the record's new bytes to span two sectors, which a power loss may tear.
+         node->setName(QString(200, u'r') + QStringLiteral(".bin"));
          if (ArchiveError error = EncodeNodeName(node->name(), node->info(), Password))
              return error;
          return SaveNodeTable(tree, archive);

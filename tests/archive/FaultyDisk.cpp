@@ -104,10 +104,10 @@ void FaultyDisk::losePower(uint32_t seed)
         const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0)
             continue;
-        const size_t kept = std::uniform_int_distribution<size_t>(0, undos.size())(random);
+        const size_t kept = seed <= 2 ? 0 : std::uniform_int_distribution<size_t>(0, undos.size())(random);
         for (size_t i = undos.size(); i-- > kept;) {
             const Undo &undo = undos[i];
-            const bool torn = i == kept && undo.count > 0;
+            const bool torn = i == kept && undo.count > 0 && seed != 1;
             if (!torn) {
                 writeRange(fd, undo.offset, undo.oldBytes.data(), static_cast<int64_t>(undo.oldBytes.size()));
                 if (sizeOf(fd) != undo.oldSize && ::ftruncate(fd, undo.oldSize) != 0)
@@ -117,7 +117,8 @@ void FaultyDisk::losePower(uint32_t seed)
             // A torn write: some sectors made it, the others hold what they held, or zeros
             // where the write had made the file longer.
             for (int64_t sector = 0; sector < undo.count; sector += 512) {
-                if (random() & 1)
+                const bool made = seed == 2 ? (sector / 512) % 2 == 0 : (random() & 1) != 0;
+                if (made)
                     continue;
                 const int64_t length = std::min<int64_t>(512, undo.count - sector);
                 std::vector<uint8_t> old(static_cast<size_t>(length), 0);

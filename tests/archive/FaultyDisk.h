@@ -32,8 +32,9 @@ public:
     int calls() const { return m_calls; }
     bool stopped() const { return m_stopped; }
 
-    // Undoes, for every file, a random share of the writes made since its last sync: each
-    // is kept, dropped, or (the first one not kept) torn into kept and lost 512-byte sectors.
+    // Undoes, for every file, writes made since its last sync. Seed 1 drops them all; seed 2
+    // tears the first (every other 512-byte sector lost) and drops the rest; other seeds keep
+    // a random share, tear the first one not kept at random sectors and drop the rest.
     void losePower(uint32_t seed);
 
     int before(const FileCallInfo &call) override;
