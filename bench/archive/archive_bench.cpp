@@ -2,7 +2,8 @@
 // - opening a 20,000-node archive (node table read, every name decoded, the tree built)
 //   against reading the 13.6 MB node table area raw;
 // - random 4 KiB reads through the plaintext reader against pread of the plaintext file.
-// Usage: archive_bench WORK_DIR (files are made there and removed again).
+// Usage: archive_bench WORK_DIR (files are made there and removed again), or
+//        archive_bench make-full ARCHIVE NODES (an archive of that many nodes, for run.sh).
 
 #include "core/archive/ArchiveFile.h"
 #include "core/archive/ImportBatch.h"
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <random>
+#include <string>
 #include <stdexcept>
 
 namespace arkelo::bench {
@@ -31,18 +33,18 @@ void check(const ArchiveError &error, const char *what)
         throw std::runtime_error(std::string(what) + ": " + error.message.toStdString());
 }
 
-// Root, 100 folders, and items below them up to 20,000 nodes, with names of everyday length.
-void makeFullArchive(const QString &fileName)
+// Root, 100 folders, and items below them up to `nodes` nodes, with names of everyday length.
+void makeFullArchive(const QString &fileName, int nodes = MaxArchiveNodes)
 {
     ArchiveTree tree;
     check(CreateArchive(fileName, Password, tree), "create");
     const NodeNameCodec codec(Password);
-    for (int f = 0; f < 100 && tree.nodeCount() < MaxArchiveNodes; ++f) {
+    for (int f = 0; f < 100 && tree.nodeCount() < nodes; ++f) {
         const QString folderName = QStringLiteral("Holiday %1 by the sea").arg(2000 + f);
         TFileInfo folder = NewFolderRecord();
         check(codec.encode(folderName, folder), "name");
         ArchiveNode *parent = tree.addNode(tree.root(), folderName, folder);
-        for (int i = 0; i < 199 && tree.nodeCount() < MaxArchiveNodes; ++i) {
+        for (int i = 0; i < 199 && tree.nodeCount() < nodes; ++i) {
             const QString name = QStringLiteral("IMG_%1 family picture.jpg").arg(f * 1000 + i, 6, 10, QLatin1Char('0'));
             TFileInfo item = NewItemRecord(ItemKind::Photo);
             check(codec.encode(name, item), "name");
@@ -140,8 +142,17 @@ void benchRandomReads(const QString &work)
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "make-full") {
+        try {
+            arkelo::bench::makeFullArchive(QFile::decodeName(argv[2]), std::stoi(argv[3]));
+            return 0;
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "archive_bench: %s\n", error.what());
+            return 1;
+        }
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: archive_bench WORK_DIR\n");
+        std::fprintf(stderr, "usage: archive_bench WORK_DIR | archive_bench make-full ARCHIVE NODES\n");
         return 2;
     }
     const QString work = QFile::decodeName(argv[1]);

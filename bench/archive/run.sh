@@ -4,9 +4,13 @@
 # File level, with the source in the page cache, nothing dirty at the start of a run, the
 # pages a run writes into recently used (warm_pages), and every output deleted after its run:
 # lkbx add and lkbx extract of a 1 GiB file against a user-space copy of it (dd bs=1M),
-# against 7-Zip storing it with AES-256 (Debian's p7zip-full: 7z a -mx0 -p / 7z x) and, for
-# reference, against cp. Runs alternate between contenders and each figure is the median of
+# against the same copy made durable (dd bs=1M conv=fsync: lkbx add syncs its content and
+# table before it reports success), against 7-Zip storing it with AES-256 (Debian's
+# p7zip-full: 7z a -mx0 -p / 7z x) and, for reference, against cp. Runs alternate between contenders and each figure is the median of
 # the runs. Peak resident memory of lkbx comes from GNU time.
+# Then lkbx mkdir in an archive of 19,999 nodes (password check, table load, journal, table
+# write, syncs), once deep in the first folder, which moves nearly every record, and once at
+# the end of the root, against writing the 13.6 MB table area with dd conv=fsync.
 # Then archive_bench: opening a 20,000-node archive and random reads through the plaintext
 # reader.
 set -euo pipefail
@@ -62,6 +66,8 @@ for ((run = 1; run <= runs; run++)); do
   echo "run $run of $runs" >&2
   time_run dd dd if="$source_file" of="$work/copy.bin" bs=1M status=none
   rm -f "$work/copy.bin"
+  time_run dd_fsync dd if="$source_file" of="$work/copy.bin" bs=1M conv=fsync status=none
+  rm -f "$work/copy.bin"
   time_run cp cp "$source_file" "$work/copy.bin"
   rm -f "$work/copy.bin"
 
@@ -77,7 +83,34 @@ for ((run = 1; run <= runs; run++)); do
   rm -rf "$work/out" "$work/a.7z"
 done
 
+# time_small NAME COMMAND...: as time_run for runs that write a few MiB, without the
+# warming of a gigabyte of pages.
+time_small() {
+  local name=$1
+  shift
+  local start end
+  sync
+  start=$(date +%s%N)
+  "$@" >/dev/null
+  end=$(date +%s%N)
+  echo "$(( end - start ))" | awk '{ printf "%.6f\n", $1 / 1e9 }' >>"$work/$name.times"
+}
+
+echo "making a 19,999-node archive" >&2
+"$build/bench/archive/archive_bench" make-full "$work/full.lkbx" 19999
+head -c 13600000 /dev/urandom >"$work/table.bin"
+for ((run = 1; run <= runs * 2; run++)); do
+  cp "$work/full.lkbx" "$work/m.lkbx"
+  time_small mkdir_deep "$lkbx" mkdir "$work/m.lkbx" "Holiday 2000 by the sea/new"
+  cp "$work/full.lkbx" "$work/m.lkbx"
+  time_small mkdir_end "$lkbx" mkdir "$work/m.lkbx" "new"
+  time_small dd_table dd if="$work/table.bin" of="$work/table-copy.bin" bs=1M conv=fsync status=none
+  rm -f "$work/m.lkbx" "$work/table-copy.bin"
+done
+rm -f "$work/full.lkbx" "$work/table.bin"
+
 dd=$(median dd.times)
+dd_fsync=$(median dd_fsync.times)
 cp=$(median cp.times)
 add=$(median lkbx_add.times)
 extract=$(median lkbx_extract.times)
@@ -88,6 +121,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo "${size_mib} MiB file, median of $runs runs (seconds, throughput):"
 printf '  %-22s %8.3f s %s\n' "dd bs=1M copy" "$dd" "$(mib_s "$dd")"
+printf '  %-22s %8.3f s %s\n' "dd bs=1M conv=fsync" "$dd_fsync" "$(mib_s "$dd_fsync")"
 printf '  %-22s %8.3f s %s\n' "cp" "$cp" "$(mib_s "$cp")"
 printf '  %-22s %8.3f s %s\n' "lkbx add" "$add" "$(mib_s "$add")"
 printf '  %-22s %8.3f s %s\n' "lkbx extract" "$extract" "$(mib_s "$extract")"
@@ -97,12 +131,23 @@ add_rss=$(awk '{ printf "%.1f", $1 / 1024 }' <<<"$(maximum lkbx_add.rss)")
 extract_rss=$(awk '{ printf "%.1f", $1 / 1024 }' <<<"$(maximum lkbx_extract.rss)")
 echo "  peak resident memory: lkbx add $add_rss MiB, lkbx extract $extract_rss MiB"
 
+mkdir_deep=$(median mkdir_deep.times)
+mkdir_end=$(median mkdir_end.times)
+dd_table=$(median dd_table.times)
+echo "lkbx mkdir in a 19,999-node archive, median of $((runs * 2)) runs:"
+printf '  %-34s %8.1f ms\n' "deep in the first folder" "$(awk -v s="$mkdir_deep" 'BEGIN { print s * 1000 }')"
+printf '  %-34s %8.1f ms\n' "at the end of the root" "$(awk -v s="$mkdir_end" 'BEGIN { print s * 1000 }')"
+printf '  %-34s %8.1f ms\n' "dd conv=fsync of the table area" "$(awk -v s="$dd_table" 'BEGIN { print s * 1000 }')"
+
+echo "ratio add_vs_dd_fsync_copy $(ratio "$dd_fsync" "$add") target >= 0.85"
 echo "ratio add_vs_dd_copy $(ratio "$dd" "$add") target >= 0.85"
 echo "ratio extract_vs_dd_copy $(ratio "$dd" "$extract") target >= 0.85"
 echo "ratio add_vs_7z $(ratio "$z_add" "$add") target >= 3.0"
 echo "ratio extract_vs_7z $(ratio "$z_extract" "$extract") target >= 3.0"
 echo "ratio add_vs_cp $(ratio "$cp" "$add") target none"
 echo "ratio extract_vs_cp $(ratio "$cp" "$extract") target none"
+echo "ratio mkdir_deep_time_vs_dd_fsync_table $(ratio "$mkdir_deep" "$dd_table") target <= 2.0"
+echo "ratio mkdir_end_time_vs_dd_fsync_table $(ratio "$mkdir_end" "$dd_table") target <= 2.0"
 echo "ratio add_peak_rss_mib $add_rss target <= 64"
 echo "ratio extract_peak_rss_mib $extract_rss target <= 64"
 

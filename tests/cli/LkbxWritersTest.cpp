@@ -1,0 +1,166 @@
+// lkbx against other writers and against being killed: an archive holds what every command
+// that exited 0 put into it, and a kill at any moment leaves the old or the new archive.
+
+#include "LkbxRunner.h"
+
+#include "core/archive/ArchiveChange.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+#include <sys/stat.h>
+#include <thread>
+
+namespace arkelo::test {
+namespace {
+
+const QString Archive = QStringLiteral("a.lkbx");
+
+class LkbxWritersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const LkbxResult created = lkbx({QStringLiteral("create"), Archive});
+        ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
+    }
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    LkbxOptions options() const
+    {
+        LkbxOptions options;
+        options.workingDirectory = m_dir.path();
+        options.environment.insert(QStringLiteral("LKBX_PASSWORD"), QStringLiteral("secret"));
+        options.environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        return options;
+    }
+
+    LkbxResult lkbx(const QStringList &arguments) const { return RunLkbx(arguments, options()); }
+
+    void writeFile(const QString &name, qint64 size, char fill) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(QByteArray(size, fill)), size);
+    }
+
+    QStringList listing() const
+    {
+        const LkbxResult ls = lkbx({QStringLiteral("ls"), Archive, QStringLiteral("--json")});
+        EXPECT_EQ(ls.exitCode, 0) << ls.err.toStdString();
+        QStringList names;
+        for (const QJsonValue &entry : QJsonDocument::fromJson(ls.out).array())
+            names << entry[QStringLiteral("name")].toString();
+        return names;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(LkbxWritersTest, RacingWritersKeepEveryChangeTheyReport)
+{
+    constexpr int Rounds = 6;
+    QStringList kept;
+    QStringList refused;
+    for (int round = 0; round < Rounds; ++round) {
+        const QString first = QStringLiteral("f%1.bin").arg(round);
+        const QString second = QStringLiteral("dir%1").arg(round);
+        writeFile(first, 300000 + round, 'a');
+        LkbxResult added;
+        LkbxResult made;
+        std::thread racer([&] { added = lkbx({QStringLiteral("add"), Archive, first}); });
+        made = lkbx({QStringLiteral("mkdir"), Archive, second});
+        racer.join();
+        for (const auto &[result, name] : {std::pair{&added, first}, std::pair{&made, second}}) {
+            if (result->exitCode == 0) {
+                kept << name;
+            } else {
+                EXPECT_EQ(result->exitCode, 1) << result->err.toStdString();
+                EXPECT_TRUE(result->err.contains("another program")) << result->err.toStdString();
+                refused << name;
+            }
+        }
+    }
+    const QStringList listed = listing();
+    for (const QString &name : kept)
+        EXPECT_TRUE(listed.contains(name)) << name.toStdString() << " exited 0 but is missing";
+    for (const QString &name : refused)
+        EXPECT_FALSE(listed.contains(name)) << name.toStdString() << " was refused but is there";
+    const LkbxResult verified = lkbx({QStringLiteral("verify"), Archive});
+    EXPECT_EQ(verified.exitCode, 0) << verified.err.toStdString();
+}
+
+TEST_F(LkbxWritersTest, AKilledAddLeavesTheOldOrTheNewArchive)
+{
+    writeFile(QStringLiteral("big.bin"), 6 << 20, 'k');
+    std::mt19937 random(20261215);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        const qint64 before = QFileInfo(path(Archive)).size();
+        const QStringList listedBefore = listing();
+        LkbxOptions killed = options();
+        const int delayMicroseconds = std::uniform_int_distribution<int>(0, 60000)(random);
+        killed.whileRunning = [&](qint64 pid) {
+            QThread::usleep(static_cast<unsigned long>(delayMicroseconds));
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        };
+        RunLkbx({QStringLiteral("add"), Archive, QStringLiteral("big.bin")}, killed);
+
+        const bool crashed = QFile::exists(path(Archive + QStringLiteral("-journal")));
+        const LkbxResult ls = lkbx({QStringLiteral("ls"), Archive});
+        EXPECT_EQ(ls.exitCode, 0) << ls.err.toStdString();
+        // A kill before the journal's header was whole leaves nothing to roll back.
+        if (ls.err.contains("rolled back"))
+            EXPECT_TRUE(crashed);
+        EXPECT_FALSE(QFile::exists(path(Archive + QStringLiteral("-journal"))));
+        const QStringList listedAfter = listing();
+        const int added = static_cast<int>(listedAfter.size() - listedBefore.size());
+        EXPECT_TRUE(added == 0 || added == 1);
+        EXPECT_EQ(added == 0, QFileInfo(path(Archive)).size() == before);
+        const LkbxResult verified = lkbx({QStringLiteral("verify"), Archive});
+        EXPECT_EQ(verified.exitCode, 0) << verified.err.toStdString();
+    }
+}
+
+TEST_F(LkbxWritersTest, ASecondWriterGivesUpWithAClearMessage)
+{
+    FileStream otherWriter(QFile::encodeName(path(Archive)).toStdString(), FileStream::Mode::ReadWrite);
+    ASSERT_TRUE(otherWriter.tryLock(WriterLockByte, FileStream::LockKind::Exclusive));
+    const LkbxResult result = lkbx({QStringLiteral("mkdir"), Archive, QStringLiteral("x")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("is being changed by another program")) << result.err.toStdString();
+    otherWriter.unlock(WriterLockByte);
+    EXPECT_EQ(lkbx({QStringLiteral("mkdir"), Archive, QStringLiteral("x")}).exitCode, 0);
+}
+
+TEST_F(LkbxWritersTest, CreateLeavesWhatIsNotARegularFileAlone)
+{
+    const QString fifo = path(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder")));
+    ASSERT_TRUE(QFile::link(path(Archive), path(QStringLiteral("link.lkbx"))));
+    for (const QString &name : {QStringLiteral("pipe"), QStringLiteral("folder"), QStringLiteral("link.lkbx")}) {
+        const LkbxResult result = lkbx({QStringLiteral("create"), name, QStringLiteral("--force")});
+        EXPECT_EQ(result.exitCode, 1) << name.toStdString();
+    }
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder"))).isDir());
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("link.lkbx"))).isSymLink());
+    const QStringList hidden = QDir(m_dir.path()).entryList({QStringLiteral(".*.new-*")}, QDir::Hidden | QDir::Files);
+    EXPECT_TRUE(hidden.isEmpty());
+}
+
+} // namespace
+} // namespace arkelo::test
