@@ -39,7 +39,7 @@ int RunCat(const QStringList &arguments)
                                  .arg(where)
                                  .arg(node->info().FileCRC32, 8, 16, QLatin1Char('0'))
                                  .arg(result.crc32, 8, 16, QLatin1Char('0')));
-    return ExitSuccess;
+    return archive.exitStatus(ExitSuccess);
 }
 
 } // namespace arkelo::cli

@@ -149,7 +149,7 @@ int RunExtract(const QStringList &arguments)
                                                              "decrypted before it stay"));
     }
     ThrowOnError(result.error, archive.fileName);
-    return status;
+    return archive.exitStatus(status);
 }
 
 } // namespace arkelo::cli

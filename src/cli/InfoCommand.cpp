@@ -53,7 +53,7 @@ int RunInfo(const QStringList &arguments)
     PrintLine(QStringLiteral("Plaintext size:  %1").arg(bytes(plainSize)));
     PrintLine(QStringLiteral("Encrypted size:  %1").arg(bytes(encryptedSize)));
     PrintLine(QStringLiteral("File size:       %1").arg(bytes(QFileInfo(archive.fileName).size())));
-    return ExitSuccess;
+    return archive.exitStatus(ExitSuccess);
 }
 
 } // namespace arkelo::cli

@@ -134,7 +134,7 @@ int RunLs(const QStringList &arguments)
         printJson(entries);
     else
         printTable(entries);
-    return ExitSuccess;
+    return archive.exitStatus(ExitSuccess);
 }
 
 } // namespace arkelo::cli

@@ -27,6 +27,11 @@ void OpenedArchive::requireWholeTable() const
                                  .arg(stoppedAtRecord));
 }
 
+int OpenedArchive::exitStatus(int status) const
+{
+    return stoppedAtRecord >= 0 ? int(ExitBadArchive) : status;
+}
+
 void ThrowOnError(const ArchiveError &error, const QString &context)
 {
     if (error.ok())
@@ -36,6 +41,11 @@ void ThrowOnError(const ArchiveError &error, const QString &context)
     case ArchiveErrorCode::DamagedHeader:
     case ArchiveErrorCode::DamagedRecord:
         throw CommandFailure(ExitBadArchive, QStringLiteral("%1: damaged archive: %2").arg(context, error.message));
+    case ArchiveErrorCode::NotAnArchive:
+        throw CommandFailure(ExitBadArchive,
+                             QStringLiteral("%1: not an archive, or its header is damaged: %2").arg(context, error.message));
+    case ArchiveErrorCode::WrongPassword:
+        throw CommandFailure(ExitBadArchive, QStringLiteral("%1: wrong password").arg(context));
     case ArchiveErrorCode::Cancelled:
         throw CommandFailure(ExitInterrupted, QStringLiteral("%1: interrupted").arg(context));
     default:
@@ -52,15 +62,7 @@ Password CheckPassword(const QString &fileName, const QCommandLineParser &parser
         throw UsageError(QStringLiteral("%1: not a file").arg(fileName));
 
     Password password = ReadPassword(parser, PasswordUse::OpenArchive);
-    if (!CheckArchivePassword(fileName, password.text())) {
-        TArchiveHeader header{};
-        const ArchiveError headerError = ReadArchiveHeader(fileName, header);
-        if (headerError.code == ArchiveErrorCode::FileSystem)
-            ThrowOnError(headerError, fileName);
-        if (headerError)
-            throw CommandFailure(ExitBadArchive, QStringLiteral("%1: not an archive: %2").arg(fileName, headerError.message));
-        throw CommandFailure(ExitBadArchive, QStringLiteral("%1: wrong password").arg(fileName));
-    }
+    ThrowOnError(CheckArchiveHeader(fileName, password.text()), fileName);
     return password;
 }
 
@@ -71,7 +73,7 @@ OpenedArchive OpenArchive(const QString &fileName, const QCommandLineParser &par
     ThrowOnError(load.error, fileName);
     archive.stoppedAtRecord = load.stoppedAtRecord;
     if (archive.stoppedAtRecord >= 0)
-        PrintError(QStringLiteral("warning: %1: the node table stops at record %2, which is more than one level "
+        PrintError(QStringLiteral("%1: damaged node table: it stops at record %2, which is more than one level "
                                   "below the one before it; the records from there on are ignored")
                        .arg(fileName)
                        .arg(archive.stoppedAtRecord));

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -554,7 +555,7 @@ TEST_F(LkbxTest, APartlyLoadedTableIsReadButNeverRewritten)
     patchFile(a, 272 + 2 * 680, QByteArray("\x05\x00\x00\x00", 4));
     const QByteArray before = readFile(a);
     const LkbxResult listed = lkbx({QStringLiteral("ls"), a, QStringLiteral("-R")});
-    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_EQ(listed.exitCode, 2);
     EXPECT_TRUE(listed.err.contains("stops at record 2")) << listed.err.toStdString();
     EXPECT_TRUE(listed.out.contains("docs")) << listed.out.toStdString();
     EXPECT_FALSE(listed.out.contains("one.txt")) << listed.out.toStdString();
@@ -563,6 +564,84 @@ TEST_F(LkbxTest, APartlyLoadedTableIsReadButNeverRewritten)
     writeFile(QStringLiteral("x.txt"), "x");
     EXPECT_TRUE(Failed(lkbx({QStringLiteral("add"), a, QStringLiteral("x.txt")}), 2, "left unchanged"));
     EXPECT_EQ(readFile(a), before);
+}
+
+TEST_F(LkbxTest, APartlyLoadedTableGivesWhatItCanAndExitsWithTwo)
+{
+    createSample();
+    const QString a = QStringLiteral("a.lkbx");
+    // Record 6 (docs/two.bin) claims Level 5 below a record of Level 2: it and one.txt are lost.
+    patchFile(a, 272 + 6 * 680, QByteArray("\x05\x00\x00\x00", 4));
+    const struct {
+        QStringList arguments;
+        const char *output;
+    } commands[] = {
+        {{QStringLiteral("info"), a}, "Items:           2"},
+        {{QStringLiteral("ls"), a, QStringLiteral("-R")}, "docs/sub/one.txt"},
+        {{QStringLiteral("cat"), a, QStringLiteral("docs/one.txt")}, "one\n"},
+        {{QStringLiteral("extract"), a, QStringLiteral("-C"), QStringLiteral("out")}, ""},
+        {{QStringLiteral("verify"), a}, "record 6: node 6: Level jumps"},
+    };
+    for (const auto &c : commands) {
+        const LkbxResult result = lkbx(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << c.arguments.front().toStdString() << ": " << result.err.toStdString();
+        EXPECT_TRUE(result.out.contains(c.output)) << result.out.toStdString();
+        EXPECT_FALSE(result.out.contains("two.bin")) << result.out.toStdString();
+    }
+    EXPECT_EQ(filesBelow(QStringLiteral("out")),
+              (QStringList{QStringLiteral("docs"), QStringLiteral("docs/empty"), QStringLiteral("docs/one.txt"),
+                           QStringLiteral("docs/sub"), QStringLiteral("docs/sub/one.txt")}));
+    EXPECT_EQ(readFile(QStringLiteral("out/docs/one.txt")), "one\n");
+}
+
+TEST_F(LkbxTest, OnlyAnArchivesHeaderCanHaveAWrongPassword)
+{
+    create();
+    const QByteArray good = readFile(QStringLiteral("a.lkbx"));
+    QByteArray wrongSignature = good;
+    wrongSignature[0] = '\0';
+    QByteArray wrongBoth = wrongSignature;
+    wrongBoth[82] = 'G';  // a digit of the digest
+    QRandomGenerator random(10);
+    const auto randomBytes = [&](qsizetype size) {
+        QByteArray bytes(size, '\0');
+        for (char &b : bytes)
+            b = static_cast<char>(random.bounded(256));
+        return bytes;
+    };
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        int status;
+        const char *message;
+    } files[] = {
+        {"300 random bytes", randomBytes(300), 2, "not an archive, or its header is damaged"},
+        {"13.6 MB of random bytes", randomBytes(13600300), 2, "not an archive, or its header is damaged"},
+        {"the header alone", good.left(272), 2, "not an archive, or its header is damaged"},
+        {"the table area cut short", good.left(13600271), 2, "not an archive, or its header is damaged"},
+        {"signature and digest wrong", wrongBoth, 2, "not an archive, or its header is damaged"},
+        // Readers never verified the signature: the digest alone decides.
+        {"only the signature wrong", wrongSignature, 0, ""},
+    };
+    for (const auto &f : files) {
+        writeFile(QStringLiteral("x.lkbx"), f.bytes);
+        EXPECT_TRUE(Failed(lkbx({QStringLiteral("ls"), QStringLiteral("x.lkbx")}), f.status, f.message)) << f.what;
+    }
+    LkbxOptions wrong = options();
+    wrong.environment.insert(QStringLiteral("LKBX_PASSWORD"), QStringLiteral("guess"));
+    EXPECT_TRUE(Failed(RunLkbx({QStringLiteral("ls"), QStringLiteral("a.lkbx")}, wrong), 2, "a.lkbx: wrong password"));
+}
+
+TEST_F(LkbxTest, VerifyChecksTheSignatureAndEveryKind)
+{
+    createSample();
+    const QString a = QStringLiteral("a.lkbx");
+    patchFile(a, 0, QByteArray(4, '\0'));
+    patchFile(a, 272 + 7 * 680 + 4, QByteArray("\x07\x00\x00\x00", 4));
+    const LkbxResult result = lkbx({QStringLiteral("verify"), a});
+    EXPECT_TRUE(Failed(result, 2, "2 problems"));
+    EXPECT_TRUE(result.out.contains("archive: header: the Signature is not an archive's")) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains("record 7 (/one.txt): kind (ImageIndex) 7 is not 0 to 6")) << result.out.toStdString();
 }
 
 TEST_F(LkbxTest, TheNodeLimitRefusesNewNodes)

@@ -18,6 +18,8 @@ enum class ArchiveErrorCode {
     TooManyNodes,      // the tree would exceed MaxArchiveNodes
     Unsupported,       // an operation this build does not offer (such as importing a photo)
     CrcMismatch,       // a content decrypts but its CRC-32 differs from the recorded one
+    NotAnArchive,      // too short for an archive, or a header that is not an archive's
+    WrongPassword,     // an archive's header whose digest is not the password's
     Cancelled,
 };
 
