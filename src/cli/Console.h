@@ -33,6 +33,14 @@ private:
 
 inline CommandFailure UsageError(const QString &message) { return CommandFailure(ExitFailure, message); }
 
+enum class Channel { Stdout, Stderr };
+
+// A name (of a node, a file or a path) as `channel` may show it: with its control
+// characters escaped (EscapeControlChars) when the channel is a terminal, and exactly as it
+// is otherwise, so that pipes and files get the name byte for byte. Every name that goes
+// into a line of output or a message passes through here.
+QString ShownName(const QString &name, Channel channel = Channel::Stderr);
+
 // "lkbx: " + message + newline on stderr.
 void PrintError(const QString &message);
 // A line on stdout, UTF-8.

@@ -34,7 +34,7 @@ int RunRename(const QStringList &arguments)
     const QString folder = DisplayPath(node->parent(), root);
     const NameCheck check = CheckRename(node->name(), newName, ChildNames(node->parent(), node));
     if (check == NameCheck::Unchanged) {
-        PrintError(QStringLiteral("\"%1\" is already named so; nothing changed").arg(node->name()));
+        PrintError(QStringLiteral("\"%1\" is already named so; nothing changed").arg(ShownName(node->name())));
         return ExitSuccess;
     }
     if (check != NameCheck::Accepted)

@@ -10,6 +10,7 @@
 namespace arkelo::cli {
 
 bool StdinIsTerminal();
+bool StdoutIsTerminal();
 bool StderrIsTerminal();
 
 // Shows `prompt` on the controlling terminal and reads one line from it, without echo when

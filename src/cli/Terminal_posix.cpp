@@ -62,6 +62,7 @@ void writeAll(int fd, const QByteArray &bytes)
 } // namespace
 
 bool StdinIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+bool StdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 std::optional<QString> ReadTerminalLine(const QString &prompt, bool hidden)

@@ -644,6 +644,90 @@ TEST_F(LkbxTest, VerifyChecksTheSignatureAndEveryKind)
     EXPECT_TRUE(result.out.contains("record 7 (/one.txt): kind (ImageIndex) 7 is not 0 to 6")) << result.out.toStdString();
 }
 
+TEST_F(LkbxTest, NamesThatCannotBeFoundOrShownAreRefused)
+{
+    createSample();
+    const QString a = QStringLiteral("a.lkbx");
+    const struct {
+        QStringList arguments;
+        const char *message;
+    } refusals[] = {
+        {{QStringLiteral("mkdir"), a, QStringLiteral("/")}, "a name cannot be empty; enter a new folder name"},
+        {{QStringLiteral("mkdir"), a, QStringLiteral("docs//")}, "a name cannot be empty; enter a new folder name"},
+        {{QStringLiteral("mkdir"), a, QStringLiteral(".")}, "\".\" cannot be a name; enter a new folder name"},
+        {{QStringLiteral("mkdir"), a, QStringLiteral("docs/..")}, "\"..\" cannot be a name; enter a new folder name"},
+        {{QStringLiteral("mkdir"), a, QStringLiteral("a\u0001b")}, "\"a\u0001b\": a name cannot contain control characters"},
+        {{QStringLiteral("rename"), a, QStringLiteral("docs"), QString()}, "a name cannot be empty; enter a new folder name"},
+        {{QStringLiteral("rename"), a, QStringLiteral("docs/sub"), QStringLiteral(".")}, "\".\" cannot be a name"},
+        {{QStringLiteral("rename"), a, QStringLiteral("docs/sub"), QStringLiteral("..")}, "\"..\" cannot be a name"},
+        {{QStringLiteral("rename"), a, QStringLiteral("one.txt"), QStringLiteral("a\u0001b.txt")},
+         "a name cannot contain control characters; enter a new file name"},
+    };
+    const QByteArray before = readFile(a);
+    for (const auto &r : refusals)
+        EXPECT_TRUE(Failed(lkbx(r.arguments), 1, r.message)) << r.arguments.join(u' ').toStdString();
+    EXPECT_EQ(readFile(a), before);
+}
+
+TEST_F(LkbxTest, AddStoresForbiddenCharactersAsUnderscoresAndSaysSo)
+{
+    create();
+    const QString a = QStringLiteral("a.lkbx");
+    writeFile(QStringLiteral("a:b.txt"), "colon\n");
+    writeFile(QStringLiteral("q?.bin"), "question\n");
+    writeFile(QStringLiteral("a_b.txt"), "plain\n");
+    const LkbxResult added = lkbx({QStringLiteral("add"), a, QStringLiteral("a_b.txt"), QStringLiteral("a:b.txt"), QStringLiteral("q?.bin")});
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    EXPECT_EQ(added.out, "a_b.txt\na_b (1).txt\nq_.bin\n");
+    EXPECT_TRUE(added.err.contains("a:b.txt: stored as \"a_b (1).txt\"")) << added.err.toStdString();
+    EXPECT_TRUE(added.err.contains("q?.bin: stored as \"q_.bin\"")) << added.err.toStdString();
+    EXPECT_FALSE(added.err.contains("a_b.txt: stored")) << added.err.toStdString();
+    EXPECT_EQ(lkbx({QStringLiteral("cat"), a, QStringLiteral("a_b (1).txt")}).out, "colon\n");
+    EXPECT_EQ(lkbx({QStringLiteral("cat"), a, QStringLiteral("q_.bin")}).out, "question\n");
+}
+
+TEST_F(LkbxTest, ATerminalGetsNamesWithTheirControlCharactersEscaped)
+{
+    createSample();
+    const QString a = QStringLiteral("a.lkbx");
+    const QString hostile = QStringLiteral("\x1b]0;owned\x07\x1b[31mred\nline.txt");
+    renameNodes(a, [&](const ArchiveNode *node) { return node->name() == QLatin1String("one.txt") ? hostile : node->name(); });
+
+    PseudoTerminal terminal;
+    LkbxOptions interactive = options();
+    interactive.terminal = terminal.secondaryName();
+    interactive.outputToTerminal = true;
+    const QStringList commands[] = {
+        {QStringLiteral("ls"), a},
+        {QStringLiteral("ls"), a, QStringLiteral("docs/nothing")},
+        {QStringLiteral("info"), a},
+    };
+    QByteArray shown;
+    for (const QStringList &command : commands) {
+        RunLkbx(command, interactive);
+        shown += terminal.readAvailable();
+    }
+    EXPECT_TRUE(shown.contains("\\x1b]0;owned\\x07\\x1b[31mred\\nline.txt")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("no \"nothing\" in /docs")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains('\x1b')) << shown.toStdString();
+    EXPECT_FALSE(shown.contains('\x07')) << shown.toStdString();
+
+    // Not a terminal: the bytes of the name, and JSON escapes as JSON does.
+    EXPECT_TRUE(lkbx({QStringLiteral("ls"), a}).out.contains(hostile.toUtf8()));
+    LkbxOptions jsonOnTerminal = interactive;
+    const LkbxResult json = RunLkbx({QStringLiteral("ls"), a, QStringLiteral("--json")}, jsonOnTerminal);
+    EXPECT_EQ(json.exitCode, 0);
+    QByteArray jsonText = terminal.readAvailable();
+    jsonText.replace("\r\n", "\n");  // the terminal's line discipline
+    QJsonParseError error{};
+    const QJsonArray entries = QJsonDocument::fromJson(jsonText, &error).array();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << jsonText.toStdString();
+    QStringList names;
+    for (const QJsonValue &entry : entries)
+        names << entry.toObject().value(QStringLiteral("name")).toString();
+    EXPECT_TRUE(names.contains(hostile)) << jsonText.toStdString();
+}
+
 TEST_F(LkbxTest, TheNodeLimitRefusesNewNodes)
 {
     create();

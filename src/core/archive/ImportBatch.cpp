@@ -67,7 +67,7 @@ ArchiveError ImportBatch::addFile(ArchiveNode *parent, const QString &sourcePath
                                 QStringLiteral("\"%1\": importing photos, video and audio is not available yet").arg(sourcePath));
 
     TakenNames &taken = takenNamesOf(parent);
-    const QString name = MakeUniqueName(fileName, taken);
+    const QString name = MakeUniqueName(StoredNameForFile(fileName), taken);
     TFileInfo info = NewItemRecord(kind);
     if (ArchiveError error = EncodeNodeName(name, info, m_password))
         return MakeArchiveError(error.code, QStringLiteral("\"%1\": ").arg(sourcePath) + error.message);
