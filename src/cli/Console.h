@@ -14,7 +14,7 @@ enum ExitStatus : int {
     ExitFailure = 1,      // usage error, refused request or failed operation
     ExitBadArchive = 2,   // wrong password or damaged archive
     ExitCrcMismatch = 3,  // content decrypted but its CRC-32 differs from the record
-    ExitInterrupted = 130 // Ctrl-C: the work was undone or the partial output deleted
+    ExitInterrupted = 130 // Ctrl-C, SIGTERM or SIGHUP: the work was undone or the partial output deleted
 };
 
 // Ends a command: main prints the message on stderr and exits with the status.

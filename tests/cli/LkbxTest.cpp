@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <vector>
 
 namespace arkelo::test {
 namespace {
@@ -424,6 +425,40 @@ TEST_F(LkbxTest, AddIsAllOrNothing)
         EXPECT_EQ(QFileInfo(path(QStringLiteral("a.lkbx"))).size(), before.size());
         EXPECT_TRUE(readFile(QStringLiteral("a.lkbx")) == before);
     }
+}
+
+TEST_F(LkbxTest, TerminationSignalsCutAnAddBackLikeCtrlC)
+{
+    create();
+    const QByteArray before = readFile(QStringLiteral("a.lkbx"));
+    {
+        // Sparse and large: the signals land long before the last chunk.
+        QFile big(path(QStringLiteral("big.bin")));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(qint64(512) << 20));
+    }
+    const struct {
+        const char *what;
+        std::vector<int> signals;
+    } cases[] = {
+        {"SIGTERM", {SIGTERM}},
+        {"SIGHUP", {SIGHUP}},
+        {"two SIGINTs", {SIGINT, SIGINT}},
+    };
+    for (const auto &c : cases) {
+        LkbxOptions running = options();
+        running.whileRunning = [&](qint64 pid) {
+            QElapsedTimer waited;
+            waited.start();
+            while (QFileInfo(path(QStringLiteral("a.lkbx"))).size() <= before.size() && waited.elapsed() < 20000)
+                QThread::usleep(200);
+            for (const int signal : c.signals)
+                ::kill(static_cast<pid_t>(pid), signal);
+        };
+        const LkbxResult result = RunLkbx({QStringLiteral("add"), QStringLiteral("a.lkbx"), QStringLiteral("big.bin")}, running);
+        EXPECT_TRUE(Failed(result, 130, "interrupted; nothing was added")) << c.what;
+        EXPECT_TRUE(readFile(QStringLiteral("a.lkbx")) == before) << c.what;
+    }
+    EXPECT_TRUE(lkbx({QStringLiteral("--help")}).out.contains("130 interrupted (Ctrl-C, SIGTERM, SIGHUP)"));
 }
 
 TEST_F(LkbxTest, CrcMismatchExitsWithThreeAndStillWritesThePlaintext)
