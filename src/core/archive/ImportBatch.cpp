@@ -16,13 +16,14 @@ using archive_detail::LocalPath;
 ImportBatch::ImportBatch(ArchiveTree &tree, const QString &archiveFileName, const QString &password)
     : m_tree(tree)
     , m_archiveFileName(archiveFileName)
-    , m_password(password)
+    , m_password(password.constData(), password.size())  // unshared, so that it can be wiped
 {
 }
 
 ImportBatch::~ImportBatch()
 {
     (void)rollback();
+    archive_detail::WipeUnsharedString(m_password);
 }
 
 ArchiveError ImportBatch::begin()
