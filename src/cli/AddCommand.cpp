@@ -22,14 +22,14 @@ int64_t checkSources(const QStringList &files)
     for (const QString &path : files) {
         const QFileInfo file(path);
         if (!file.exists())
-            throw UsageError(QStringLiteral("%1: no such file").arg(path));
+            throw UsageError(QStringLiteral("%1: no such file").arg(ShownName(path)));
         if (!file.isFile())
-            throw UsageError(QStringLiteral("%1: not a regular file").arg(path));
+            throw UsageError(QStringLiteral("%1: not a regular file").arg(ShownName(path)));
         const ItemKind kind = ItemKindForFileName(file.fileName());
         if (kind == ItemKind::Photo || kind == ItemKind::Video || kind == ItemKind::Audio)
             throw UsageError(QStringLiteral("%1: photo, video and audio import is not available yet; only text and "
                                             "other files can be added")
-                                 .arg(path));
+                                 .arg(ShownName(path)));
         total += file.size();
     }
     return total;
@@ -42,7 +42,8 @@ int RunAdd(const QStringList &arguments)
     CommandLine command(QStringLiteral("add ARCHIVE FILE... [--to PATH]"),
                         QStringLiteral("Encrypts the files into the folder at PATH (the root when omitted), after "
                                        "its existing entries.\nA name already taken there gets \" (1)\", \" (2)\" ... "
-                                       "before its extension; the stored paths are printed.\nAll or nothing: after "
+                                       "before its extension, and \\ / : * ? \" < > | and control\ncharacters "
+                                       "become _; the stored paths are printed.\nAll or nothing: after "
                                        "an error or Ctrl-C the archive is exactly as it was before.\nPhoto, video "
                                        "and audio files are refused for now."));
     const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("Folder inside the archive to add to."),
@@ -60,7 +61,7 @@ int RunAdd(const QStringList &arguments)
     ArchiveNode *root = archive.root();
     ArchiveNode *folder = FindNode(root, command.value(to.names().front()));
     if (folder->isItem())
-        throw UsageError(QStringLiteral("%1 is a file, not a folder").arg(DisplayPath(folder, root)));
+        throw UsageError(QStringLiteral("%1 is a file, not a folder").arg(ShownName(DisplayPath(folder, root))));
     if (const qint64 over = NodesOverLimit(archive.tree.nodeCount(), files.size()); over > 0)
         throw UsageError(QStringLiteral("an archive cannot hold more than %1 files; these would exceed it by %2")
                              .arg(MaxArchiveNodes)
@@ -73,6 +74,7 @@ int RunAdd(const QStringList &arguments)
     ThrowOnError(batch.begin(), archive.fileName);
     ProgressMeter meter(totalBytes);
     QStringList stored;
+    QStringList renamed;
     ArchiveError failure;
     for (const QString &path : files) {
         if (interrupted) {
@@ -91,6 +93,11 @@ int RunAdd(const QStringList &arguments)
         if ((failure = batch.addFile(folder, path, &name, progress)))
             break;
         stored << NodePath(folder, root) + (folder == root ? QString() : QStringLiteral("/")) + name;
+        const QString fileName = QFileInfo(path).fileName();
+        if (StoredNameForFile(fileName) != fileName)
+            renamed << QStringLiteral("%1: stored as \"%2\", since a name cannot contain \\ / : * ? \" < > | or "
+                                      "control characters")
+                           .arg(ShownName(path), ShownName(name));
     }
     meter.finish();
 
@@ -103,8 +110,10 @@ int RunAdd(const QStringList &arguments)
         ThrowOnError(MakeArchiveError(failure.code, failure.message + outcome), archive.fileName);
     }
     ThrowOnError(batch.commit(), archive.fileName);
+    for (const QString &message : renamed)
+        PrintError(message);
     for (const QString &path : stored)
-        PrintLine(path);
+        PrintLine(ShownName(path, Channel::Stdout));
     return ExitSuccess;
 }
 

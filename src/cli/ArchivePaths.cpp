@@ -30,11 +30,11 @@ ArchiveNode *FindNode(ArchiveNode *root, const QString &path)
     ArchiveNode *node = root;
     for (const QString &name : SplitArchivePath(path)) {
         if (node->isItem())
-            throw UsageError(QStringLiteral("%1 is a file, not a folder").arg(DisplayPath(node, root)));
+            throw UsageError(QStringLiteral("%1 is a file, not a folder").arg(ShownName(DisplayPath(node, root))));
         ArchiveNode *child = FindChild(node, name);
         if (!child) {
             const QString parent = DisplayPath(node, root);
-            throw UsageError(QStringLiteral("no \"%1\" in %2").arg(name, parent));
+            throw UsageError(QStringLiteral("no \"%1\" in %2").arg(ShownName(name), ShownName(parent)));
         }
         node = child;
     }

@@ -24,14 +24,14 @@ int RunCat(const QStringList &arguments)
     const OpenedArchive archive = OpenArchive(command.positional().front(), command.parser());
     ArchiveNode *root = archive.root();
     const ArchiveNode *node = FindNode(root, command.positional().at(1));
-    const QString where = DisplayPath(node, root);
+    const QString where = ShownName(DisplayPath(node, root));
     if (node->isContainer())
         throw UsageError(QStringLiteral("%1 is a folder; lkbx extract writes folders").arg(where));
 
     FileStream file(QFile::encodeName(archive.fileName).toStdString(), FileStream::Mode::ReadOnly);
     StdoutStream output;
     const ContentDecryption result = DecryptItemContent(file, output, archive.password.text(), node->info());
-    ThrowOnError(result.error, QStringLiteral("%1: %2").arg(archive.fileName, where));
+    ThrowOnError(result.error, QStringLiteral("%1: %2").arg(archive.fileName, DisplayPath(node, root)));
     if (!result.crcMatches)
         throw CommandFailure(ExitCrcMismatch,
                              QStringLiteral("%1: CRC-32 mismatch (%2 recorded, %3 computed): the plaintext may differ "
@@ -39,7 +39,7 @@ int RunCat(const QStringList &arguments)
                                  .arg(where)
                                  .arg(node->info().FileCRC32, 8, 16, QLatin1Char('0'))
                                  .arg(result.crc32, 8, 16, QLatin1Char('0')));
-    return ExitSuccess;
+    return archive.exitStatus(ExitSuccess);
 }
 
 } // namespace arkelo::cli

@@ -1,8 +1,17 @@
 #include "Console.h"
 
+#include "Terminal.h"
+#include "TextColumns.h"
+
 #include <cstdio>
 
 namespace arkelo::cli {
+
+QString ShownName(const QString &name, Channel channel)
+{
+    const bool terminal = channel == Channel::Stdout ? StdoutIsTerminal() : StderrIsTerminal();
+    return terminal ? EscapeControlChars(name) : name;
+}
 
 void PrintError(const QString &message)
 {

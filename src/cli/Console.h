@@ -14,7 +14,7 @@ enum ExitStatus : int {
     ExitFailure = 1,      // usage error, refused request or failed operation
     ExitBadArchive = 2,   // wrong password or damaged archive
     ExitCrcMismatch = 3,  // content decrypted but its CRC-32 differs from the record
-    ExitInterrupted = 130 // Ctrl-C: the work was undone or the partial output deleted
+    ExitInterrupted = 130 // Ctrl-C, SIGTERM or SIGHUP: the work was undone or the partial output deleted
 };
 
 // Ends a command: main prints the message on stderr and exits with the status.
@@ -32,6 +32,14 @@ private:
 };
 
 inline CommandFailure UsageError(const QString &message) { return CommandFailure(ExitFailure, message); }
+
+enum class Channel { Stdout, Stderr };
+
+// A name (of a node, a file or a path) as `channel` may show it: with its control
+// characters escaped (EscapeControlChars) when the channel is a terminal, and exactly as it
+// is otherwise, so that pipes and files get the name byte for byte. Every name that goes
+// into a line of output or a message passes through here.
+QString ShownName(const QString &name, Channel channel = Channel::Stderr);
 
 // "lkbx: " + message + newline on stderr.
 void PrintError(const QString &message);

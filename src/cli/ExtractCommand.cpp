@@ -5,6 +5,7 @@
 #include "OpenArchive.h"
 #include "ProgressMeter.h"
 #include "Terminal.h"
+#include "TextColumns.h"
 
 #include "core/archive/ItemContent.h"
 #include "core/export/DecryptJob.h"
@@ -35,7 +36,7 @@ std::optional<TOverwriteChoice> askOnTerminal(const QString &path, Stop &stop)
 {
     const QString prompt = QStringLiteral("File “%1” already exists. [o]verwrite, overwrite [a]ll, [s]kip, skip "
                                           "a[l]l, [c]ancel? ")
-                               .arg(path);
+                               .arg(EscapeControlChars(path));
     for (;;) {
         const std::optional<QString> answer = ReadTerminalLine(prompt, false);
         if (!answer) {
@@ -129,27 +130,28 @@ int RunExtract(const QStringList &arguments)
     meter.finish();
 
     for (const RenamedOnDisk &renamed : result.renamed)
-        PrintError(QStringLiteral("%1: unsafe name written as “%2”").arg(DisplayPath(renamed.node, root), renamed.diskName));
+        PrintError(QStringLiteral("%1: unsafe name written as “%2”")
+                       .arg(ShownName(DisplayPath(renamed.node, root)), ShownName(renamed.diskName)));
     for (const DivertedFile &diverted : result.diverted)
         PrintError(QStringLiteral("%1: “%2” is %3; written as “%4”")
-                       .arg(DisplayPath(diverted.node, root), diverted.intendedPath,
+                       .arg(ShownName(DisplayPath(diverted.node, root)), ShownName(diverted.intendedPath),
                             diverted.reason == DivertedFile::Reason::Archive ? QStringLiteral("the archive")
                                                                              : QStringLiteral("a file written earlier by this extract"),
-                            diverted.path));
+                            ShownName(diverted.path)));
     int status = ExitSuccess;
     for (const DecryptedFile &file : result.files) {
         if (file.outcome == DecryptedFile::Outcome::CrcMismatch) {
             PrintError(QStringLiteral("%1: CRC-32 mismatch (%2 recorded, %3 computed): the decrypted file may differ "
                                       "from the original; it is kept")
-                           .arg(file.path, hex32(file.node->info().FileCRC32), hex32(file.crc32)));
+                           .arg(ShownName(file.path), hex32(file.node->info().FileCRC32), hex32(file.crc32)));
             if (status == ExitSuccess)
                 status = ExitCrcMismatch;
         } else if (file.outcome == DecryptedFile::Outcome::Damaged) {
             PrintError(QStringLiteral("%1: damaged archive: %2; not decrypted")
-                           .arg(DisplayPath(file.node, root), file.error.message));
+                           .arg(ShownName(DisplayPath(file.node, root)), ShownName(file.error.message)));
             status = ExitBadArchive;
         } else if (file.outcome == DecryptedFile::Outcome::Blocked) {
-            PrintError(QStringLiteral("%1: %2").arg(DisplayPath(file.node, root), file.error.message));
+            PrintError(QStringLiteral("%1: %2").arg(ShownName(DisplayPath(file.node, root)), ShownName(file.error.message)));
             if (status != ExitBadArchive)
                 status = ExitFailure;
         }
@@ -159,14 +161,14 @@ int RunExtract(const QStringList &arguments)
         if (stop == Stop::NoTerminal && !callbacks.cancel->load())
             throw UsageError(QStringLiteral("“%1” already exists and there is no terminal to ask; use --overwrite all "
                                             "or --overwrite skip; decryption stopped")
-                                 .arg(declinedPath));
+                                 .arg(ShownName(declinedPath)));
         if (stop == Stop::Declined && !callbacks.cancel->load())
-            throw UsageError(QStringLiteral("decryption cancelled; “%1” is untouched").arg(declinedPath));
+            throw UsageError(QStringLiteral("decryption cancelled; “%1” is untouched").arg(ShownName(declinedPath)));
         throw CommandFailure(ExitInterrupted, QStringLiteral("interrupted; the file in progress was not written, the "
                                                              "files decrypted before it stay"));
     }
     ThrowOnError(result.error, archive.fileName);
-    return status;
+    return archive.exitStatus(status);
 }
 
 } // namespace arkelo::cli

@@ -40,8 +40,9 @@ int RunInfo(const QStringList &arguments)
         return QStringLiteral("%1 bytes (%2)").arg(GroupedNumber(n), SizeText(n));
     };
 
-    PrintLine(QStringLiteral("Archive:         %1").arg(archive.fileName));
-    PrintLine(QStringLiteral("Root:            %1").arg(archive.tree.root() ? archive.tree.root()->name() : QString()));
+    PrintLine(QStringLiteral("Archive:         %1").arg(ShownName(archive.fileName, Channel::Stdout)));
+    PrintLine(QStringLiteral("Root:            %1")
+                  .arg(ShownName(archive.tree.root() ? archive.tree.root()->name() : QString(), Channel::Stdout)));
     PrintLine(QStringLiteral("Nodes:           %1 of %2").arg(archive.tree.nodeCount()).arg(MaxArchiveNodes));
     PrintLine(QStringLiteral("Folders:         %1").arg(kinds[1]));
     PrintLine(QStringLiteral("Items:           %1").arg(items));
@@ -53,7 +54,7 @@ int RunInfo(const QStringList &arguments)
     PrintLine(QStringLiteral("Plaintext size:  %1").arg(bytes(plainSize)));
     PrintLine(QStringLiteral("Encrypted size:  %1").arg(bytes(encryptedSize)));
     PrintLine(QStringLiteral("File size:       %1").arg(bytes(QFileInfo(archive.fileName).size())));
-    return ExitSuccess;
+    return archive.exitStatus(ExitSuccess);
 }
 
 } // namespace arkelo::cli

@@ -90,7 +90,7 @@ void printTable(const std::vector<Entry> &entries)
     std::vector<Line> lines{{QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Size"),
                              QStringLiteral("Picture size"), QStringLiteral("Length")}};
     for (const Entry &entry : entries)
-        lines.push_back({entry.path, KindText(entry.kind()), entry.sizeText(), entry.pictureSizeText(), entry.playLengthText()});
+        lines.push_back({ShownName(entry.path, Channel::Stdout), KindText(entry.kind()), entry.sizeText(), entry.pictureSizeText(), entry.playLengthText()});
     int width[5] = {};
     for (const Line &line : lines) {
         width[0] = qMax(width[0], DisplayWidth(line.name));
@@ -134,7 +134,7 @@ int RunLs(const QStringList &arguments)
         printJson(entries);
     else
         printTable(entries);
-    return ExitSuccess;
+    return archive.exitStatus(ExitSuccess);
 }
 
 } // namespace arkelo::cli

@@ -15,15 +15,15 @@ int RunMkdir(const QStringList &arguments)
     CommandLine command(QStringLiteral("mkdir ARCHIVE PATH"),
                         QStringLiteral("Makes an empty folder at PATH, after the existing entries of its parent "
                                        "folder.\nThe name must not be taken in that folder (letter case of A-Z "
-                                       "ignored)\nand cannot contain \\ / : * ? \" < > |"));
+                                       "ignored),\nmust not be empty, \".\" or \"..\", and cannot contain \\ / : * ? \" < > | "
+                                       "or control characters."));
     command.addPasswordOption();
     if (!command.parse(arguments, 2, 2))
         return ExitSuccess;
 
+    // An empty name (the path "" or "/", or one ending in "//") is left to the name check.
     const QStringList names = SplitArchivePath(command.positional().at(1));
-    if (names.isEmpty() || names.back().isEmpty())
-        throw UsageError(QStringLiteral("missing the new folder's name"));
-    const QString name = names.back();
+    const QString name = names.value(names.size() - 1);
     RefuseForbiddenChars(name);
 
     OpenedArchive archive = OpenArchive(command.positional().front(), command.parser());
@@ -31,7 +31,7 @@ int RunMkdir(const QStringList &arguments)
     ArchiveNode *root = archive.root();
     ArchiveNode *parent = FindNode(root, QStringList(names.mid(0, names.size() - 1)).join(u'/'));
     if (parent->isItem())
-        throw UsageError(QStringLiteral("%1 is a file, not a folder").arg(DisplayPath(parent, root)));
+        throw UsageError(QStringLiteral("%1 is a file, not a folder").arg(ShownName(DisplayPath(parent, root))));
     RefuseWhenFull(archive.tree.nodeCount());
     const NameCheck check = CheckNewFolderName(name, ChildNames(parent));
     if (check != NameCheck::Accepted)

@@ -14,7 +14,7 @@ void RefuseForbiddenChars(const QString &name)
     for (char16_t c : ForbiddenNameCharsListed)
         listed << QString(QChar(c));
     throw UsageError(QStringLiteral("\"%1\": a name cannot contain any of the following characters:\n%2")
-                         .arg(name, listed.join(u' ')));
+                         .arg(ShownName(name), listed.join(u' ')));
 }
 
 void RefuseWhenFull(int nodeCount)
@@ -29,11 +29,19 @@ QString NameCheckMessage(NameCheck check, const QString &name, const QString &fo
 {
     switch (check) {
     case NameCheck::Taken:
-        return QStringLiteral("the name \"%1\" already exists in %2; enter a new %3 name").arg(name, folder, noun);
+        return QStringLiteral("the name \"%1\" already exists in %2; enter a new %3 name")
+            .arg(ShownName(name), ShownName(folder), noun);
     case NameCheck::ExtensionChanged:
         return QStringLiteral("a rename cannot change the extension; enter a new %1 name").arg(noun);
     case NameCheck::TooLong:
-        return QStringLiteral("\"%1\" is longer than %2 characters").arg(name).arg(MaxNodeNameLength);
+        return QStringLiteral("\"%1\" is longer than %2 characters").arg(ShownName(name)).arg(MaxNodeNameLength);
+    case NameCheck::Empty:
+        return QStringLiteral("a name cannot be empty; enter a new %1 name").arg(noun);
+    case NameCheck::DotName:
+        return QStringLiteral("\"%1\" cannot be a name; enter a new %2 name").arg(name, noun);
+    case NameCheck::ControlCharacter:
+        return QStringLiteral("\"%1\": a name cannot contain control characters; enter a new %2 name")
+            .arg(ShownName(name), noun);
     case NameCheck::Accepted:
     case NameCheck::Unchanged:
         break;

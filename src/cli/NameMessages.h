@@ -15,7 +15,8 @@ void RefuseForbiddenChars(const QString &name);
 // Throws when a tree of `nodeCount` nodes cannot take one more.
 void RefuseWhenFull(int nodeCount);
 
-// The text for a refused name check: Taken ("folder" or "file" name), ExtensionChanged, TooLong.
+// The text for a refused name check ("folder" or "file" as `noun`), names shown as
+// ShownName shows them on stderr.
 QString NameCheckMessage(NameCheck check, const QString &name, const QString &folder, const QString &noun);
 
 } // namespace arkelo::cli

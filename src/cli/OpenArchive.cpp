@@ -12,7 +12,7 @@ namespace arkelo::cli {
 ArchiveNode *OpenedArchive::root() const
 {
     if (!tree.root())
-        throw CommandFailure(ExitBadArchive, QStringLiteral("%1: the node table is empty (NodeCount 0)").arg(fileName));
+        throw CommandFailure(ExitBadArchive, QStringLiteral("%1: the node table is empty (NodeCount 0)").arg(ShownName(fileName)));
     return tree.root();
 }
 
@@ -23,23 +23,36 @@ void OpenedArchive::requireWholeTable() const
                              QStringLiteral("%1: damaged node table: record %2 is more than one level below the one "
                                             "before it; the archive is left unchanged, since saving it would drop "
                                             "the records from there on")
-                                 .arg(fileName)
+                                 .arg(ShownName(fileName))
                                  .arg(stoppedAtRecord));
 }
 
-void ThrowOnError(const ArchiveError &error, const QString &context)
+int OpenedArchive::exitStatus(int status) const
+{
+    return stoppedAtRecord >= 0 ? int(ExitBadArchive) : status;
+}
+
+void ThrowOnError(const ArchiveError &error, const QString &given)
 {
     if (error.ok())
         return;
+    // Engine messages quote file names, so they pass through ShownName as names do.
+    const QString context = ShownName(given);
+    const QString message = ShownName(error.message);
     switch (error.code) {
     case ArchiveErrorCode::ShortFile:
     case ArchiveErrorCode::DamagedHeader:
     case ArchiveErrorCode::DamagedRecord:
-        throw CommandFailure(ExitBadArchive, QStringLiteral("%1: damaged archive: %2").arg(context, error.message));
+        throw CommandFailure(ExitBadArchive, QStringLiteral("%1: damaged archive: %2").arg(context, message));
+    case ArchiveErrorCode::NotAnArchive:
+        throw CommandFailure(ExitBadArchive,
+                             QStringLiteral("%1: not an archive, or its header is damaged: %2").arg(context, message));
+    case ArchiveErrorCode::WrongPassword:
+        throw CommandFailure(ExitBadArchive, QStringLiteral("%1: wrong password").arg(context));
     case ArchiveErrorCode::Cancelled:
         throw CommandFailure(ExitInterrupted, QStringLiteral("%1: interrupted").arg(context));
     default:
-        throw CommandFailure(ExitFailure, QStringLiteral("%1: %2").arg(context, error.message));
+        throw CommandFailure(ExitFailure, QStringLiteral("%1: %2").arg(context, message));
     }
 }
 
@@ -47,20 +60,12 @@ Password CheckPassword(const QString &fileName, const QCommandLineParser &parser
 {
     const QFileInfo file(fileName);
     if (!file.exists())
-        throw UsageError(QStringLiteral("%1: no such file").arg(fileName));
+        throw UsageError(QStringLiteral("%1: no such file").arg(ShownName(fileName)));
     if (!file.isFile())
-        throw UsageError(QStringLiteral("%1: not a file").arg(fileName));
+        throw UsageError(QStringLiteral("%1: not a file").arg(ShownName(fileName)));
 
     Password password = ReadPassword(parser, PasswordUse::OpenArchive);
-    if (!CheckArchivePassword(fileName, password.text())) {
-        TArchiveHeader header{};
-        const ArchiveError headerError = ReadArchiveHeader(fileName, header);
-        if (headerError.code == ArchiveErrorCode::FileSystem)
-            ThrowOnError(headerError, fileName);
-        if (headerError)
-            throw CommandFailure(ExitBadArchive, QStringLiteral("%1: not an archive: %2").arg(fileName, headerError.message));
-        throw CommandFailure(ExitBadArchive, QStringLiteral("%1: wrong password").arg(fileName));
-    }
+    ThrowOnError(CheckArchiveHeader(fileName, password.text()), fileName);
     return password;
 }
 
@@ -71,9 +76,9 @@ OpenedArchive OpenArchive(const QString &fileName, const QCommandLineParser &par
     ThrowOnError(load.error, fileName);
     archive.stoppedAtRecord = load.stoppedAtRecord;
     if (archive.stoppedAtRecord >= 0)
-        PrintError(QStringLiteral("warning: %1: the node table stops at record %2, which is more than one level "
+        PrintError(QStringLiteral("%1: damaged node table: it stops at record %2, which is more than one level "
                                   "below the one before it; the records from there on are ignored")
-                       .arg(fileName)
+                       .arg(ShownName(fileName))
                        .arg(archive.stoppedAtRecord));
     return archive;
 }

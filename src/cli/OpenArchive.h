@@ -26,6 +26,9 @@ struct OpenedArchive {
     // Throws ExitBadArchive when the load stopped early: saving would drop the records after
     // the stop, so commands that change the tree refuse such an archive.
     void requireWholeTable() const;
+    // The status a reading command ends with: ExitBadArchive when the load stopped early,
+    // since what it showed or wrote is not the whole archive; `status` otherwise.
+    int exitStatus(int status) const;
 };
 
 // Reads the password (see PasswordSource.h) and checks it against the archive's header.

@@ -1,6 +1,7 @@
 #include "ProgressMeter.h"
 
 #include "Terminal.h"
+#include "TextColumns.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,7 +21,7 @@ ProgressMeter::~ProgressMeter()
 
 void ProgressMeter::setLabel(const QString &label)
 {
-    m_label = label;
+    m_label = EscapeControlChars(label);  // drawn on a terminal only
     draw(false);
 }
 

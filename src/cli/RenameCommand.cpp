@@ -15,8 +15,9 @@ int RunRename(const QStringList &arguments)
     CommandLine command(QStringLiteral("rename ARCHIVE PATH NEWNAME"),
                         QStringLiteral("Renames the folder or item at PATH. The new name must not be taken by "
                                        "another entry of the\nsame folder, must keep the extension (letter case "
-                                       "of A-Z ignored) and cannot contain\n\\ / : * ? \" < > |\nA name that "
-                                       "differs only in the letter case of A-Z changes nothing."));
+                                       "of A-Z ignored),\nmust not be empty, \".\" or \"..\", and cannot contain "
+                                       "\\ / : * ? \" < > | or control characters.\nA name that differs only in the "
+                                       "letter case of A-Z changes nothing."));
     command.addPasswordOption();
     if (!command.parse(arguments, 3, 3))
         return ExitSuccess;
@@ -34,7 +35,7 @@ int RunRename(const QStringList &arguments)
     const QString folder = DisplayPath(node->parent(), root);
     const NameCheck check = CheckRename(node->name(), newName, ChildNames(node->parent(), node));
     if (check == NameCheck::Unchanged) {
-        PrintError(QStringLiteral("\"%1\" is already named so; nothing changed").arg(node->name()));
+        PrintError(QStringLiteral("\"%1\" is already named so; nothing changed").arg(ShownName(node->name())));
         return ExitSuccess;
     }
     if (check != NameCheck::Accepted)

@@ -10,6 +10,7 @@
 namespace arkelo::cli {
 
 bool StdinIsTerminal();
+bool StdoutIsTerminal();
 bool StderrIsTerminal();
 
 // Shows `prompt` on the controlling terminal and reads one line from it, without echo when
@@ -17,8 +18,8 @@ bool StderrIsTerminal();
 // the input ended. Ctrl-C during the prompt restores the echo and ends the process.
 std::optional<QString> ReadTerminalLine(const QString &prompt, bool hidden);
 
-// From here on Ctrl-C sets the returned flag instead of ending the process, so that the
-// running job can stop cleanly; a second Ctrl-C ends the process at once.
+// From here on Ctrl-C (every time), SIGTERM and SIGHUP set the returned flag instead of
+// ending the process, so that the running job can stop cleanly and cut its change back.
 std::atomic<bool> &CatchInterrupt();
 
 } // namespace arkelo::cli

@@ -62,6 +62,7 @@ void writeAll(int fd, const QByteArray &bytes)
 } // namespace
 
 bool StdinIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+bool StdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 std::optional<QString> ReadTerminalLine(const QString &prompt, bool hidden)
@@ -119,11 +120,14 @@ std::optional<QString> ReadTerminalLine(const QString &prompt, bool hidden)
 
 std::atomic<bool> &CatchInterrupt()
 {
+    // Every later signal only sets the flag again: ending the process at once would leave
+    // the running change half done.
     struct sigaction catcher {};
     catcher.sa_handler = onInterrupt;
-    catcher.sa_flags = SA_RESTART | SA_RESETHAND;
+    catcher.sa_flags = SA_RESTART;
     sigemptyset(&catcher.sa_mask);
-    ::sigaction(SIGINT, &catcher, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &catcher, nullptr);
     return g_interrupted;
 }
 

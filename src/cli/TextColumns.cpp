@@ -35,4 +35,26 @@ QString PadToWidth(const QString &text, int width, bool alignLeft)
     return alignLeft ? text + padding : padding + text;
 }
 
+QString EscapeControlChars(QStringView text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\\')
+            escaped += QLatin1String("\\\\");
+        else if (u == u'\n')
+            escaped += QLatin1String("\\n");
+        else if (u == u'\t')
+            escaped += QLatin1String("\\t");
+        else if (u == u'\r')
+            escaped += QLatin1String("\\r");
+        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            escaped += QStringLiteral("\\x%1").arg(static_cast<uint>(u), 2, 16, QLatin1Char('0'));
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
 } // namespace arkelo::cli

@@ -1,6 +1,7 @@
 #pragma once
 
-// Lining up table columns on a terminal, where East Asian wide characters take two cells.
+// Text for a terminal: lining up table columns, where East Asian wide characters take two
+// cells, and names that cannot drive the terminal.
 
 #include <QString>
 #include <QStringView>
@@ -13,5 +14,10 @@ int DisplayWidth(QStringView text);
 
 // `text` padded with spaces to `width` cells, on the right (left-aligned) or on the left.
 QString PadToWidth(const QString &text, int width, bool alignLeft);
+
+// `text` with every character that a terminal acts on written out: \n, \t and \r, and \xNN
+// for the other C0 codes, DEL and the C1 codes (ESC starts colours, titles and cursor moves).
+// A backslash is doubled, so that an escaped text reads back to exactly one name.
+QString EscapeControlChars(QStringView text);
 
 } // namespace arkelo::cli

@@ -42,11 +42,11 @@ int RunVerify(const QStringList &arguments)
         damaged = damaged || problem.code != ArchiveErrorCode::CrcMismatch;
         QString where = problem.record >= 0 ? QStringLiteral("record %1").arg(problem.record) : QStringLiteral("archive");
         if (!problem.path.isEmpty())
-            where += QStringLiteral(" (/%1)").arg(problem.path);
+            where += QStringLiteral(" (/%1)").arg(ShownName(problem.path, Channel::Stdout));
         PrintLine(QStringLiteral("%1: %2").arg(where, problem.message));
     }
     const QString summary = QStringLiteral("%1: %2 nodes, %3 items checked, %4 problem%5")
-                                .arg(fileName)
+                                .arg(ShownName(fileName, report.problems.empty() ? Channel::Stdout : Channel::Stderr))
                                 .arg(report.nodes)
                                 .arg(report.items)
                                 .arg(report.problems.size())

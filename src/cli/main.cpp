@@ -23,8 +23,9 @@ QString generalHelp()
     text += QStringLiteral(
         "\nThe password is read from --password-file FILE, else from the environment variable\n"
         "LKBX_PASSWORD, else from a prompt on the terminal; never from an argument.\n\n"
-        "Exit status: 0 success, 1 usage error or failed operation, 2 wrong password or damaged\n"
-        "archive, 3 CRC-32 mismatch, 130 interrupted by Ctrl-C.\n\n"
+        "Exit status: 0 success, 1 usage error or failed operation, 2 wrong password, not an\n"
+        "archive or damaged archive (also when only part of the node table could be read),\n"
+        "3 CRC-32 mismatch, 130 interrupted (Ctrl-C, SIGTERM, SIGHUP).\n\n"
         "Run 'lkbx COMMAND --help' for the options of a command.");
     return text;
 }

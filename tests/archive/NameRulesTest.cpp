@@ -44,7 +44,7 @@ TEST(NameRules, NewFolderAndRenameChecks)
     const QStringList siblings = {q(u"Photos"), q(u"a.txt")};
     EXPECT_EQ(CheckNewFolderName(q(u"photos"), siblings), NameCheck::Taken);
     EXPECT_EQ(CheckNewFolderName(q(u"Photos2"), siblings), NameCheck::Accepted);
-    EXPECT_EQ(CheckNewFolderName(QString(), siblings), NameCheck::Accepted);
+    EXPECT_EQ(CheckNewFolderName(QString(), siblings), NameCheck::Empty);
     EXPECT_EQ(CheckNewFolderName(QString(265, u'x'), {}), NameCheck::TooLong);
 
     EXPECT_EQ(CheckRename(q(u"a.jpg"), q(u"b.jpg"), {}), NameCheck::Accepted);
@@ -54,6 +54,45 @@ TEST(NameRules, NewFolderAndRenameChecks)
     EXPECT_EQ(CheckRename(q(u"2016.05"), q(u"2017"), {}), NameCheck::ExtensionChanged);
     EXPECT_EQ(CheckRename(q(u"abc"), q(u"ABC"), {}), NameCheck::Unchanged);
     EXPECT_EQ(CheckRename(q(u"a.jpg"), q(u"A.txt"), {q(u"a.TXT")}), NameCheck::Taken);  // taken is tested first
+}
+
+TEST(NameRules, NamesThatCannotBeFoundOrShownAreRefusedBeforeAnythingElse)
+{
+    const struct {
+        QString name;
+        NameCheck check;
+    } cases[] = {
+        {QString(), NameCheck::Empty},
+        {q(u"."), NameCheck::DotName},
+        {q(u".."), NameCheck::DotName},
+        {q(u"a\u0001b"), NameCheck::ControlCharacter},
+        {q(u"a\u001b[31m"), NameCheck::ControlCharacter},
+        {q(u"line\nbreak"), NameCheck::ControlCharacter},
+        {q(u"del\u007f"), NameCheck::ControlCharacter},
+        {q(u"..."), NameCheck::Accepted},
+        {q(u".hidden"), NameCheck::Accepted},
+        {q(u"\u0085 not C0"), NameCheck::Accepted},
+    };
+    for (const auto &c : cases) {
+        // Each is also a sibling's name, and the dot names keep the old extension.
+        EXPECT_EQ(CheckNewFolderName(c.name, {c.name}), c.check == NameCheck::Accepted ? NameCheck::Taken : c.check)
+            << c.name.toStdString();
+        EXPECT_EQ(CheckRename(q(u"old."), c.name, {c.name}), c.check == NameCheck::Accepted ? NameCheck::Taken : c.check)
+            << c.name.toStdString();
+    }
+    // A new folder is named after the last backslash or colon of the typed text.
+    EXPECT_EQ(CheckNewFolderName(q(u"x\\"), {}), NameCheck::Empty);
+    EXPECT_EQ(CheckNewFolderName(q(u"x:.."), {}), NameCheck::DotName);
+}
+
+TEST(NameRules, ImportedNamesLoseForbiddenAndControlCharacters)
+{
+    EXPECT_EQ(StoredNameForFile(q(u"a:b.txt")), q(u"a_b.txt"));
+    EXPECT_EQ(StoredNameForFile(q(u"q?.bin")), q(u"q_.bin"));
+    EXPECT_EQ(StoredNameForFile(q(u"\"*/:<>?\\|")), q(u"_________"));
+    EXPECT_EQ(StoredNameForFile(q(u"tab\there\u001b")), q(u"tab_here_"));
+    EXPECT_EQ(StoredNameForFile(q(u"报告 (1).txt")), q(u"报告 (1).txt"));
+    EXPECT_EQ(CheckRename(q(u"x.txt"), StoredNameForFile(q(u"a\u0001:b.txt")), {}), NameCheck::Accepted);
 }
 
 TEST(NameRules, UniqueNamesCountBeforeTheExtension)

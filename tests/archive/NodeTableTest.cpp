@@ -139,6 +139,36 @@ TEST_F(NodeTableTest, PasswordCheckComparesDigestsIgnoringCase)
     EXPECT_FALSE(CheckArchivePassword(m_dir.path(QStringLiteral("missing.lkbx")), Password));
 }
 
+TEST_F(NodeTableTest, HeaderCheckTellsAWrongPasswordFromAFileThatIsNoArchive)
+{
+    ASSERT_TRUE(CreateArchive(archivePath(), Password, m_tree).ok());
+    const std::vector<uint8_t> good = ReadFileBytes(archivePath());
+    std::vector<uint8_t> noSignature = good;
+    std::fill(noSignature.begin(), noSignature.begin() + 16, uint8_t{0});
+    std::vector<uint8_t> neither = noSignature;
+    neither[82] = 'x';
+    const struct {
+        const char *what;
+        std::vector<uint8_t> bytes;
+        QString password;
+        ArchiveErrorCode code;
+    } cases[] = {
+        {"sound", good, Password, ArchiveErrorCode::None},
+        {"other password", good, QStringLiteral("other"), ArchiveErrorCode::WrongPassword},
+        {"signature wrong, digest right", noSignature, Password, ArchiveErrorCode::None},
+        {"signature and digest wrong", neither, Password, ArchiveErrorCode::NotAnArchive},
+        {"signature wrong, other password", noSignature, QStringLiteral("other"), ArchiveErrorCode::NotAnArchive},
+        {"header only", {good.begin(), good.begin() + 272}, Password, ArchiveErrorCode::NotAnArchive},
+        {"one byte short", {good.begin(), good.end() - 1}, Password, ArchiveErrorCode::NotAnArchive},
+        {"shorter than a header", {good.begin(), good.begin() + 100}, Password, ArchiveErrorCode::NotAnArchive},
+    };
+    for (const auto &c : cases) {
+        WriteFileBytes(archivePath(), c.bytes);
+        EXPECT_EQ(CheckArchiveHeader(archivePath(), c.password).code, c.code) << c.what;
+    }
+    EXPECT_EQ(CheckArchiveHeader(m_dir.path(QStringLiteral("missing.lkbx")), Password).code, ArchiveErrorCode::FileSystem);
+}
+
 TEST_F(NodeTableTest, LevelsPlaceNodesInPreOrder)
 {
     const NodeTableLoad load = loadCrafted({FolderAt(0, QStringLiteral("root")), FolderAt(1, QStringLiteral("A")),

@@ -18,12 +18,17 @@ LkbxResult RunLkbx(const QStringList &arguments, const LkbxOptions &options)
     if (!options.workingDirectory.isEmpty())
         process.setWorkingDirectory(options.workingDirectory);
     const QByteArray terminal = options.terminal.toLocal8Bit();
-    process.setChildProcessModifier([terminal] {
+    const bool outputToTerminal = options.outputToTerminal;
+    process.setChildProcessModifier([terminal, outputToTerminal] {
         // A new session has no controlling terminal; opening a terminal device then makes it
         // the controlling one.
         ::setsid();
         if (!terminal.isEmpty()) {
             const int fd = ::open(terminal.constData(), O_RDWR);
+            if (fd >= 0 && outputToTerminal) {
+                ::dup2(fd, STDOUT_FILENO);
+                ::dup2(fd, STDERR_FILENO);
+            }
             if (fd >= 0)
                 ::close(fd);
         }

@@ -27,6 +27,8 @@ struct LkbxOptions {
     std::function<void(qint64 pid)> whileRunning;
     // Name of a terminal device (a pty's secondary side) to give lkbx as its controlling terminal.
     QString terminal;
+    // With `terminal`: stdout and stderr go to the terminal too, as in an interactive shell.
+    bool outputToTerminal = false;
 };
 
 LkbxResult RunLkbx(const QStringList &arguments, const LkbxOptions &options);

@@ -13,12 +13,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <vector>
 
 namespace arkelo::test {
 namespace {
@@ -425,6 +427,40 @@ TEST_F(LkbxTest, AddIsAllOrNothing)
     }
 }
 
+TEST_F(LkbxTest, TerminationSignalsCutAnAddBackLikeCtrlC)
+{
+    create();
+    const QByteArray before = readFile(QStringLiteral("a.lkbx"));
+    {
+        // Sparse and large: the signals land long before the last chunk.
+        QFile big(path(QStringLiteral("big.bin")));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(qint64(512) << 20));
+    }
+    const struct {
+        const char *what;
+        std::vector<int> signals;
+    } cases[] = {
+        {"SIGTERM", {SIGTERM}},
+        {"SIGHUP", {SIGHUP}},
+        {"two SIGINTs", {SIGINT, SIGINT}},
+    };
+    for (const auto &c : cases) {
+        LkbxOptions running = options();
+        running.whileRunning = [&](qint64 pid) {
+            QElapsedTimer waited;
+            waited.start();
+            while (QFileInfo(path(QStringLiteral("a.lkbx"))).size() <= before.size() && waited.elapsed() < 20000)
+                QThread::usleep(200);
+            for (const int signal : c.signals)
+                ::kill(static_cast<pid_t>(pid), signal);
+        };
+        const LkbxResult result = RunLkbx({QStringLiteral("add"), QStringLiteral("a.lkbx"), QStringLiteral("big.bin")}, running);
+        EXPECT_TRUE(Failed(result, 130, "interrupted; nothing was added")) << c.what;
+        EXPECT_TRUE(readFile(QStringLiteral("a.lkbx")) == before) << c.what;
+    }
+    EXPECT_TRUE(lkbx({QStringLiteral("--help")}).out.contains("130 interrupted (Ctrl-C, SIGTERM, SIGHUP)"));
+}
+
 TEST_F(LkbxTest, CrcMismatchExitsWithThreeAndStillWritesThePlaintext)
 {
     create();
@@ -592,7 +628,7 @@ TEST_F(LkbxTest, APartlyLoadedTableIsReadButNeverRewritten)
     patchFile(a, 272 + 2 * 680, QByteArray("\x05\x00\x00\x00", 4));
     const QByteArray before = readFile(a);
     const LkbxResult listed = lkbx({QStringLiteral("ls"), a, QStringLiteral("-R")});
-    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_EQ(listed.exitCode, 2);
     EXPECT_TRUE(listed.err.contains("stops at record 2")) << listed.err.toStdString();
     EXPECT_TRUE(listed.out.contains("docs")) << listed.out.toStdString();
     EXPECT_FALSE(listed.out.contains("one.txt")) << listed.out.toStdString();
@@ -601,6 +637,168 @@ TEST_F(LkbxTest, APartlyLoadedTableIsReadButNeverRewritten)
     writeFile(QStringLiteral("x.txt"), "x");
     EXPECT_TRUE(Failed(lkbx({QStringLiteral("add"), a, QStringLiteral("x.txt")}), 2, "left unchanged"));
     EXPECT_EQ(readFile(a), before);
+}
+
+TEST_F(LkbxTest, APartlyLoadedTableGivesWhatItCanAndExitsWithTwo)
+{
+    createSample();
+    const QString a = QStringLiteral("a.lkbx");
+    // Record 6 (docs/two.bin) claims Level 5 below a record of Level 2: it and one.txt are lost.
+    patchFile(a, 272 + 6 * 680, QByteArray("\x05\x00\x00\x00", 4));
+    const struct {
+        QStringList arguments;
+        const char *output;
+    } commands[] = {
+        {{QStringLiteral("info"), a}, "Items:           2"},
+        {{QStringLiteral("ls"), a, QStringLiteral("-R")}, "docs/sub/one.txt"},
+        {{QStringLiteral("cat"), a, QStringLiteral("docs/one.txt")}, "one\n"},
+        {{QStringLiteral("extract"), a, QStringLiteral("-C"), QStringLiteral("out")}, ""},
+        {{QStringLiteral("verify"), a}, "record 6: node 6: Level jumps"},
+    };
+    for (const auto &c : commands) {
+        const LkbxResult result = lkbx(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << c.arguments.front().toStdString() << ": " << result.err.toStdString();
+        EXPECT_TRUE(result.out.contains(c.output)) << result.out.toStdString();
+        EXPECT_FALSE(result.out.contains("two.bin")) << result.out.toStdString();
+    }
+    EXPECT_EQ(filesBelow(QStringLiteral("out")),
+              (QStringList{QStringLiteral("docs"), QStringLiteral("docs/empty"), QStringLiteral("docs/one.txt"),
+                           QStringLiteral("docs/sub"), QStringLiteral("docs/sub/one.txt")}));
+    EXPECT_EQ(readFile(QStringLiteral("out/docs/one.txt")), "one\n");
+}
+
+TEST_F(LkbxTest, OnlyAnArchivesHeaderCanHaveAWrongPassword)
+{
+    create();
+    const QByteArray good = readFile(QStringLiteral("a.lkbx"));
+    QByteArray wrongSignature = good;
+    wrongSignature[0] = '\0';
+    QByteArray wrongBoth = wrongSignature;
+    wrongBoth[82] = 'G';  // a digit of the digest
+    QRandomGenerator random(10);
+    const auto randomBytes = [&](qsizetype size) {
+        QByteArray bytes(size, '\0');
+        for (char &b : bytes)
+            b = static_cast<char>(random.bounded(256));
+        return bytes;
+    };
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        int status;
+        const char *message;
+    } files[] = {
+        {"300 random bytes", randomBytes(300), 2, "not an archive, or its header is damaged"},
+        {"13.6 MB of random bytes", randomBytes(13600300), 2, "not an archive, or its header is damaged"},
+        {"the header alone", good.left(272), 2, "not an archive, or its header is damaged"},
+        {"the table area cut short", good.left(13600271), 2, "not an archive, or its header is damaged"},
+        {"signature and digest wrong", wrongBoth, 2, "not an archive, or its header is damaged"},
+        // Readers never verified the signature: the digest alone decides.
+        {"only the signature wrong", wrongSignature, 0, ""},
+    };
+    for (const auto &f : files) {
+        writeFile(QStringLiteral("x.lkbx"), f.bytes);
+        EXPECT_TRUE(Failed(lkbx({QStringLiteral("ls"), QStringLiteral("x.lkbx")}), f.status, f.message)) << f.what;
+    }
+    LkbxOptions wrong = options();
+    wrong.environment.insert(QStringLiteral("LKBX_PASSWORD"), QStringLiteral("guess"));
+    EXPECT_TRUE(Failed(RunLkbx({QStringLiteral("ls"), QStringLiteral("a.lkbx")}, wrong), 2, "a.lkbx: wrong password"));
+}
+
+TEST_F(LkbxTest, VerifyChecksTheSignatureAndEveryKind)
+{
+    createSample();
+    const QString a = QStringLiteral("a.lkbx");
+    patchFile(a, 0, QByteArray(4, '\0'));
+    patchFile(a, 272 + 7 * 680 + 4, QByteArray("\x07\x00\x00\x00", 4));
+    const LkbxResult result = lkbx({QStringLiteral("verify"), a});
+    EXPECT_TRUE(Failed(result, 2, "2 problems"));
+    EXPECT_TRUE(result.out.contains("archive: header: the Signature is not an archive's")) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains("record 7 (/one.txt): kind (ImageIndex) 7 is not 0 to 6")) << result.out.toStdString();
+}
+
+TEST_F(LkbxTest, NamesThatCannotBeFoundOrShownAreRefused)
+{
+    createSample();
+    const QString a = QStringLiteral("a.lkbx");
+    const struct {
+        QStringList arguments;
+        const char *message;
+    } refusals[] = {
+        {{QStringLiteral("mkdir"), a, QStringLiteral("/")}, "a name cannot be empty; enter a new folder name"},
+        {{QStringLiteral("mkdir"), a, QStringLiteral("docs//")}, "a name cannot be empty; enter a new folder name"},
+        {{QStringLiteral("mkdir"), a, QStringLiteral(".")}, "\".\" cannot be a name; enter a new folder name"},
+        {{QStringLiteral("mkdir"), a, QStringLiteral("docs/..")}, "\"..\" cannot be a name; enter a new folder name"},
+        {{QStringLiteral("mkdir"), a, QStringLiteral("a\u0001b")}, "\"a\u0001b\": a name cannot contain control characters"},
+        {{QStringLiteral("rename"), a, QStringLiteral("docs"), QString()}, "a name cannot be empty; enter a new folder name"},
+        {{QStringLiteral("rename"), a, QStringLiteral("docs/sub"), QStringLiteral(".")}, "\".\" cannot be a name"},
+        {{QStringLiteral("rename"), a, QStringLiteral("docs/sub"), QStringLiteral("..")}, "\"..\" cannot be a name"},
+        {{QStringLiteral("rename"), a, QStringLiteral("one.txt"), QStringLiteral("a\u0001b.txt")},
+         "a name cannot contain control characters; enter a new file name"},
+    };
+    const QByteArray before = readFile(a);
+    for (const auto &r : refusals)
+        EXPECT_TRUE(Failed(lkbx(r.arguments), 1, r.message)) << r.arguments.join(u' ').toStdString();
+    EXPECT_EQ(readFile(a), before);
+}
+
+TEST_F(LkbxTest, AddStoresForbiddenCharactersAsUnderscoresAndSaysSo)
+{
+    create();
+    const QString a = QStringLiteral("a.lkbx");
+    writeFile(QStringLiteral("a:b.txt"), "colon\n");
+    writeFile(QStringLiteral("q?.bin"), "question\n");
+    writeFile(QStringLiteral("a_b.txt"), "plain\n");
+    const LkbxResult added = lkbx({QStringLiteral("add"), a, QStringLiteral("a_b.txt"), QStringLiteral("a:b.txt"), QStringLiteral("q?.bin")});
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    EXPECT_EQ(added.out, "a_b.txt\na_b (1).txt\nq_.bin\n");
+    EXPECT_TRUE(added.err.contains("a:b.txt: stored as \"a_b (1).txt\"")) << added.err.toStdString();
+    EXPECT_TRUE(added.err.contains("q?.bin: stored as \"q_.bin\"")) << added.err.toStdString();
+    EXPECT_FALSE(added.err.contains("a_b.txt: stored")) << added.err.toStdString();
+    EXPECT_EQ(lkbx({QStringLiteral("cat"), a, QStringLiteral("a_b (1).txt")}).out, "colon\n");
+    EXPECT_EQ(lkbx({QStringLiteral("cat"), a, QStringLiteral("q_.bin")}).out, "question\n");
+}
+
+TEST_F(LkbxTest, ATerminalGetsNamesWithTheirControlCharactersEscaped)
+{
+    createSample();
+    const QString a = QStringLiteral("a.lkbx");
+    const QString hostile = QStringLiteral("\x1b]0;owned\x07\x1b[31mred\nline.txt");
+    renameNodes(a, [&](const ArchiveNode *node) { return node->name() == QLatin1String("one.txt") ? hostile : node->name(); });
+
+    PseudoTerminal terminal;
+    LkbxOptions interactive = options();
+    interactive.terminal = terminal.secondaryName();
+    interactive.outputToTerminal = true;
+    const QStringList commands[] = {
+        {QStringLiteral("ls"), a},
+        {QStringLiteral("ls"), a, QStringLiteral("docs/nothing")},
+        {QStringLiteral("info"), a},
+    };
+    QByteArray shown;
+    for (const QStringList &command : commands) {
+        RunLkbx(command, interactive);
+        shown += terminal.readAvailable();
+    }
+    EXPECT_TRUE(shown.contains("\\x1b]0;owned\\x07\\x1b[31mred\\nline.txt")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("no \"nothing\" in /docs")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains('\x1b')) << shown.toStdString();
+    EXPECT_FALSE(shown.contains('\x07')) << shown.toStdString();
+
+    // Not a terminal: the bytes of the name, and JSON escapes as JSON does.
+    EXPECT_TRUE(lkbx({QStringLiteral("ls"), a}).out.contains(hostile.toUtf8()));
+    LkbxOptions jsonOnTerminal = interactive;
+    const LkbxResult json = RunLkbx({QStringLiteral("ls"), a, QStringLiteral("--json")}, jsonOnTerminal);
+    EXPECT_EQ(json.exitCode, 0);
+    QByteArray jsonText = terminal.readAvailable();
+    jsonText.replace("\r\n", "\n");  // the terminal's line discipline
+    QJsonParseError error{};
+    const QJsonArray entries = QJsonDocument::fromJson(jsonText, &error).array();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << jsonText.toStdString();
+    QStringList names;
+    for (const QJsonValue &entry : entries)
+        names << entry.toObject().value(QStringLiteral("name")).toString();
+    EXPECT_TRUE(names.contains(hostile)) << jsonText.toStdString();
 }
 
 TEST_F(LkbxTest, TheNodeLimitRefusesNewNodes)

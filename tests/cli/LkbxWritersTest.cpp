@@ -120,8 +120,9 @@ TEST_F(LkbxWritersTest, AKilledAddLeavesTheOldOrTheNewArchive)
         const LkbxResult ls = lkbx({QStringLiteral("ls"), Archive});
         EXPECT_EQ(ls.exitCode, 0) << ls.err.toStdString();
         // A kill before the journal's header was whole leaves nothing to roll back.
-        if (ls.err.contains("rolled back"))
+        if (ls.err.contains("rolled back")) {
             EXPECT_TRUE(crashed);
+        }
         EXPECT_FALSE(QFile::exists(path(Archive + QStringLiteral("-journal"))));
         const QStringList listedAfter = listing();
         const int added = static_cast<int>(listedAfter.size() - listedBefore.size());

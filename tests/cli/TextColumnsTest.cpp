@@ -31,5 +31,23 @@ TEST(TextColumns, PaddingLinesUpMixedScripts)
     EXPECT_EQ(PadToWidth(QStringLiteral("toolong"), 3, true), QStringLiteral("toolong"));
 }
 
+TEST(TextColumns, ControlCharactersAreWrittenOutAndBackslashesDoubled)
+{
+    const struct {
+        QString text;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("plain 文档.txt"), QStringLiteral("plain 文档.txt")},
+        {QStringLiteral("\x1b]0;title\x07"), QStringLiteral("\\x1b]0;title\\x07")},
+        {QStringLiteral("a\nb\tc\rd"), QStringLiteral("a\\nb\\tc\\rd")},
+        {QString(QChar(0)) + QStringLiteral("\x1f\x7f"), QStringLiteral("\\x00\\x1f\\x7f")},
+        {QStringLiteral("\u0080\u009b\u00a0"), QStringLiteral("\\x80\\x9b\u00a0")},
+        // The escaped form of ESC and a literal backslash-x-1-b stay apart.
+        {QStringLiteral("\\x1b"), QStringLiteral("\\\\x1b")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(EscapeControlChars(c.text), c.shown) << c.text.toStdString();
+}
+
 } // namespace
 } // namespace arkelo::cli

@@ -20,6 +20,9 @@ enum class ArchiveErrorCode {
     CrcMismatch,       // a content decrypts but its CRC-32 differs from the recorded one
     Busy,              // another program is changing the archive
     ChangedOnDisk,     // the node table is no longer the one the tree was loaded from
+    NotAnArchive,      // too short for an archive, or a header that is not an archive's
+    WrongPassword,     // an archive's header whose digest is not the password's
+    RunTime,           // out of memory, a thread that could not start, any other failure
     Cancelled,
 };
 

@@ -38,6 +38,20 @@ char16_t upperAscii(char16_t c)
     return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
 }
 
+bool digestMatches(const TArchiveHeader &header, const QString &password)
+{
+    const std::array<char16_t, 32> expected = digestUnits(password);
+    size_t stored = 0;
+    while (stored < 32 && header.PasswordDigest[stored] != 0)
+        ++stored;
+    if (stored != expected.size())
+        return false;
+    for (size_t i = 0; i < stored; ++i)
+        if (upperAscii(header.PasswordDigest[i]) != upperAscii(expected[i]))
+            return false;
+    return true;
+}
+
 } // namespace
 
 namespace {
@@ -143,16 +157,30 @@ bool CheckArchivePassword(const QString &archiveFileName, const QString &passwor
     TArchiveHeader header{};
     if (ReadArchiveHeader(archiveFileName, header))
         return false;
-    const std::array<char16_t, 32> expected = digestUnits(password);
-    size_t stored = 0;
-    while (stored < 32 && header.PasswordDigest[stored] != 0)
-        ++stored;
-    if (stored != expected.size())
-        return false;
-    for (size_t i = 0; i < stored; ++i)
-        if (upperAscii(header.PasswordDigest[i]) != upperAscii(expected[i]))
-            return false;
-    return true;
+    return digestMatches(header, password);
+}
+
+ArchiveError CheckArchiveHeader(const QString &archiveFileName, const QString &password)
+{
+    TArchiveHeader header{};
+    try {
+        const FileStream file(LocalPath(archiveFileName), FileStream::Mode::ReadOnly);
+        const int64_t size = file.size();
+        if (size < DataStartPosition)
+            Fail(ArchiveErrorCode::NotAnArchive,
+                 QStringLiteral("the file is %1 bytes long, shorter than the %2 bytes of an empty archive").arg(size).arg(DataStartPosition));
+        uint8_t raw[ArchiveHeaderSize];
+        if (file.readAt(0, raw, ArchiveHeaderSize) != ArchiveHeaderSize)
+            Fail(ArchiveErrorCode::NotAnArchive, QStringLiteral("the header cannot be read"));
+        header = ParseHeader(std::span<const uint8_t, ArchiveHeaderSize>(raw));
+    } catch (...) {
+        return archive_detail::CurrentExceptionAsError();
+    }
+    if (digestMatches(header, password))
+        return {};
+    if (!HasArchiveSignature(header))
+        return MakeArchiveError(ArchiveErrorCode::NotAnArchive, QStringLiteral("neither its signature nor its password digest is an archive's"));
+    return MakeArchiveError(ArchiveErrorCode::WrongPassword, QStringLiteral("wrong password"));
 }
 
 ArchiveError ReadArchiveHeader(const QString &archiveFileName, TArchiveHeader &header)

@@ -28,6 +28,13 @@ ArchiveError CreateArchive(const QString &archiveFileName, const QString &passwo
 // False for a missing file, an unreadable one, or one shorter than the header.
 bool CheckArchivePassword(const QString &archiveFileName, const QString &password);
 
+// Why `password` does not open the archive, or no error when it does. NotAnArchive for a
+// file shorter than a new archive (the header and the node table area), an unreadable header,
+// or a header whose Signature and digest are both wrong; WrongPassword when only the digest
+// is wrong; FileSystem when the file cannot be read at all. A wrong Signature with the right
+// digest opens: readers never verified the Signature, so archives with any may exist.
+ArchiveError CheckArchiveHeader(const QString &archiveFileName, const QString &password);
+
 // The header as stored, for display and checks. ShortFile when the file is shorter than
 // the header; nothing else is validated.
 ArchiveError ReadArchiveHeader(const QString &archiveFileName, TArchiveHeader &header);

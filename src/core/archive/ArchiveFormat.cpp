@@ -137,6 +137,11 @@ TArchiveHeader NewArchiveHeader(const std::array<char16_t, 32> &passwordDigest)
     return header;
 }
 
+bool HasArchiveSignature(const TArchiveHeader &header)
+{
+    return std::equal(ArchiveSignature.begin(), ArchiveSignature.end(), header.Signature);
+}
+
 namespace {
 // The fields from FilePostion to ImageHeight, all set to -1.
 void setPayloadFieldsAbsent(TFileInfo &info)

@@ -139,6 +139,8 @@ void SerializeFileInfo(const TFileInfo &info, std::span<uint8_t, FileInfoSize> b
 // The header of a new archive: zero, then Signature, NodeCount 0, the value 1000 at offset
 // 56, the table and data positions and the digest (32 hexadecimal digits).
 TArchiveHeader NewArchiveHeader(const std::array<char16_t, 32> &passwordDigest);
+// The Signature is ArchiveSignature (only verify and the header check look at it).
+bool HasArchiveSignature(const TArchiveHeader &header);
 
 // Records as they are first made; every byte not named is zero.
 // Root: Level 0, kind 0, Duration 0, FilePostion..ImageHeight -1, FileCRC32 FFFFFFFF.

@@ -1,10 +1,11 @@
 #include "ArchiveIo.h"
 
-#include "core/crypto/AES.h"
+#include "core/crypto/KeyRules.h"
 
 #include <QFile>
 
 #include <new>
+#include <system_error>
 
 namespace arkelo::archive_detail {
 
@@ -27,7 +28,45 @@ ArchiveError CurrentExceptionAsError()
         return MakeArchiveError(ArchiveErrorCode::FileSystem, QStringLiteral("Stream write error"));
     } catch (const EAESError &e) {
         return MakeArchiveError(ArchiveErrorCode::DamagedRecord, QString::fromLatin1(e.what()));
+    } catch (const std::bad_alloc &) {
+        return MakeArchiveError(ArchiveErrorCode::RunTime, QStringLiteral("out of memory"));
+    } catch (const std::system_error &e) {
+        return MakeArchiveError(ArchiveErrorCode::RunTime, QStringLiteral("the system refused: ") + QString::fromLocal8Bit(e.what()));
+    } catch (const std::exception &e) {
+        return MakeArchiveError(ArchiveErrorCode::RunTime, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        return MakeArchiveError(ArchiveErrorCode::RunTime, QStringLiteral("unknown exception"));
     }
+}
+
+PasswordUnits::PasswordUnits(const QString &password)
+    : m_units(reinterpret_cast<const char16_t *>(password.constData()), static_cast<size_t>(password.size()))
+{
+}
+
+PasswordUnits::~PasswordUnits()
+{
+    SecureWipe(m_units.data(), m_units.size() * sizeof(char16_t));
+}
+
+TAESEncryptSchedule ContentEncryptSchedule(const QString &password)
+{
+    TAESKey256 key = MakeContentKey(PasswordUnits(password).units());
+    const WipeOnExit wipeKey(key);
+    return ExpandAesEncryptKey(key);
+}
+
+TAESDecryptSchedule ContentDecryptSchedule(const QString &password)
+{
+    TAESKey256 key = MakeContentKey(PasswordUnits(password).units());
+    const WipeOnExit wipeKey(key);
+    return ExpandAesDecryptKey(key);
+}
+
+void WipeUnsharedString(QString &text)
+{
+    if (text.isDetached())
+        SecureWipe(text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
 }
 
 } // namespace arkelo::archive_detail

@@ -1,7 +1,6 @@
 #include "ContentWriter.h"
 
 #include "ArchiveIo.h"
-#include "core/crypto/KeyRules.h"
 #include "core/crypto/UnitCrc32.h"
 
 #include <QFileInfo>
@@ -14,7 +13,7 @@ using archive_detail::Fail;
 using archive_detail::LocalPath;
 
 ContentWriter::ContentWriter(const QString &password)
-    : m_schedule(ExpandAesEncryptKey(MakeContentKey(password.toStdU16String())))
+    : m_schedule(archive_detail::ContentEncryptSchedule(password))
     , m_pipeline(ContentChunkSize)
 {
 }

@@ -16,7 +16,7 @@ using archive_detail::LocalPath;
 ImportBatch::ImportBatch(ArchiveTree &tree, const QString &archiveFileName, const QString &password)
     : m_tree(tree)
     , m_archiveFileName(archiveFileName)
-    , m_password(password)
+    , m_password(password.constData(), password.size())  // unshared, so that it can be wiped
     , m_change(archiveFileName)
 {
 }
@@ -24,6 +24,7 @@ ImportBatch::ImportBatch(ArchiveTree &tree, const QString &archiveFileName, cons
 ImportBatch::~ImportBatch()
 {
     (void)rollback();
+    archive_detail::WipeUnsharedString(m_password);
 }
 
 ArchiveError ImportBatch::begin(const LockWait &wait)
@@ -72,7 +73,7 @@ ArchiveError ImportBatch::addFile(ArchiveNode *parent, const QString &sourcePath
                                 QStringLiteral("\"%1\": importing photos, video and audio is not available yet").arg(sourcePath));
 
     TakenNames &taken = takenNamesOf(parent);
-    const QString name = MakeUniqueName(fileName, taken);
+    const QString name = MakeUniqueName(StoredNameForFile(fileName), taken);
     TFileInfo info = NewItemRecord(kind);
     if (ArchiveError error = EncodeNodeName(name, info, m_password))
         return MakeArchiveError(error.code, QStringLiteral("\"%1\": ").arg(sourcePath) + error.message);

@@ -38,7 +38,7 @@ public:
     ArchiveError begin(const LockWait &wait = {});
 
     // Imports one file into the folder `parent` (the root or a folder of the tree) under
-    // MakeUniqueName of its file name, unique against the folder's children and the files
+    // MakeUniqueName of its StoredNameForFile, unique against the folder's children and the files
     // this batch already put there. `storedName` receives the name. Refused with
     // TooManyNodes when the tree and the batch together would exceed MaxArchiveNodes, with
     // Unsupported for photos, video and audio, and with NameTooLong for a name of more than

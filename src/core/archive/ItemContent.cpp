@@ -1,7 +1,6 @@
 #include "ItemContent.h"
 
 #include "ArchiveIo.h"
-#include "core/crypto/KeyRules.h"
 #include "core/crypto/UnitCrc32.h"
 #include "core/export/DiskEntry.h"
 #include "core/export/PendingOutputFile.h"
@@ -48,7 +47,7 @@ ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, 
     try {
         if (ArchiveError error = CheckContentRegion(info, archive.size()))
             throw archive_detail::ArchiveFailure{error};
-        const TAESDecryptSchedule schedule = ExpandAesDecryptKey(MakeContentKey(password.toStdU16String()));
+        const TAESDecryptSchedule schedule = archive_detail::ContentDecryptSchedule(password);
         // One pipeline per thread, so every item decrypted here reuses the same buffers; a
         // nested call (from a progress callback) gets its own.
         thread_local ChunkPipeline shared(ContentChunkSize);
@@ -177,7 +176,7 @@ ArchiveError readPicture(const QString &archiveFileName, const QString &password
             Fail(ArchiveErrorCode::DamagedRecord, QStringLiteral("%1: blob holds %2 bytes, record says %3").arg(name).arg(stored).arg(size));
         SpanStream source(static_cast<const uint8_t *>(blob.data()), encryptSize);
         MemoryStream plain;
-        DecryptSizedStream(source, plain, password.toStdU16String(), 2);
+        DecryptSizedStream(source, plain, archive_detail::PasswordUnits(password).units(), 2);
         image = QByteArray(reinterpret_cast<const char *>(plain.bytes().data()), static_cast<qsizetype>(plain.size()));
         return {};
     } catch (...) {

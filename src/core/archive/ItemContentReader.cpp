@@ -2,7 +2,6 @@
 
 #include "ArchiveIo.h"
 #include "ItemContent.h"
-#include "core/crypto/KeyRules.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,7 +35,7 @@ ArchiveError ItemContentReader::open(std::unique_ptr<Stream> archive, const QStr
     if (ArchiveError error = CheckContentRegion(info, std::numeric_limits<int64_t>::max()))
         return error;
     m_archive = std::move(archive);
-    m_schedule = ExpandAesDecryptKey(MakeContentKey(password.toStdU16String()));
+    m_schedule = archive_detail::ContentDecryptSchedule(password);
     m_filePosition = info.FilePostion;
     m_fileSize = info.FileSize;
     m_position = 0;
@@ -47,6 +46,7 @@ ArchiveError ItemContentReader::open(std::unique_ptr<Stream> archive, const QStr
 void ItemContentReader::close()
 {
     m_archive.reset();
+    SecureWipe(&m_schedule, sizeof m_schedule);
 }
 
 int32_t ItemContentReader::read(void *buffer, int32_t count)

@@ -14,6 +14,25 @@ bool ContainsForbiddenNameChar(QStringView name)
     return std::ranges::any_of(name, IsForbiddenNameChar);
 }
 
+bool IsControlNameChar(QChar c)
+{
+    return c.unicode() < 32 || c.unicode() == 127;
+}
+
+bool ContainsControlNameChar(QStringView name)
+{
+    return std::ranges::any_of(name, IsControlNameChar);
+}
+
+QString StoredNameForFile(const QString &fileName)
+{
+    QString name = fileName;
+    for (QChar &c : name)
+        if (IsForbiddenNameChar(c) || IsControlNameChar(c))
+            c = u'_';
+    return name;
+}
+
 namespace {
 char16_t foldAscii(char16_t c)
 {
@@ -67,10 +86,23 @@ bool anySameName(const QString &name, const QStringList &names)
 {
     return std::ranges::any_of(names, [&](const QString &other) { return IsSameName(name, other); });
 }
+
+NameCheck checkUsable(const QString &name)
+{
+    if (name.isEmpty())
+        return NameCheck::Empty;
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return NameCheck::DotName;
+    if (ContainsControlNameChar(name))
+        return NameCheck::ControlCharacter;
+    return NameCheck::Accepted;
+}
 } // namespace
 
 NameCheck CheckNewFolderName(const QString &name, const QStringList &takenNames)
 {
+    if (const NameCheck usable = checkUsable(FolderNameFromText(name)); usable != NameCheck::Accepted)
+        return usable;
     if (anySameName(name, takenNames))
         return NameCheck::Taken;
     if (FolderNameFromText(name).size() > MaxNodeNameLength)
@@ -80,6 +112,8 @@ NameCheck CheckNewFolderName(const QString &name, const QStringList &takenNames)
 
 NameCheck CheckRename(const QString &oldName, const QString &newName, const QStringList &takenNames)
 {
+    if (const NameCheck usable = checkUsable(newName); usable != NameCheck::Accepted)
+        return usable;
     if (anySameName(newName, takenNames))
         return NameCheck::Taken;
     if (!IsSameName(NameExtension(oldName), NameExtension(newName)))

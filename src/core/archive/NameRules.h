@@ -23,6 +23,15 @@ inline constexpr char16_t ForbiddenNameCharsListed[] = {u'\\', u'/', u':', u'*',
 bool IsForbiddenNameChar(QChar c);
 bool ContainsForbiddenNameChar(QStringView name);
 
+// Codes below 32 and 127: a name holding them could drive a terminal that shows it.
+bool IsControlNameChar(QChar c);
+bool ContainsControlNameChar(QStringView name);
+
+// The name an imported file is stored under: each forbidden or control character becomes
+// '_', so that every stored name is one a rename could give (and no other reader of the
+// format takes a part of it for a folder).
+QString StoredNameForFile(const QString &fileName);
+
 // Two names are the same when they are equal after folding A-Z to one case; every other
 // character compares exactly.
 bool IsSameName(QStringView a, QStringView b);
@@ -45,12 +54,18 @@ enum class NameCheck {
     Taken,              // the same name as one of the names it must not take
     ExtensionChanged,   // a rename that changes the extension
     TooLong,            // more than MaxNodeNameLength UTF-16 code units
+    Empty,              // an empty name looks like the root and cannot be found by path
+    DotName,            // "." or "..", which every path syntax reads as a step
+    ControlCharacter,   // a code below 32 or 127 (see IsControlNameChar)
 };
 
-// A new folder's name against the names of the parent's children. An empty name is allowed.
+// A new folder's name (the part FolderNameFromText keeps) against the names of the
+// parent's children: an empty name, "." and ".." and control characters first, then taken
+// names, then the length.
 NameCheck CheckNewFolderName(const QString &name, const QStringList &takenNames);
-// A rename of `oldName` to `newName`: taken names first, then the extension rule (which
-// applies to folders too), then whether anything changes.
+// A rename of `oldName` to `newName`: the same refusals of the new name first, then taken
+// names, then the extension rule (which applies to folders too), then whether anything
+// changes.
 NameCheck CheckRename(const QString &oldName, const QString &newName, const QStringList &takenNames);
 
 // The names already used in one folder, compared as the same-name rule says.

@@ -1,5 +1,6 @@
 #include "NodeName.h"
 
+#include "ArchiveIo.h"
 #include "core/crypto/KeyRules.h"
 
 #include <algorithm>
@@ -11,11 +12,6 @@
 
 namespace arkelo {
 namespace {
-
-std::u16string toU16(const QString &text)
-{
-    return text.toStdU16String();
-}
 
 uint64_t recordedByteLength(const TFileInfo &info)
 {
@@ -41,7 +37,8 @@ NodeNameCodec::NodeNameCodec(const QString &password)
 {
     // The name key is the sized-blob key at 16 bytes, so these schedules give exactly the
     // bytes of EncryptSizedStream / DecryptSizedStream with selector 0.
-    const TAESKey128 key = MakeNameKey(toU16(password));
+    TAESKey128 key = MakeNameKey(archive_detail::PasswordUnits(password).units());
+    const WipeOnExit wipeKey(key);
     m_encrypt = ExpandAesEncryptKey(key);
     m_decrypt = ExpandAesDecryptKey(key);
 }

@@ -46,6 +46,9 @@ VerifyReport VerifyArchive(const QString &archiveFileName, const QString &passwo
         report.problems.push_back({record, path, code, message});
     };
 
+    TArchiveHeader header{};
+    if (ReadArchiveHeader(archiveFileName, header).ok() && !HasArchiveSignature(header))
+        problem(-1, QString(), ArchiveErrorCode::DamagedHeader, QStringLiteral("header: the Signature is not an archive's"));
     ArchiveTree tree;
     const NodeTableLoad load = LoadNodeTable(tree, archiveFileName, password);
     if (!load.ok())
@@ -79,6 +82,9 @@ VerifyReport VerifyArchive(const QString &archiveFileName, const QString &passwo
             const QString path = !parent ? QString()
                                  : paths.value(parent).isEmpty() ? node->name()
                                                                   : paths.value(parent) + u'/' + node->name();
+            if (node->imageIndex() < 0 || node->imageIndex() > static_cast<int>(ItemKind::Other))
+                problem(index, path, ArchiveErrorCode::DamagedRecord,
+                        QStringLiteral("kind (ImageIndex) %1 is not 0 to 6").arg(node->imageIndex()));
             if (node->isContainer()) {
                 paths.insert(node, path);
                 continue;

@@ -196,6 +196,7 @@ TAESEncryptSchedule ExpandAesEncryptKey(std::span<const uint8_t> keyBytes)
 {
     TAESEncryptSchedule schedule;
     uint32_t w[60];
+    const WipeOnExit wipeWords(w);
     schedule.rounds = expandKeyWords(keyBytes, w);
     storeRoundKeys(w, schedule);
     return schedule;
@@ -205,6 +206,7 @@ TAESDecryptSchedule ExpandAesDecryptKey(std::span<const uint8_t> keyBytes)
 {
     TAESDecryptSchedule schedule;
     uint32_t w[60];
+    const WipeOnExit wipeWords(w);
     schedule.rounds = expandKeyWords(keyBytes, w);
     for (int i = 4; i < 4 * schedule.rounds; ++i)
         w[i] = invMixColumn(w[i]);
@@ -258,7 +260,8 @@ void EncryptSizedStream(Stream &source, Stream &dest, const std::u16string &pass
         return;
     }
 
-    const std::array<uint8_t, 32> key = MakeSizedBlobKey(password, keyLength);
+    std::array<uint8_t, 32> key = MakeSizedBlobKey(password, keyLength);
+    const WipeOnExit wipeKey(key);
     const TAESEncryptSchedule schedule = ExpandAesEncryptKey(std::span(key.data(), static_cast<size_t>(keyLength)));
     processStream(source, length, schedule, dest, EncryptBlocksEcb, prefix);
 }
@@ -282,7 +285,8 @@ void DecryptSizedStream(Stream &source, Stream &dest, const std::u16string &pass
     if (length > static_cast<uint64_t>(cipherLength))
         throw EReadError();
 
-    const std::array<uint8_t, 32> key = MakeSizedBlobKey(password, keyLength);
+    std::array<uint8_t, 32> key = MakeSizedBlobKey(password, keyLength);
+    const WipeOnExit wipeKey(key);
     const TAESDecryptSchedule schedule = ExpandAesDecryptKey(std::span(key.data(), static_cast<size_t>(keyLength)));
     if (cipherLength > 0)
         processStream(source, cipherLength, schedule, dest, DecryptBlocksEcb);

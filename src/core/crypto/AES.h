@@ -7,6 +7,7 @@
 // buffers. The block layer dispatches at run time to the fastest implementation the CPU
 // supports (see CpuPaths.h); every implementation gives identical bytes.
 
+#include "SecureWipe.h"
 #include "Stream.h"
 
 #include <array>
@@ -32,9 +33,12 @@ using TAESKey256 = std::array<uint8_t, 32>;
 // Round keys as bytes, round 0 first: 11, 13 or 15 of them for 10, 12 or 14 rounds.
 // The decryption schedule is that of the equivalent inverse cipher: the encryption round
 // keys with InvMixColumns applied to all but the first and the last, kept in the same order.
+// Every schedule, copies and temporaries included, is wiped when it is destroyed.
 struct TAESExpandedKey {
     alignas(64) uint8_t roundKeys[15][16];
     int rounds;
+
+    ~TAESExpandedKey() { SecureWipe(this, sizeof *this); }
 };
 struct TAESEncryptSchedule : TAESExpandedKey {};
 struct TAESDecryptSchedule : TAESExpandedKey {};
