@@ -1,7 +1,8 @@
 #include "ScriptedDialogs.h"
-#include "gui/app/ItemListView.h"
 #include "gui/app/Settings.h"
 #include "gui/app/UnitMain.h"
+#include "gui/browser/ArchiveBrowser.h"
+#include "gui/browser/ItemListView.h"
 
 #include <QAction>
 #include <QFile>
@@ -88,7 +89,7 @@ TEST(Settings, WindowAppliesScreenAndFolderRules)
     {
         TFmMain window;
         EXPECT_EQ(treeWidth(window), 80);
-        EXPECT_EQ(window.listView()->viewStyle(), StyleDetails);
+        EXPECT_EQ(window.browser()->listView()->viewStyle(), StyleDetails);
         EXPECT_TRUE(window.action(QStringLiteral("MnDetailed"))->isChecked());
     }
 }
@@ -115,7 +116,7 @@ TEST(Settings, SaveAndLoadRoundTrip)
         TFmMain window;
         window.show();
         EXPECT_EQ(window.frameGeometry().size(), outer) << "the outer size survives a restart unchanged";
-        EXPECT_EQ(window.listView()->viewStyle(), StyleSmallIcon);
+        EXPECT_EQ(window.browser()->listView()->viewStyle(), StyleSmallIcon);
         EXPECT_TRUE(window.action(QStringLiteral("MnSmallIcon"))->isChecked());
     }
     // Booleans are stored as 0 and 1.
@@ -136,11 +137,11 @@ TEST(Settings, HiddenFolderListSavesZeroWidth)
         window.show();
         QAction *folderList = window.action(QStringLiteral("MnFolderList"));
         folderList->trigger();
-        EXPECT_FALSE(window.treeView()->isVisible());
+        EXPECT_FALSE(window.browser()->treeView()->isVisible());
         window.SaveSettings();
         EXPECT_EQ(SettingsFile().readMain().FolderWidth, 0);
         folderList->trigger();
-        EXPECT_TRUE(window.treeView()->isVisible());
+        EXPECT_TRUE(window.browser()->treeView()->isVisible());
         EXPECT_EQ(treeWidth(window), 200);
     }
 }

@@ -25,6 +25,7 @@ QModelIndex NodeTreeModel::indexOf(const ArchiveNode *node) const
 NodeTableLoad NodeTreeModel::load(const QString &archiveFileName, const QString &password)
 {
     beginResetModel();
+    ++m_generation;
     m_folderSizes.clear();
     NodeTableLoad result = LoadNodeTable(m_tree, archiveFileName, password);
     if (result.ok() && m_tree.root())
@@ -36,6 +37,7 @@ NodeTableLoad NodeTreeModel::load(const QString &archiveFileName, const QString 
 void NodeTreeModel::adopt(ArchiveTree tree)
 {
     beginResetModel();
+    ++m_generation;
     m_folderSizes.clear();
     m_tree = std::move(tree);
     endResetModel();
@@ -44,6 +46,7 @@ void NodeTreeModel::adopt(ArchiveTree tree)
 void NodeTreeModel::clear()
 {
     beginResetModel();
+    ++m_generation;
     m_folderSizes.clear();
     m_tree.clear();
     endResetModel();
