@@ -236,6 +236,45 @@ TEST_F(Browser, DoubleClickRules)
     EXPECT_FALSE(image.isVisible());
 }
 
+TEST_F(Browser, ViewersNeverReachANodeOfAClosedArchive)
+{
+    {
+        test::ArchiveBuilder b(path, QStringLiteral("pw"));
+        b.item(b.root(), QStringLiteral("v.avi"), ItemKind::Video, {QByteArray("2")});
+        b.item(b.root(), QStringLiteral("p.gif"), ItemKind::Photo, {QByteArray("3")});
+        b.save();
+    }
+    open();
+    selectListRow(0);
+    window.browser()->ListView1DblClick();
+    selectListRow(1);
+    window.browser()->ListView1DblClick();
+    ASSERT_NE(player.node(), nullptr);
+    ASSERT_NE(image.node(), nullptr);
+    const NodeHandle kept = window.browser()->handleOf(window.browser()->selectedNode()->child(1));
+
+    window.MnCloseEncryptedArchivesClick();
+    EXPECT_EQ(player.node(), nullptr);
+    EXPECT_EQ(image.node(), nullptr);
+    EXPECT_EQ(image.windowTitle(), QStringLiteral("Arkelo"));
+
+    // The same archive loaded again may put its nodes where the old ones were: a handle of
+    // the old tree still gives nothing.
+    open();
+    EXPECT_EQ(kept.get(), nullptr);
+    image.SetImage(kept);
+    EXPECT_EQ(image.node(), nullptr);
+
+    NodeHandle orphan;
+    {
+        NodeTreeModel model;
+        ASSERT_TRUE(model.load(path, QStringLiteral("pw")).ok());
+        orphan = NodeHandle(&model, model.tree().root());
+        EXPECT_EQ(orphan.get(), model.tree().root());
+    }
+    EXPECT_EQ(orphan.get(), nullptr) << "the model itself is gone";
+}
+
 TEST_F(Browser, RootCannotBeCollapsed)
 {
     {
