@@ -138,14 +138,13 @@ TEST(MainWindow, ExitSavesSettingsAndDeletesPngFiles)
     TFmMain window;
     window.show();
     window.resize(640, 480);
-    const int outerWidth = window.frameGeometry().width();
     window.action(QStringLiteral("MnExit"))->trigger();
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/a.png")));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/B.PNG")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/c.jpg")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/sub/d.png")));
-    EXPECT_EQ(SettingsFile().readMain().Width, outerWidth);
+    EXPECT_EQ(SettingsFile().readMain().Width, 640);
 }
 
 } // namespace

@@ -76,8 +76,8 @@ TEST(Settings, WindowAppliesScreenAndFolderRules)
     {
         TFmMain window;
         window.show();
-        EXPECT_EQ(window.frameGeometry().width(), screen.width());
-        EXPECT_EQ(window.frameGeometry().height(), screen.height());
+        EXPECT_EQ(window.width(), screen.width());
+        EXPECT_EQ(window.height(), screen.height());
         EXPECT_EQ(treeWidth(window), screen.width() / 3);
     }
     writeIni(QStringLiteral("[General]\nWidth=780\nFolderWidth=600\nDoNotDisplay=1\n"));
@@ -98,24 +98,26 @@ TEST(Settings, SaveAndLoadRoundTrip)
 {
     test::ScriptedDialogs dialogs;
     writeIni(QStringLiteral("[General]\nDoNotDisplay=1\n"));
-    QSize outer;
     {
         TFmMain window;
         window.resize(700, 500);
         window.show();
-        outer = window.frameGeometry().size();
         window.action(QStringLiteral("MnSmallIcon"))->trigger();  // saves
         window.SaveSettings();
     }
+    // The size without the frame is stored and applied: a window manager frames a window
+    // only after it is shown, so a stored outer size would be applied to the inside and
+    // the window would grow by its frame at every start.
     const MainSettings saved = SettingsFile().readMain();
     EXPECT_TRUE(saved.DoNotDisplay);
     EXPECT_EQ(saved.ListViewStyle, 2);
-    EXPECT_EQ(saved.Width, outer.width());
-    EXPECT_EQ(saved.Height, outer.height());
+    EXPECT_EQ(saved.Width, 700);
+    EXPECT_EQ(saved.Height, 500);
     {
         TFmMain window;
+        EXPECT_EQ(window.size(), QSize(700, 500)) << "applied before the window is framed";
         window.show();
-        EXPECT_EQ(window.frameGeometry().size(), outer) << "the outer size survives a restart unchanged";
+        EXPECT_EQ(window.size(), QSize(700, 500));
         EXPECT_EQ(window.browser()->listView()->viewStyle(), StyleSmallIcon);
         EXPECT_TRUE(window.action(QStringLiteral("MnSmallIcon"))->isChecked());
     }

@@ -22,7 +22,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -241,10 +240,9 @@ void TFmMain::LoadSettings()
     const QRect screenArea = screen()->geometry();
     const int width = std::min(m_settings.Width, screenArea.width());
     const int height = std::min(m_settings.Height, screenArea.height());
-    // The settings hold the outer size; the frame is known once the platform window exists.
-    winId();
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    resize(width - frame.left() - frame.right(), height - frame.top() - frame.bottom());
+    // Width and Height are the size inside the frame, as SaveSettings stores it: a window
+    // manager frames the window only once it is shown, too late to subtract the frame here.
+    resize(width, height);
     move(screenArea.center() - QPoint(width / 2, height / 2));
     if (m_settings.MaxState)
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -257,9 +255,8 @@ void TFmMain::LoadSettings()
 void TFmMain::SaveSettings()
 {
     m_settings.MaxState = isMaximized();
-    const QSize outer = frameGeometry().size();
-    m_settings.Width = outer.width();
-    m_settings.Height = outer.height();
+    m_settings.Width = width();
+    m_settings.Height = height();
     m_settings.FolderWidth = m_browser->folderWidth();
     m_settingsFile.writeMain(m_settings);
 }
