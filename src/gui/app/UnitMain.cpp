@@ -163,11 +163,7 @@ void TFmMain::buildMenus()
     MnAbout = makeAction(this, "MnAbout", QStringLiteral("关于(&A)"));
     MnWelcome = makeAction(this, "MnWelcome", QStringLiteral("欢迎使用(&W)"));
     MnCheckforUpdate = makeAction(this, "MnCheckforUpdate", QStringLiteral("检查更新(&C)"));
-    MnHelp->addAction(MnOnlineHelp);
-    MnHelp->addAction(MnWelcome);
-    MnHelp->addAction(MnCheckforUpdate);
-    MnHelp->addSeparator();
-    MnHelp->addAction(MnAbout);
+    MnHelp->addActions({MnOnlineHelp, MnAbout, MnWelcome, MnCheckforUpdate});
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
