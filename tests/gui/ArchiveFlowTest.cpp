@@ -11,6 +11,8 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
@@ -128,6 +130,49 @@ TEST_F(ArchiveFlow, CreateFailureKeepsTheDialogOpen)
     window.action(QStringLiteral("MnCreateEncryptedArchives"))->trigger();
     EXPECT_EQ(dialogs.takeMessageTexts(), QStringList{QStringLiteral("创建加密档案失败，请重新设置加密档案文件名。")});
     EXPECT_FALSE(window.browser()->archiveOpen());
+}
+
+TEST_F(ArchiveFlow, CreateNeverCutsThePath)
+{
+    // Over 255 characters: once in folders the file system takes, once in a file name it
+    // refuses. Neither may end up created at a shortened path.
+    const QString deep = dir.filePath(QString(100, u'd') + u'/' + QString(100, u'e') + u'/' + QString(60, u'f'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const struct {
+        QString path;
+        bool created;
+    } cases[] = {
+        {deep + QStringLiteral("/archive.lkbx"), true},
+        {dir.filePath(QString(300, u'n') + QStringLiteral(".lkbx")), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.size());
+        ASSERT_GT(c.path.size(), 255);
+        dialogs.fileAnswers.push_back(c.path);
+        dialogs.dialogScripts.push_back([&c](QDialog &dialog) {
+            EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("LEditFilename"))->text(), c.path);
+            dialog.findChild<QLineEdit *>(QStringLiteral("LEditPassword"))->setText(QStringLiteral("pw"));
+            dialog.findChild<QLineEdit *>(QStringLiteral("LEditConfirmPassword"))->setText(QStringLiteral("pw"));
+            dialog.findChild<QPushButton *>(QStringLiteral("BtnOk"))->click();
+            return dialog.result();
+        });
+        window.action(QStringLiteral("MnCreateEncryptedArchives"))->trigger();
+        const QStringList messages = dialogs.takeMessageTexts();
+        ASSERT_EQ(messages.size(), 1);
+        if (c.created) {
+            EXPECT_TRUE(messages[0].endsWith(u": " + c.path));
+            EXPECT_TRUE(QFileInfo(c.path).isFile());
+            EXPECT_EQ(window.browser()->archive().fileName, c.path);
+        } else {
+            EXPECT_EQ(messages[0], QStringLiteral("创建加密档案失败，请重新设置加密档案文件名。"));
+        }
+        window.MnCloseEncryptedArchivesClick();
+    }
+    QStringList made;
+    QDirIterator files(dir.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        made << files.next();
+    EXPECT_EQ(made, QStringList{cases[0].path});
 }
 
 TEST_F(ArchiveFlow, OpenRefusesEmptyAndWrongPasswordsUntilTheRightOne)
