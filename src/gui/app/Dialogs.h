@@ -6,7 +6,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 namespace arkelo {
@@ -51,6 +54,10 @@ public:
     // Installs `dialogs` (not owned) in place of the current one; nullptr restores the standard.
     static void install(Dialogs *dialogs);
 };
+
+// The box the standard implementation shows: the caption exactly as given, the text as
+// plain text, Yes and No (No the default) for a question, else OK.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget *owner, MsgCaption caption, MsgIcon icon, const QString &text);
 
 inline void ShowWarning(QWidget *owner, MsgCaption caption, const QString &text)
 {

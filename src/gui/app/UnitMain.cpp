@@ -220,6 +220,7 @@ void TFmMain::buildStatusBar()
     for (size_t i = 0; i < m_statusPanels.size(); ++i) {
         auto *panel = new QLabel(bar);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setTextFormat(Qt::PlainText);
         panel->setFixedWidth(StatusPanelWidths[i]);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);

@@ -2,6 +2,7 @@
 
 #include "ItemReaders.h"
 #include "KindIcons.h"
+#include "gui/app/PlainText.h"
 
 namespace arkelo {
 
@@ -111,8 +112,9 @@ QVariant NodeTreeModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return node->name();
+    case Qt::ToolTipRole:
+        return PlainToolTip(node->name());
     case Qt::DecorationRole: {
         const int kind = node->imageIndex();
         return m_icons[size_t(kind >= 0 && kind < int(m_icons.size()) ? kind : 6)];
