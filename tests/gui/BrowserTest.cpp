@@ -17,6 +17,7 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -196,6 +197,53 @@ TEST_F(Browser, ChecksumMismatchEmptiesThePanelWithTheWarning)
     EXPECT_TRUE(window.browser()->panelImage()->image().isNull());
     EXPECT_EQ(dialogs.takeMessageTexts(), (QStringList{QStringLiteral("解密文本文件CRC32检验码错误。"),
                                                        QStringLiteral("解密照片文件CRC32检验码错误。")}));
+}
+
+TEST_F(Browser, PhotoThatDoesNotDecodeIsReportedAndCannotBeViewed)
+{
+    QByteArray photoBytes;
+    {
+        QBuffer buffer(&photoBytes);
+        buffer.open(QIODevice::WriteOnly);
+        test::SolidImage(8, 8, Qt::red).save(&buffer, "PNG");
+    }
+    {
+        test::ArchiveBuilder b(path, QStringLiteral("pw"));
+        b.item(b.root(), QStringLiteral("good.png"), ItemKind::Photo, {photoBytes, 8, 8});
+        b.item(b.root(), QStringLiteral("bad.jpg"), ItemKind::Photo, {QByteArray("no picture in here")});
+        b.save();
+    }
+    open();
+    ArchiveNode *root = window.browser()->selectedNode();
+    TPanelImage *panel = window.browser()->panelImage();
+    const auto viewControls = [panel] {
+        QStringList enabled;
+        for (const QToolButton *button : {panel->SBtnRotateCounterclockwise, panel->SBtnRotateClockwise, panel->SBtnCopyImage})
+            enabled << (button->isEnabled() ? button->objectName() : QString());
+        for (const QAction *entry : panel->PopupMenuImage->actions())
+            enabled << (entry->isEnabled() ? entry->objectName() : QString());
+        return enabled.join(u' ').simplified();
+    };
+
+    window.browser()->selectNode(root->child(0));
+    EXPECT_EQ(viewControls(), QStringLiteral("SBtnRotateCounterclockwise SBtnRotateClockwise SBtnCopyImage "
+                                             "MnViewImage MnDecryptImage MnCopyImage"));
+    EXPECT_TRUE(dialogs.messages.empty());
+    QTest::mouseDClick(panel->ImagePhoto, Qt::LeftButton);
+    EXPECT_TRUE(image.isVisible());
+    image.hide();
+
+    window.browser()->selectNode(root->child(1));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].caption, MsgCaption::Hint);
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("照片文件无法显示，它的内容不是可以识别的图片格式。"));
+    EXPECT_TRUE(panel->image().isNull());
+    EXPECT_EQ(viewControls(), QStringLiteral("MnDecryptImage"));
+    EXPECT_TRUE(panel->SBtnPrevious->isEnabled()) << "the way back to a good photo stays open";
+
+    QTest::mouseDClick(panel->ImagePhoto, Qt::LeftButton);
+    EXPECT_FALSE(image.isVisible()) << "nothing to view";
 }
 
 TEST_F(Browser, DoubleClickRules)

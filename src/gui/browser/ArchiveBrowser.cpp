@@ -297,7 +297,12 @@ void TArchiveBrowser::showPhoto(const TFileInfo &info)
         ShowWarning(this, MsgCaption::Hint, QStringLiteral("解密照片文件CRC32检验码错误。"));
         return;
     }
-    PanelImage->setImage(QImage::fromData(content));
+    const QImage photo = QImage::fromData(content);
+    if (photo.isNull()) {
+        ShowWarning(this, MsgCaption::Hint, QStringLiteral("照片文件无法显示，它的内容不是可以识别的图片格式。"));
+        return;
+    }
+    PanelImage->setImage(photo);
 }
 
 void TArchiveBrowser::showText(const TFileInfo &info)
