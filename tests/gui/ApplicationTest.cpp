@@ -2,11 +2,13 @@
 // in the interface's language.
 
 #include "gui/app/AppEntry.h"
+#include "gui/app/Dialogs.h"
 
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -26,6 +28,29 @@ TEST(Application, CaptionsGetNoProgramNameAppended)
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
     QCoreApplication::setApplicationName(name);
     EXPECT_EQ(name, QStringLiteral("Arkelo"));
+}
+
+TEST(Application, MessageBoxesCarryTheirCaptionAndIcon)
+{
+    const struct {
+        MsgCaption caption;
+        MsgIcon icon;
+        const char16_t *title;
+        QMessageBox::Icon shownIcon;
+        int buttons;
+    } cases[] = {
+        {MsgCaption::Hint, MsgIcon::Warning, u"提示", QMessageBox::Warning, 1},
+        {MsgCaption::Info, MsgIcon::Information, u"信息", QMessageBox::Information, 1},
+        {MsgCaption::HintInfo, MsgIcon::Question, u"提示信息", QMessageBox::Question, 2},
+        {MsgCaption::Help, MsgIcon::Information, u"帮助", QMessageBox::Information, 1},
+        {MsgCaption::Program, MsgIcon::Error, u"Arkelo", QMessageBox::Critical, 1},
+    };
+    for (const auto &c : cases) {
+        const std::unique_ptr<QMessageBox> box = MakeMessageBox(nullptr, c.caption, c.icon, QStringLiteral("text"));
+        EXPECT_EQ(box->windowTitle(), QString::fromUtf16(c.title));
+        EXPECT_EQ(box->icon(), c.shownIcon);
+        EXPECT_EQ(box->buttons().size(), c.buttons);
+    }
 }
 
 TEST(Application, QtsOwnTextsAreSimplifiedChinese)

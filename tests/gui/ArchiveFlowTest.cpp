@@ -280,6 +280,33 @@ TEST_F(ArchiveFlow, NewFolderRulesAndWriteBack)
               (QStringList{QStringLiteral("photos.lkbx"), QStringLiteral("a.txt"), QStringLiteral("Photos"), QStringLiteral("Photos2")}));
 }
 
+TEST_F(ArchiveFlow, FailedTableWriteIsAnErrorNamingTheFileAndTheReason)
+{
+    { test::ArchiveBuilder(path, QStringLiteral("pw")).save(); }
+    test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
+    ArchiveNode *root = window.browser()->selectedNode();
+    // The archive goes away while open, as on a removed disk.
+    ASSERT_TRUE(QFile::remove(path));
+    const QString reason = SaveNodeTable(window.browser()->treeModel()->tree(), path).message;
+    ASSERT_FALSE(reason.isEmpty());
+    const QString expected = QStringLiteral("保存加密档案的文件列表失败。\n\n加密档案文件名: ") + path
+                             + QStringLiteral("\n原因: ") + reason;
+
+    dialogs.dialogScripts.push_back(NameWith(QStringLiteral("new")));
+    window.commands().MnNewFolderClick();
+    window.browser()->treeView()->setFocus();
+    dialogs.dialogScripts.push_back(NameWith(QStringLiteral("renamed")));
+    window.commands().MnRenameClick();
+
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    for (const test::ShownMessage &shown : dialogs.messages) {
+        EXPECT_EQ(shown.caption, MsgCaption::Program);
+        EXPECT_EQ(shown.icon, MsgIcon::Error);
+        EXPECT_EQ(shown.text, expected);
+    }
+    EXPECT_EQ(childNames(root), QStringList{QStringLiteral("renamed")}) << "the tree in memory keeps the changes";
+}
+
 TEST_F(ArchiveFlow, TypedForbiddenCharacterIsDroppedWithTheMessage)
 {
     { test::ArchiveBuilder(path, QStringLiteral("pw")).save(); }

@@ -14,6 +14,7 @@ QString CaptionText(MsgCaption caption)
     case MsgCaption::Info: return QStringLiteral("信息");
     case MsgCaption::HintInfo: return QStringLiteral("提示信息");
     case MsgCaption::Help: return QStringLiteral("帮助");
+    case MsgCaption::Program: return QStringLiteral("Arkelo");
     }
     return {};
 }
@@ -33,7 +34,9 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget *owner, MsgCaption caption, 
         box->setEscapeButton(no);
         return box;
     }
-    box->setIcon(icon == MsgIcon::Warning ? QMessageBox::Warning : QMessageBox::Information);
+    box->setIcon(icon == MsgIcon::Warning ? QMessageBox::Warning
+                 : icon == MsgIcon::Error ? QMessageBox::Critical
+                                          : QMessageBox::Information);
     box->addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     return box;
 }

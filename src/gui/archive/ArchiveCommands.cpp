@@ -18,6 +18,14 @@
 
 namespace arkelo {
 
+bool SaveNodeTableOrReport(QWidget *owner, ArchiveTree &tree, const QString &archiveFileName)
+{
+    const ArchiveError error = SaveNodeTable(tree, archiveFileName);
+    if (error)
+        ShowError(owner, QStringLiteral("保存加密档案的文件列表失败。\n\n加密档案文件名: %1\n原因: %2").arg(archiveFileName, error.message));
+    return error.ok();
+}
+
 ArchiveCommands::ArchiveCommands(TArchiveBrowser &browser, QWidget *window, Hooks hooks)
     : m_browser(browser), m_window(window), m_hooks(std::move(hooks))
 {
@@ -108,8 +116,7 @@ void ArchiveCommands::MnNewFolderClick()
     }
     ArchiveNode *folder = treeModel->addNode(parent, name, record);
     m_browser.selectNode(folder);
-    if (const ArchiveError error = SaveNodeTable(treeModel->tree(), m_browser.archive().fileName))
-        ShowWarning(m_window, MsgCaption::Hint, error.message);
+    SaveNodeTableOrReport(m_window, treeModel->tree(), m_browser.archive().fileName);
 }
 
 void ArchiveCommands::MnRenameClick()
@@ -149,8 +156,7 @@ void ArchiveCommands::MnRenameClick()
     m_browser.treeModel()->nodeChanged(node);
     if (listRow >= 0)
         listModel->rowChanged(listRow);
-    if (const ArchiveError error = SaveNodeTable(m_browser.treeModel()->tree(), m_browser.archive().fileName))
-        ShowWarning(m_window, MsgCaption::Hint, error.message);
+    SaveNodeTableOrReport(m_window, m_browser.treeModel()->tree(), m_browser.archive().fileName);
 }
 
 } // namespace arkelo

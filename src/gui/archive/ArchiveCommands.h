@@ -13,7 +13,12 @@ class QWidget;
 
 namespace arkelo {
 
+class ArchiveTree;
 class TArchiveBrowser;
+
+// SaveNodeTable, and when it fails the error box with the archive's file name and the
+// reason; the tree in memory keeps its change either way. True when written.
+bool SaveNodeTableOrReport(QWidget *owner, ArchiveTree &tree, const QString &archiveFileName);
 
 class ArchiveCommands {
 public:
