@@ -8,8 +8,10 @@
 #include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
 #include "gui/app/Dialogs.h"
-#include "gui/app/NodeTreeModel.h"
 #include "gui/app/UnitMain.h"
+#include "gui/archive/ArchiveCommands.h"
+#include "gui/browser/ArchiveBrowser.h"
+#include "gui/browser/NodeTreeModel.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -96,7 +98,7 @@ int main(int argc, char *argv[])
 
     std::vector<bench::Contender> contenders = {
         {"window open", [&] {
-             window.OpenWithPassword(&window, path);
+             window.commands().OpenWithPassword(&window, path);
              // The window paints what changed while it handles its pending events.
              QApplication::processEvents();
          }},
@@ -107,7 +109,7 @@ int main(int argc, char *argv[])
          }},
     };
     bench::measure(contenders, 7, 0.05);
-    if (window.treeModel()->tree().nodeCount() != MaxArchiveNodes) {
+    if (window.browser()->treeModel()->tree().nodeCount() != MaxArchiveNodes) {
         std::fprintf(stderr, "window_bench: the window did not load the archive\n");
         return 1;
     }

@@ -2,15 +2,17 @@
 
 #include "ArchiveBuilder.h"
 #include "GuiTestSupport.h"
-#include "gui/app/NodeTreeModel.h"
-#include "gui/app/ItemListView.h"
-#include "gui/app/ItemListModel.h"
-#include "gui/archive/NameDialog.h"
 #include "core/archive/NodeTable.h"
+#include "gui/archive/NameDialog.h"
+#include "gui/browser/ItemListModel.h"
+#include "gui/browser/ItemListView.h"
+#include "gui/browser/NodeTreeModel.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
@@ -107,9 +109,9 @@ TEST_F(ArchiveFlow, CreateChecksPasswordsInOrderThenOpensTheNewArchive)
     EXPECT_EQ(dialogs.fileRequests[0].defaultSuffix, QStringLiteral("lkbx"));
 
     EXPECT_EQ(QFileInfo(path).size(), 13600272);
-    EXPECT_TRUE(window.archiveOpen());
-    ASSERT_NE(window.selectedNode(), nullptr);
-    EXPECT_EQ(window.selectedNode()->name(), QStringLiteral("photos.lkbx"));
+    EXPECT_TRUE(window.browser()->archiveOpen());
+    ASSERT_NE(window.browser()->selectedNode(), nullptr);
+    EXPECT_EQ(window.browser()->selectedNode()->name(), QStringLiteral("photos.lkbx"));
     EXPECT_EQ(statusTexts(window), QStringLiteral("文件夹，共有0个项目|0 KB||"));
     EXPECT_TRUE(window.action(QStringLiteral("MnCloseEncryptedArchives"))->isEnabled());
     EXPECT_TRUE(window.action(QStringLiteral("MnNewFolder"))->isEnabled());
@@ -127,7 +129,50 @@ TEST_F(ArchiveFlow, CreateFailureKeepsTheDialogOpen)
     });
     window.action(QStringLiteral("MnCreateEncryptedArchives"))->trigger();
     EXPECT_EQ(dialogs.takeMessageTexts(), QStringList{QStringLiteral("创建加密档案失败，请重新设置加密档案文件名。")});
-    EXPECT_FALSE(window.archiveOpen());
+    EXPECT_FALSE(window.browser()->archiveOpen());
+}
+
+TEST_F(ArchiveFlow, CreateNeverCutsThePath)
+{
+    // Over 255 characters: once in folders the file system takes, once in a file name it
+    // refuses. Neither may end up created at a shortened path.
+    const QString deep = dir.filePath(QString(100, u'd') + u'/' + QString(100, u'e') + u'/' + QString(60, u'f'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const struct {
+        QString path;
+        bool created;
+    } cases[] = {
+        {deep + QStringLiteral("/archive.lkbx"), true},
+        {dir.filePath(QString(300, u'n') + QStringLiteral(".lkbx")), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.size());
+        ASSERT_GT(c.path.size(), 255);
+        dialogs.fileAnswers.push_back(c.path);
+        dialogs.dialogScripts.push_back([&c](QDialog &dialog) {
+            EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("LEditFilename"))->text(), c.path);
+            dialog.findChild<QLineEdit *>(QStringLiteral("LEditPassword"))->setText(QStringLiteral("pw"));
+            dialog.findChild<QLineEdit *>(QStringLiteral("LEditConfirmPassword"))->setText(QStringLiteral("pw"));
+            dialog.findChild<QPushButton *>(QStringLiteral("BtnOk"))->click();
+            return dialog.result();
+        });
+        window.action(QStringLiteral("MnCreateEncryptedArchives"))->trigger();
+        const QStringList messages = dialogs.takeMessageTexts();
+        ASSERT_EQ(messages.size(), 1);
+        if (c.created) {
+            EXPECT_TRUE(messages[0].endsWith(u": " + c.path));
+            EXPECT_TRUE(QFileInfo(c.path).isFile());
+            EXPECT_EQ(window.browser()->archive().fileName, c.path);
+        } else {
+            EXPECT_EQ(messages[0], QStringLiteral("创建加密档案失败，请重新设置加密档案文件名。"));
+        }
+        window.MnCloseEncryptedArchivesClick();
+    }
+    QStringList made;
+    QDirIterator files(dir.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        made << files.next();
+    EXPECT_EQ(made, QStringList{cases[0].path});
 }
 
 TEST_F(ArchiveFlow, OpenRefusesEmptyAndWrongPasswordsUntilTheRightOne)
@@ -152,9 +197,9 @@ TEST_F(ArchiveFlow, OpenRefusesEmptyAndWrongPasswordsUntilTheRightOne)
 
     const QString wrong = QStringLiteral("加密档案口令错误，请重新输入。");
     EXPECT_EQ(dialogs.takeMessageTexts(), (QStringList{QStringLiteral("请输入加密档案口令。"), wrong, wrong, wrong}));
-    EXPECT_TRUE(window.archiveOpen());
-    EXPECT_EQ(window.treeModel()->tree().nodeCount(), 1);
-    EXPECT_TRUE(window.treeView()->isExpanded(window.treeModel()->index(0, 0)));
+    EXPECT_TRUE(window.browser()->archiveOpen());
+    EXPECT_EQ(window.browser()->treeModel()->tree().nodeCount(), 1);
+    EXPECT_TRUE(window.browser()->treeView()->isExpanded(window.browser()->treeModel()->index(0, 0)));
 }
 
 TEST_F(ArchiveFlow, CancelledSecondOpenLeavesTheFirstOpen)
@@ -166,8 +211,8 @@ TEST_F(ArchiveFlow, CancelledSecondOpenLeavesTheFirstOpen)
     dialogs.fileAnswers.push_back(other);
     dialogs.dialogScripts.push_back([](QDialog &) { return int(QDialog::Rejected); });
     window.action(QStringLiteral("MnOpenEncryptedArchives"))->trigger();
-    EXPECT_EQ(window.archiveFileName(), path);
-    EXPECT_EQ(window.selectedNode()->name(), QStringLiteral("photos.lkbx"));
+    EXPECT_EQ(window.browser()->archive().fileName, path);
+    EXPECT_EQ(window.browser()->selectedNode()->name(), QStringLiteral("photos.lkbx"));
 }
 
 TEST_F(ArchiveFlow, DamagedTableFailsToOpenAndLeavesNothingOpen)
@@ -181,8 +226,8 @@ TEST_F(ArchiveFlow, DamagedTableFailsToOpenAndLeavesNothingOpen)
     test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
     EXPECT_EQ(dialogs.takeMessageTexts(), QStringList{QStringLiteral("打开加密档案失败。")});
     EXPECT_EQ(dialogs.messages.size(), 0u);
-    EXPECT_FALSE(window.archiveOpen());
-    EXPECT_EQ(window.treeModel()->rowCount(), 0);
+    EXPECT_FALSE(window.browser()->archiveOpen());
+    EXPECT_EQ(window.browser()->treeModel()->rowCount(), 0);
     EXPECT_FALSE(window.action(QStringLiteral("MnCloseEncryptedArchives"))->isEnabled());
 }
 
@@ -194,19 +239,19 @@ TEST_F(ArchiveFlow, NewFolderRulesAndWriteBack)
         builder.save();
     }
     test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
-    ArchiveNode *root = window.selectedNode();
+    ArchiveNode *root = window.browser()->selectedNode();
     ASSERT_NE(root, nullptr);
 
     // With the item selected the folder lands in the item's folder, after its children.
-    window.selectNode(root->child(0));
+    window.browser()->selectNode(root->child(0));
     dialogs.dialogScripts.push_back(NameWith(QStringLiteral("Photos")));
     window.action(QStringLiteral("MnNewFolder"))->trigger();
     EXPECT_EQ(childNames(root), (QStringList{QStringLiteral("a.txt"), QStringLiteral("Photos")}));
-    EXPECT_EQ(window.selectedNode(), root->child(1));
+    EXPECT_EQ(window.browser()->selectedNode(), root->child(1));
     EXPECT_EQ(window.statusPanel(0)->text(), QStringLiteral("文件夹，共有0个项目"));
 
     // A taken name (letter case aside) is refused and the dialog stays; a new one is taken.
-    window.selectNode(root);
+    window.browser()->selectNode(root);
     dialogs.dialogScripts.push_back([](QDialog &dialog) {
         auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("LEditName"));
         auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("BtnOk"));
@@ -235,6 +280,33 @@ TEST_F(ArchiveFlow, NewFolderRulesAndWriteBack)
               (QStringList{QStringLiteral("photos.lkbx"), QStringLiteral("a.txt"), QStringLiteral("Photos"), QStringLiteral("Photos2")}));
 }
 
+TEST_F(ArchiveFlow, FailedTableWriteIsAnErrorNamingTheFileAndTheReason)
+{
+    { test::ArchiveBuilder(path, QStringLiteral("pw")).save(); }
+    test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
+    ArchiveNode *root = window.browser()->selectedNode();
+    // The archive goes away while open, as on a removed disk.
+    ASSERT_TRUE(QFile::remove(path));
+    const QString reason = SaveNodeTable(window.browser()->treeModel()->tree(), path).message;
+    ASSERT_FALSE(reason.isEmpty());
+    const QString expected = QStringLiteral("保存加密档案的文件列表失败。\n\n加密档案文件名: ") + path
+                             + QStringLiteral("\n原因: ") + reason;
+
+    dialogs.dialogScripts.push_back(NameWith(QStringLiteral("new")));
+    window.commands().MnNewFolderClick();
+    window.browser()->treeView()->setFocus();
+    dialogs.dialogScripts.push_back(NameWith(QStringLiteral("renamed")));
+    window.commands().MnRenameClick();
+
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    for (const test::ShownMessage &shown : dialogs.messages) {
+        EXPECT_EQ(shown.caption, MsgCaption::Program);
+        EXPECT_EQ(shown.icon, MsgIcon::Error);
+        EXPECT_EQ(shown.text, expected);
+    }
+    EXPECT_EQ(childNames(root), QStringList{QStringLiteral("renamed")}) << "the tree in memory keeps the changes";
+}
+
 TEST_F(ArchiveFlow, TypedForbiddenCharacterIsDroppedWithTheMessage)
 {
     { test::ArchiveBuilder(path, QStringLiteral("pw")).save(); }
@@ -261,13 +333,13 @@ TEST_F(ArchiveFlow, TwentyThousandNodesRefuseAnotherFolder)
         builder.save();
     }
     test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
-    ASSERT_EQ(window.treeModel()->tree().nodeCount(), 19999);
+    ASSERT_EQ(window.browser()->treeModel()->tree().nodeCount(), 19999);
     dialogs.dialogScripts.push_back(NameWith(QStringLiteral("last")));
     window.action(QStringLiteral("MnNewFolder"))->trigger();
-    EXPECT_EQ(window.treeModel()->tree().nodeCount(), 20000);
+    EXPECT_EQ(window.browser()->treeModel()->tree().nodeCount(), 20000);
     window.action(QStringLiteral("MnNewFolder"))->trigger();
     EXPECT_EQ(dialogs.takeMessageTexts(), QStringList{QStringLiteral("加密档案里的文件总数不能超过20000个，已经有20000个文件了。")});
-    EXPECT_EQ(window.treeModel()->tree().nodeCount(), 20000);
+    EXPECT_EQ(window.browser()->treeModel()->tree().nodeCount(), 20000);
 }
 
 TEST_F(ArchiveFlow, RenameRulesFromTreeAndList)
@@ -281,12 +353,12 @@ TEST_F(ArchiveFlow, RenameRulesFromTreeAndList)
         builder.save();
     }
     test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
-    ArchiveNode *root = window.selectedNode();
+    ArchiveNode *root = window.browser()->selectedNode();
     ArchiveNode *folder = root->child(0);
 
     // Tree: the extension rule holds for folders; a sibling's name is accepted.
-    window.selectNode(folder);
-    window.treeView()->setFocus();
+    window.browser()->selectNode(folder);
+    window.browser()->treeView()->setFocus();
     dialogs.dialogScripts.push_back([](QDialog &dialog) {
         auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("LEditName"));
         EXPECT_EQ(edit->text(), QStringLiteral("2016.05"));
@@ -303,7 +375,7 @@ TEST_F(ArchiveFlow, RenameRulesFromTreeAndList)
     EXPECT_EQ(folder->name(), QStringLiteral("abc.05"));
 
     // abc -> ABC changes nothing and writes nothing.
-    window.selectNode(root->child(1));
+    window.browser()->selectNode(root->child(1));
     const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
     dialogs.dialogScripts.push_back(NameWith(QStringLiteral("ABC")));
     window.UpdateCommandStates();
@@ -313,9 +385,9 @@ TEST_F(ArchiveFlow, RenameRulesFromTreeAndList)
     EXPECT_TRUE(before == after);
 
     // List: another entry's name is refused; a new name with the same extension is taken.
-    window.selectNode(folder);
-    window.listView()->currentView()->setFocus();
-    window.listView()->selectionModel()->select(window.listModel()->index(0, 0),
+    window.browser()->selectNode(folder);
+    window.browser()->listView()->currentView()->setFocus();
+    window.browser()->listView()->selectionModel()->select(window.browser()->listModel()->index(0, 0),
                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     dialogs.dialogScripts.push_back([](QDialog &dialog) {
         auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("LEditName"));
@@ -334,7 +406,7 @@ TEST_F(ArchiveFlow, RenameRulesFromTreeAndList)
     window.action(QStringLiteral("MnRename"))->trigger();
     EXPECT_EQ(dialogs.takeMessageTexts(), (QStringList{QStringLiteral("这个名字已经存在，请重新输入一个新文件名。"),
                                                        QStringLiteral("重命名不能改变扩展名，请重新输入一个新文件名。")}));
-    EXPECT_EQ(window.listModel()->data(window.listModel()->index(0, 0)).toString(), QStringLiteral("c.JPG"));
+    EXPECT_EQ(window.browser()->listModel()->data(window.browser()->listModel()->index(0, 0)).toString(), QStringLiteral("c.JPG"));
 
     EXPECT_EQ(namesOnDisk(path, QStringLiteral("pw")),
               (QStringList{QStringLiteral("photos.lkbx"), QStringLiteral("abc.05"), QStringLiteral("c.JPG"),
@@ -349,14 +421,14 @@ TEST_F(ArchiveFlow, CloseEmptiesEverything)
         builder.save();
     }
     test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
-    window.selectNode(window.selectedNode()->child(0));
+    window.browser()->selectNode(window.browser()->selectedNode()->child(0));
     window.action(QStringLiteral("MnCloseEncryptedArchives"))->trigger();
-    EXPECT_FALSE(window.archiveOpen());
-    EXPECT_EQ(window.treeModel()->rowCount(), 0);
-    EXPECT_EQ(window.listModel()->rowCount(), 0);
-    EXPECT_TRUE(window.listModel()->nodes().empty());
+    EXPECT_FALSE(window.browser()->archiveOpen());
+    EXPECT_EQ(window.browser()->treeModel()->rowCount(), 0);
+    EXPECT_EQ(window.browser()->listModel()->rowCount(), 0);
+    EXPECT_TRUE(window.browser()->listModel()->nodes().empty());
     EXPECT_EQ(statusTexts(window), QStringLiteral("|||"));
-    EXPECT_EQ(window.rightArea()->currentWidget(), static_cast<QWidget *>(window.listView()));
+    EXPECT_EQ(window.browser()->rightArea()->currentWidget(), static_cast<QWidget *>(window.browser()->listView()));
     for (const char *name : {"MnCloseEncryptedArchives", "MnNewFolder", "MnDecryptFile", "MnRename"})
         EXPECT_FALSE(window.action(QString::fromLatin1(name))->isEnabled()) << name;
     window.UpdateCommandStates();
@@ -369,7 +441,7 @@ TEST_F(ArchiveFlow, ViewsTakeTheBaseColourOnlyWhileAnArchiveIsOpen)
     // The empty corner of each view's viewport shows the colour it is painted with.
     auto corners = [&] {
         QList<QColor> colours;
-        for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(window.treeView()), window.listView()->currentView()}) {
+        for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(window.browser()->treeView()), window.browser()->listView()->currentView()}) {
             const QImage image = view->viewport()->grab().toImage();
             colours << image.pixelColor(image.width() - 2, image.height() - 2);
         }
@@ -401,14 +473,14 @@ TEST_F(ArchiveFlow, EnablementFollowsFocusAndSelection)
             states += window.action(QString::fromLatin1(name))->isEnabled() ? u'1' : u'0';
         return states;
     };
-    window.treeView()->setFocus();
+    window.browser()->treeView()->setFocus();
     EXPECT_EQ(enabled(), QStringLiteral("110110")) << "root selected in the tree: no rename";
-    window.listView()->currentView()->setFocus();
+    window.browser()->listView()->currentView()->setFocus();
     EXPECT_EQ(enabled(), QStringLiteral("100100")) << "nothing selected in the list";
-    auto *selection = window.listView()->selectionModel();
-    selection->select(window.listModel()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    auto *selection = window.browser()->listView()->selectionModel();
+    selection->select(window.browser()->listModel()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_EQ(enabled(), QStringLiteral("111111"));
-    selection->select(window.listModel()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(window.browser()->listModel()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_EQ(enabled(), QStringLiteral("110110")) << "two rows: decrypt but no rename";
     EXPECT_EQ(window.statusPanel(0)->text(), QStringLiteral("选定 2 个项目"));
 }
@@ -421,7 +493,7 @@ TEST_F(ArchiveFlow, StartupArgumentOpensAfterThePasswordInsteadOfWelcome)
     dialogs.dialogScripts.push_back(LoginWith(QStringLiteral("pw")));
     QTest::qWait(700);
     EXPECT_EQ(dialogs.dialogsShown, QStringList{QStringLiteral("FmLogin")});
-    EXPECT_TRUE(started.archiveOpen());
+    EXPECT_TRUE(started.browser()->archiveOpen());
 }
 
 } // namespace

@@ -4,12 +4,12 @@
 
 #include "ArchiveBuilder.h"
 #include "GuiTestSupport.h"
-#include "gui/app/BrowserTexts.h"
-#include "gui/app/ItemListModel.h"
-#include "gui/app/ItemListView.h"
-#include "gui/app/NodeTreeModel.h"
-#include "gui/app/PictureLoader.h"
-#include "gui/app/PreviewPanels.h"
+#include "gui/browser/BrowserTexts.h"
+#include "gui/browser/ItemListModel.h"
+#include "gui/browser/ItemListView.h"
+#include "gui/browser/NodeTreeModel.h"
+#include "gui/browser/PictureLoader.h"
+#include "gui/browser/PreviewPanels.h"
 #include "gui/viewers/UnitImage.h"
 #include "gui/viewers/UnitPlayer.h"
 
@@ -17,6 +17,7 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -98,13 +99,13 @@ protected:
     {
         QStringList texts;
         for (int column = 0; column < ItemListModel::ColumnCount; ++column)
-            texts << window.listModel()->data(window.listModel()->index(index, column)).toString();
+            texts << window.browser()->listModel()->data(window.browser()->listModel()->index(index, column)).toString();
         return texts.join(u'|');
     }
 
     void selectListRow(int index)
     {
-        window.listView()->selectionModel()->select(window.listModel()->index(index, 0),
+        window.browser()->listView()->selectionModel()->select(window.browser()->listModel()->index(index, 0),
                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 
@@ -136,45 +137,45 @@ TEST_F(Browser, RowsStatusTextsAndPanelsPerKind)
         b.save();
     }
     open();
-    ArchiveNode *root = window.selectedNode();
+    ArchiveNode *root = window.browser()->selectedNode();
     const int64_t total = 1040 + ContentRegionSize(photoBytes.size()) + 2048 + 32 + 16;
     EXPECT_EQ(status(), QStringLiteral("文件夹，共有6个项目|") + SizeText(total) + QStringLiteral("||"));
-    EXPECT_EQ(window.listModel()->rowCount(), 6);
+    EXPECT_EQ(window.browser()->listModel()->rowCount(), 6);
     EXPECT_EQ(row(0), QStringLiteral("empty|文件夹|||"));
     EXPECT_EQ(row(1), QStringLiteral("clip.mp4|视频文件|2 KB|-1 * -1|00:00:00"));
     EXPECT_EQ(row(2), QStringLiteral("a.png|照片文件|") + SizeText(photoBytes.size()) + QStringLiteral("|30 * 20|"));
     EXPECT_EQ(row(3), QStringLiteral("song.mp3|音频文件|2 KB||00:01:05"));
     EXPECT_EQ(row(4), QStringLiteral("notes.txt|文本文件|1 KB||"));
     EXPECT_EQ(row(5), QStringLiteral("README|其它文件|1 KB||"));
-    EXPECT_EQ(window.listModel()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("类型"));
+    EXPECT_EQ(window.browser()->listModel()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("类型"));
 
-    window.selectNode(root->child(0));
+    window.browser()->selectNode(root->child(0));
     EXPECT_EQ(status(), QStringLiteral("文件夹，共有0个项目|0 KB||"));
-    EXPECT_EQ(window.rightArea()->currentWidget(), static_cast<QWidget *>(window.listView()));
+    EXPECT_EQ(window.browser()->rightArea()->currentWidget(), static_cast<QWidget *>(window.browser()->listView()));
 
-    window.selectNode(root->child(1));
+    window.browser()->selectNode(root->child(1));
     EXPECT_EQ(status(), QStringLiteral("视频文件|2 KB|-1 * -1|00:00:00"));
-    EXPECT_EQ(window.rightArea()->currentWidget(), static_cast<QWidget *>(window.panelVideo()));
-    EXPECT_EQ(window.listModel()->rowCount(), 0) << "an item hides the list";
-    EXPECT_FALSE(window.panelVideo()->ImageVideoIcon->pixmap().isNull()) << "the kind icon stands in";
+    EXPECT_EQ(window.browser()->rightArea()->currentWidget(), static_cast<QWidget *>(window.browser()->panelVideo()));
+    EXPECT_EQ(window.browser()->listModel()->rowCount(), 0) << "an item hides the list";
+    EXPECT_FALSE(window.browser()->panelVideo()->ImageVideoIcon->pixmap().isNull()) << "the kind icon stands in";
 
-    window.selectNode(root->child(2));
+    window.browser()->selectNode(root->child(2));
     EXPECT_EQ(status(), QStringLiteral("照片文件|") + SizeText(photoBytes.size()) + QStringLiteral("|30 * 20|"));
-    EXPECT_EQ(window.rightArea()->currentWidget(), static_cast<QWidget *>(window.panelImage()));
-    EXPECT_EQ(window.panelImage()->image().size(), QSize(30, 20));
-    window.panelImage()->SBtnRotateClockwise->click();
-    EXPECT_EQ(window.panelImage()->image().size(), QSize(20, 30));
+    EXPECT_EQ(window.browser()->rightArea()->currentWidget(), static_cast<QWidget *>(window.browser()->panelImage()));
+    EXPECT_EQ(window.browser()->panelImage()->image().size(), QSize(30, 20));
+    window.browser()->panelImage()->SBtnRotateClockwise->click();
+    EXPECT_EQ(window.browser()->panelImage()->image().size(), QSize(20, 30));
 
-    window.selectNode(root->child(3));
+    window.browser()->selectNode(root->child(3));
     EXPECT_EQ(status(), QStringLiteral("音频文件|2 KB||00:01:05"));
 
-    window.selectNode(root->child(4));
+    window.browser()->selectNode(root->child(4));
     EXPECT_EQ(status(), QStringLiteral("文本文件|1 KB||"));
-    EXPECT_EQ(window.panelText()->text(), QStringLiteral("你好, world"));
+    EXPECT_EQ(window.browser()->panelText()->text(), QStringLiteral("你好, world"));
 
-    window.selectNode(root->child(5));
+    window.browser()->selectNode(root->child(5));
     EXPECT_EQ(status(), QStringLiteral("其它文件|1 KB||"));
-    EXPECT_EQ(window.rightArea()->currentWidget(), window.panelOther());
+    EXPECT_EQ(window.browser()->rightArea()->currentWidget(), window.browser()->panelOther());
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
@@ -189,13 +190,60 @@ TEST_F(Browser, ChecksumMismatchEmptiesThePanelWithTheWarning)
         b.save();
     }
     open();
-    ArchiveNode *root = window.selectedNode();
-    window.selectNode(root->child(0));
-    EXPECT_TRUE(window.panelText()->text().isEmpty());
-    window.selectNode(root->child(1));
-    EXPECT_TRUE(window.panelImage()->image().isNull());
+    ArchiveNode *root = window.browser()->selectedNode();
+    window.browser()->selectNode(root->child(0));
+    EXPECT_TRUE(window.browser()->panelText()->text().isEmpty());
+    window.browser()->selectNode(root->child(1));
+    EXPECT_TRUE(window.browser()->panelImage()->image().isNull());
     EXPECT_EQ(dialogs.takeMessageTexts(), (QStringList{QStringLiteral("解密文本文件CRC32检验码错误。"),
                                                        QStringLiteral("解密照片文件CRC32检验码错误。")}));
+}
+
+TEST_F(Browser, PhotoThatDoesNotDecodeIsReportedAndCannotBeViewed)
+{
+    QByteArray photoBytes;
+    {
+        QBuffer buffer(&photoBytes);
+        buffer.open(QIODevice::WriteOnly);
+        test::SolidImage(8, 8, Qt::red).save(&buffer, "PNG");
+    }
+    {
+        test::ArchiveBuilder b(path, QStringLiteral("pw"));
+        b.item(b.root(), QStringLiteral("good.png"), ItemKind::Photo, {photoBytes, 8, 8});
+        b.item(b.root(), QStringLiteral("bad.jpg"), ItemKind::Photo, {QByteArray("no picture in here")});
+        b.save();
+    }
+    open();
+    ArchiveNode *root = window.browser()->selectedNode();
+    TPanelImage *panel = window.browser()->panelImage();
+    const auto viewControls = [panel] {
+        QStringList enabled;
+        for (const QToolButton *button : {panel->SBtnRotateCounterclockwise, panel->SBtnRotateClockwise, panel->SBtnCopyImage})
+            enabled << (button->isEnabled() ? button->objectName() : QString());
+        for (const QAction *entry : panel->PopupMenuImage->actions())
+            enabled << (entry->isEnabled() ? entry->objectName() : QString());
+        return enabled.join(u' ').simplified();
+    };
+
+    window.browser()->selectNode(root->child(0));
+    EXPECT_EQ(viewControls(), QStringLiteral("SBtnRotateCounterclockwise SBtnRotateClockwise SBtnCopyImage "
+                                             "MnViewImage MnDecryptImage MnCopyImage"));
+    EXPECT_TRUE(dialogs.messages.empty());
+    QTest::mouseDClick(panel->ImagePhoto, Qt::LeftButton);
+    EXPECT_TRUE(image.isVisible());
+    image.hide();
+
+    window.browser()->selectNode(root->child(1));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].caption, MsgCaption::Hint);
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("照片文件无法显示，它的内容不是可以识别的图片格式。"));
+    EXPECT_TRUE(panel->image().isNull());
+    EXPECT_EQ(viewControls(), QStringLiteral("MnDecryptImage"));
+    EXPECT_TRUE(panel->SBtnPrevious->isEnabled()) << "the way back to a good photo stays open";
+
+    QTest::mouseDClick(panel->ImagePhoto, Qt::LeftButton);
+    EXPECT_FALSE(image.isVisible()) << "nothing to view";
 }
 
 TEST_F(Browser, DoubleClickRules)
@@ -209,31 +257,70 @@ TEST_F(Browser, DoubleClickRules)
         b.save();
     }
     open();
-    ArchiveNode *root = window.selectedNode();
+    ArchiveNode *root = window.browser()->selectedNode();
 
     selectListRow(0);
-    window.ListView1DblClick();
-    EXPECT_EQ(window.selectedNode(), root) << "an other item does nothing";
+    window.browser()->ListView1DblClick();
+    EXPECT_EQ(window.browser()->selectedNode(), root) << "an other item does nothing";
 
     selectListRow(2);
-    window.ListView1DblClick();
+    window.browser()->ListView1DblClick();
     EXPECT_EQ(player.node(), root->child(2));
     EXPECT_TRUE(player.isVisible());
 
     selectListRow(3);
-    window.ListView1DblClick();
+    window.browser()->ListView1DblClick();
     EXPECT_EQ(image.node(), root->child(3));
     EXPECT_TRUE(image.isVisible());
 
     selectListRow(1);
-    window.ListView1DblClick();
-    EXPECT_EQ(window.selectedNode(), root->child(1));
-    EXPECT_EQ(window.rightArea()->currentWidget(), static_cast<QWidget *>(window.panelText()));
+    window.browser()->ListView1DblClick();
+    EXPECT_EQ(window.browser()->selectedNode(), root->child(1));
+    EXPECT_EQ(window.browser()->rightArea()->currentWidget(), static_cast<QWidget *>(window.browser()->panelText()));
 
     // Closing the archive closes the viewers.
     window.MnCloseEncryptedArchivesClick();
     EXPECT_FALSE(player.isVisible());
     EXPECT_FALSE(image.isVisible());
+}
+
+TEST_F(Browser, ViewersNeverReachANodeOfAClosedArchive)
+{
+    {
+        test::ArchiveBuilder b(path, QStringLiteral("pw"));
+        b.item(b.root(), QStringLiteral("v.avi"), ItemKind::Video, {QByteArray("2")});
+        b.item(b.root(), QStringLiteral("p.gif"), ItemKind::Photo, {QByteArray("3")});
+        b.save();
+    }
+    open();
+    selectListRow(0);
+    window.browser()->ListView1DblClick();
+    selectListRow(1);
+    window.browser()->ListView1DblClick();
+    ASSERT_NE(player.node(), nullptr);
+    ASSERT_NE(image.node(), nullptr);
+    const NodeHandle kept = window.browser()->handleOf(window.browser()->selectedNode()->child(1));
+
+    window.MnCloseEncryptedArchivesClick();
+    EXPECT_EQ(player.node(), nullptr);
+    EXPECT_EQ(image.node(), nullptr);
+    EXPECT_EQ(image.windowTitle(), QStringLiteral("Arkelo"));
+
+    // The same archive loaded again may put its nodes where the old ones were: a handle of
+    // the old tree still gives nothing.
+    open();
+    EXPECT_EQ(kept.get(), nullptr);
+    image.SetImage(kept);
+    EXPECT_EQ(image.node(), nullptr);
+
+    NodeHandle orphan;
+    {
+        NodeTreeModel model;
+        ASSERT_TRUE(model.load(path, QStringLiteral("pw")).ok());
+        orphan = NodeHandle(&model, model.tree().root());
+        EXPECT_EQ(orphan.get(), model.tree().root());
+    }
+    EXPECT_EQ(orphan.get(), nullptr) << "the model itself is gone";
 }
 
 TEST_F(Browser, RootCannotBeCollapsed)
@@ -244,9 +331,9 @@ TEST_F(Browser, RootCannotBeCollapsed)
         b.save();
     }
     open();
-    QTreeView *tree = window.treeView();
-    const QModelIndex root = window.treeModel()->index(0, 0);
-    const QModelIndex a = window.treeModel()->index(0, 0, root);
+    QTreeView *tree = window.browser()->treeView();
+    const QModelIndex root = window.browser()->treeModel()->index(0, 0);
+    const QModelIndex a = window.browser()->treeModel()->index(0, 0, root);
     tree->expand(a);
     tree->collapse(root);
     EXPECT_TRUE(tree->isExpanded(root));
@@ -265,18 +352,18 @@ TEST_F(Browser, PhotoNavigationSkipsOtherSiblings)
         b.save();
     }
     open();
-    ArchiveNode *root = window.selectedNode();
-    TPanelImage *panel = window.panelImage();
-    window.selectNode(root->child(1));
+    ArchiveNode *root = window.browser()->selectedNode();
+    TPanelImage *panel = window.browser()->panelImage();
+    window.browser()->selectNode(root->child(1));
     EXPECT_TRUE(panel->SBtnPrevious->isEnabled());
     EXPECT_TRUE(panel->SBtnNext->isEnabled());
     panel->SBtnNext->click();
-    EXPECT_EQ(window.selectedNode(), root->child(3));
+    EXPECT_EQ(window.browser()->selectedNode(), root->child(3));
     EXPECT_FALSE(panel->SBtnNext->isEnabled());
     EXPECT_TRUE(panel->SBtnPrevious->isEnabled());
     panel->SBtnPrevious->click();
     panel->SBtnPrevious->click();
-    EXPECT_EQ(window.selectedNode(), root->child(0));
+    EXPECT_EQ(window.browser()->selectedNode(), root->child(0));
     EXPECT_FALSE(panel->SBtnPrevious->isEnabled());
     EXPECT_EQ(panel->SBtnCopyImage->toolTip(), QStringLiteral("复制到粘贴板"));
 }
@@ -297,22 +384,22 @@ TEST_F(Browser, LargeFolderIsListedWithoutReadingAndThumbnailsOnlyForPaintedRows
     SetPictureReadObserver([&reads] { ++reads; });
     open();
     window.resize(800, 600);
-    ArchiveNode *folder = window.selectedNode()->child(0);
+    ArchiveNode *folder = window.browser()->selectedNode()->child(0);
 
-    window.selectNode(folder);
-    EXPECT_EQ(window.listModel()->rowCount(), Photos);
+    window.browser()->selectNode(folder);
+    EXPECT_EQ(window.browser()->listModel()->rowCount(), Photos);
     EXPECT_EQ(status().section(u'|', 0, 0), QStringLiteral("文件夹，共有1500个项目"));
-    window.listView()->grab();
+    window.browser()->listView()->grab();
     EXPECT_EQ(reads, 0) << "the details view paints kind icons only";
 
     window.action(QStringLiteral("MnLargeIcom"))->trigger();
-    window.listView()->grab();
+    window.browser()->listView()->grab();
     EXPECT_GT(reads, 0);
     EXPECT_LT(reads, 200) << "only painted rows make thumbnails";
 
     // A painted photo row shows its thumbnail: scaled to 64 wide, centred on white.
     const int firstReads = reads;
-    const QPixmap picture = window.listModel()->data(window.listModel()->index(0, 0), Qt::DecorationRole).value<QPixmap>();
+    const QPixmap picture = window.browser()->listModel()->data(window.browser()->listModel()->index(0, 0), Qt::DecorationRole).value<QPixmap>();
     EXPECT_EQ(reads, firstReads) << "a made thumbnail is kept";
     const QImage shown = picture.toImage();
     const qreal ratio = picture.devicePixelRatio();
@@ -323,7 +410,7 @@ TEST_F(Browser, LargeFolderIsListedWithoutReadingAndThumbnailsOnlyForPaintedRows
     // Switching the style resets the pictures, so they are made again.
     window.action(QStringLiteral("MnSmallIcon"))->trigger();
     EXPECT_EQ(folder->child(0)->info().LargeIndex, -1);
-    window.listView()->grab();
+    window.browser()->listView()->grab();
     EXPECT_GT(reads, firstReads);
     SetPictureReadObserver({});
 }

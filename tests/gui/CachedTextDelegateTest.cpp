@@ -3,8 +3,8 @@
 // current row, with cold and warm layouts, and again after the font changes; and it
 // forgets its layouts when the model resets.
 
-#include "gui/app/CachedTextDelegate.h"
-#include "gui/app/KindIcons.h"
+#include "gui/browser/CachedTextDelegate.h"
+#include "gui/browser/KindIcons.h"
 
 #include <QHeaderView>
 #include <QImage>

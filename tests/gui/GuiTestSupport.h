@@ -4,6 +4,8 @@
 
 #include "ScriptedDialogs.h"
 #include "gui/app/UnitMain.h"
+#include "gui/archive/ArchiveCommands.h"
+#include "gui/browser/ArchiveBrowser.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -46,7 +48,7 @@ inline ScriptedDialogs::DialogScript NameWith(const QString &name)
 inline void OpenArchiveIn(TFmMain &window, ScriptedDialogs &dialogs, const QString &path, const QString &password)
 {
     dialogs.dialogScripts.push_back(LoginWith(password));
-    window.OpenWithPassword(&window, path);
+    window.commands().OpenWithPassword(&window, path);
 }
 
 } // namespace arkelo::test

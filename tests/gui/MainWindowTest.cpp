@@ -49,6 +49,20 @@ TEST(MainWindow, StartsWithArchiveCommandsDisabled)
     EXPECT_EQ(window.statusPanel(3)->width(), 160);
 }
 
+TEST(MainWindow, HelpMenuOrder)
+{
+    test::ScriptedDialogs dialogs;
+    writeIni(QStringLiteral("[General]\nDoNotDisplay=1\n"));
+    TFmMain window;
+    const QMenu *help = window.findChild<QMenu *>(QStringLiteral("MnHelp"));
+    ASSERT_NE(help, nullptr);
+    QStringList entries;
+    for (const QAction *entry : help->actions())
+        entries << (entry->isSeparator() ? QStringLiteral("-") : entry->objectName() + u' ' + entry->text());
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("MnOnlineHelp 在线帮助(&H)"), QStringLiteral("MnAbout 关于(&A)"),
+                                    QStringLiteral("MnWelcome 欢迎使用(&W)"), QStringLiteral("MnCheckforUpdate 检查更新(&C)")}));
+}
+
 TEST(MainWindow, StatusBarToggle)
 {
     test::ScriptedDialogs dialogs;
@@ -138,14 +152,13 @@ TEST(MainWindow, ExitSavesSettingsAndDeletesPngFiles)
     TFmMain window;
     window.show();
     window.resize(640, 480);
-    const int outerWidth = window.frameGeometry().width();
     window.action(QStringLiteral("MnExit"))->trigger();
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/a.png")));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/B.PNG")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/c.jpg")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/sub/d.png")));
-    EXPECT_EQ(SettingsFile().readMain().Width, outerWidth);
+    EXPECT_EQ(SettingsFile().readMain().Width, 640);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "ScriptedDialogs.h"
-#include "gui/app/ItemListView.h"
 #include "gui/app/Settings.h"
 #include "gui/app/UnitMain.h"
+#include "gui/browser/ArchiveBrowser.h"
+#include "gui/browser/ItemListView.h"
 
 #include <QAction>
 #include <QFile>
@@ -75,8 +76,8 @@ TEST(Settings, WindowAppliesScreenAndFolderRules)
     {
         TFmMain window;
         window.show();
-        EXPECT_EQ(window.frameGeometry().width(), screen.width());
-        EXPECT_EQ(window.frameGeometry().height(), screen.height());
+        EXPECT_EQ(window.width(), screen.width());
+        EXPECT_EQ(window.height(), screen.height());
         EXPECT_EQ(treeWidth(window), screen.width() / 3);
     }
     writeIni(QStringLiteral("[General]\nWidth=780\nFolderWidth=600\nDoNotDisplay=1\n"));
@@ -88,7 +89,7 @@ TEST(Settings, WindowAppliesScreenAndFolderRules)
     {
         TFmMain window;
         EXPECT_EQ(treeWidth(window), 80);
-        EXPECT_EQ(window.listView()->viewStyle(), StyleDetails);
+        EXPECT_EQ(window.browser()->listView()->viewStyle(), StyleDetails);
         EXPECT_TRUE(window.action(QStringLiteral("MnDetailed"))->isChecked());
     }
 }
@@ -97,25 +98,27 @@ TEST(Settings, SaveAndLoadRoundTrip)
 {
     test::ScriptedDialogs dialogs;
     writeIni(QStringLiteral("[General]\nDoNotDisplay=1\n"));
-    QSize outer;
     {
         TFmMain window;
         window.resize(700, 500);
         window.show();
-        outer = window.frameGeometry().size();
         window.action(QStringLiteral("MnSmallIcon"))->trigger();  // saves
         window.SaveSettings();
     }
+    // The size without the frame is stored and applied: a window manager frames a window
+    // only after it is shown, so a stored outer size would be applied to the inside and
+    // the window would grow by its frame at every start.
     const MainSettings saved = SettingsFile().readMain();
     EXPECT_TRUE(saved.DoNotDisplay);
     EXPECT_EQ(saved.ListViewStyle, 2);
-    EXPECT_EQ(saved.Width, outer.width());
-    EXPECT_EQ(saved.Height, outer.height());
+    EXPECT_EQ(saved.Width, 700);
+    EXPECT_EQ(saved.Height, 500);
     {
         TFmMain window;
+        EXPECT_EQ(window.size(), QSize(700, 500)) << "applied before the window is framed";
         window.show();
-        EXPECT_EQ(window.frameGeometry().size(), outer) << "the outer size survives a restart unchanged";
-        EXPECT_EQ(window.listView()->viewStyle(), StyleSmallIcon);
+        EXPECT_EQ(window.size(), QSize(700, 500));
+        EXPECT_EQ(window.browser()->listView()->viewStyle(), StyleSmallIcon);
         EXPECT_TRUE(window.action(QStringLiteral("MnSmallIcon"))->isChecked());
     }
     // Booleans are stored as 0 and 1.
@@ -136,11 +139,11 @@ TEST(Settings, HiddenFolderListSavesZeroWidth)
         window.show();
         QAction *folderList = window.action(QStringLiteral("MnFolderList"));
         folderList->trigger();
-        EXPECT_FALSE(window.treeView()->isVisible());
+        EXPECT_FALSE(window.browser()->treeView()->isVisible());
         window.SaveSettings();
         EXPECT_EQ(SettingsFile().readMain().FolderWidth, 0);
         folderList->trigger();
-        EXPECT_TRUE(window.treeView()->isVisible());
+        EXPECT_TRUE(window.browser()->treeView()->isVisible());
         EXPECT_EQ(treeWidth(window), 200);
     }
 }

@@ -7,15 +7,34 @@
 #include "gui/viewers/UnitText.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace arkelo {
+
+bool ConfigureApplication()
+{
+    // No display name: Qt would append it to every caption, and the captions are fixed texts.
+    QApplication::setApplicationName(QStringLiteral("Arkelo"));
+    QApplication::setApplicationVersion(QStringLiteral(ARKELO_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("arkelo"));
+
+    // The interface is Chinese whatever the system's language, so Qt's own texts are too.
+    auto *qtTexts = new QTranslator(QCoreApplication::instance());
+    if (!qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qtTexts;
+        return false;
+    }
+    QCoreApplication::installTranslator(qtTexts);
+    return true;
+}
 
 int RunArkelo(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Arkelo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Arkelo"));
-    QApplication::setApplicationVersion(QStringLiteral(ARKELO_VERSION));
+    ConfigureApplication();
 
     SingleInstance instance;
     if (instance.otherInstanceRunning()) {

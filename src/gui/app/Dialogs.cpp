@@ -14,8 +14,31 @@ QString CaptionText(MsgCaption caption)
     case MsgCaption::Info: return QStringLiteral("信息");
     case MsgCaption::HintInfo: return QStringLiteral("提示信息");
     case MsgCaption::Help: return QStringLiteral("帮助");
+    case MsgCaption::Program: return QStringLiteral("Arkelo");
     }
     return {};
+}
+
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget *owner, MsgCaption caption, MsgIcon icon, const QString &text)
+{
+    auto box = std::make_unique<QMessageBox>(owner);
+    box->setWindowTitle(CaptionText(caption));
+    // Messages carry names and paths from outside.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    if (icon == MsgIcon::Question) {
+        box->setIcon(QMessageBox::Question);
+        box->addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+        QPushButton *no = box->addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+        box->setDefaultButton(no);
+        box->setEscapeButton(no);
+        return box;
+    }
+    box->setIcon(icon == MsgIcon::Warning ? QMessageBox::Warning
+                 : icon == MsgIcon::Error ? QMessageBox::Critical
+                                          : QMessageBox::Information);
+    box->addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    return box;
 }
 
 namespace {
@@ -24,22 +47,9 @@ class StandardDialogs final : public Dialogs {
 public:
     bool message(QWidget *owner, MsgCaption caption, MsgIcon icon, const QString &text) override
     {
-        QMessageBox box(owner);
-        box.setWindowTitle(CaptionText(caption));
-        box.setText(text);
-        if (icon == MsgIcon::Question) {
-            box.setIcon(QMessageBox::Question);
-            QPushButton *yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
-            QPushButton *no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
-            box.setDefaultButton(no);
-            box.setEscapeButton(no);
-            box.exec();
-            return box.clickedButton() == yes;
-        }
-        box.setIcon(icon == MsgIcon::Warning ? QMessageBox::Warning : QMessageBox::Information);
-        box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-        box.exec();
-        return true;
+        const std::unique_ptr<QMessageBox> box = MakeMessageBox(owner, caption, icon, text);
+        box->exec();
+        return icon != MsgIcon::Question || box->buttonRole(box->clickedButton()) == QMessageBox::YesRole;
     }
 
     QString saveFileName(QWidget *owner, const FileRequest &request) override

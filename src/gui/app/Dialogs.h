@@ -6,7 +6,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 namespace arkelo {
@@ -17,10 +20,11 @@ enum class MsgCaption {
     Info,      // "信息"
     HintInfo,  // "提示信息"
     Help,      // "帮助"
+    Program,   // "Arkelo", the caption of errors the program did not foresee a message for
 };
 QString CaptionText(MsgCaption caption);
 
-enum class MsgIcon { Warning, Information, Question };
+enum class MsgIcon { Warning, Information, Question, Error };
 
 // What a file dialog is asked for. Filters are in Qt's form ("加密档案 (*.lkbx)").
 struct FileRequest {
@@ -52,6 +56,10 @@ public:
     static void install(Dialogs *dialogs);
 };
 
+// The box the standard implementation shows: the caption exactly as given, the text as
+// plain text, Yes and No (No the default) for a question, else OK.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget *owner, MsgCaption caption, MsgIcon icon, const QString &text);
+
 inline void ShowWarning(QWidget *owner, MsgCaption caption, const QString &text)
 {
     Dialogs::current().message(owner, caption, MsgIcon::Warning, text);
@@ -59,6 +67,10 @@ inline void ShowWarning(QWidget *owner, MsgCaption caption, const QString &text)
 inline void ShowInformation(QWidget *owner, MsgCaption caption, const QString &text)
 {
     Dialogs::current().message(owner, caption, MsgIcon::Information, text);
+}
+inline void ShowError(QWidget *owner, const QString &text)
+{
+    Dialogs::current().message(owner, MsgCaption::Program, MsgIcon::Error, text);
 }
 inline bool AskYesNo(QWidget *owner, MsgCaption caption, const QString &text)
 {

@@ -1,6 +1,6 @@
 #include "UnitAbout.h"
 
-#include "KindIcons.h"
+#include "gui/browser/KindIcons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,38 +1,31 @@
 #pragma once
 
-// TFmMain: the main window. It owns the open archive (file name, password, folder tree),
-// runs the menus and their enablement, the view settings, the status bar, the welcome
-// dialog and the start-up timer, and saves its settings and cleans up on exit.
+// TFmMain: the main window, a frame around the archive browser (which holds the open
+// archive). It runs the menus and their enablement, wiring them to the archive commands and
+// the viewer windows, the view settings, the status bar, the welcome dialog and the start-up
+// timer, and saves its settings and cleans up on exit.
 
-#include "ItemListModel.h"
 #include "Settings.h"
 
-#include <QFrame>
 #include <QMainWindow>
 #include <QString>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QLabel;
-class QModelIndex;
 class QMenu;
-class QSplitter;
-class QStackedWidget;
 class QTimer;
-class QTreeView;
 
 namespace arkelo {
 
-class ArchiveNode;
+class ArchiveCommands;
 class InstallReport;
-class NodeTreeModel;
+class NodeHandle;
+class TArchiveBrowser;
 class TFmImage;
 class TFmPlayer;
-class TItemListView;
-class TPanelImage;
-class TPanelText;
-class TPanelVideo;
 
 class TFmMain final : public QMainWindow {
     Q_OBJECT
@@ -50,22 +43,8 @@ public:
     // The enablement rule of the archive commands.
     void UpdateCommandStates();
 
-    const QString &archiveFileName() const { return m_archive.fileName; }
-    bool archiveOpen() const { return !m_archive.fileName.isEmpty(); }
-    NodeTreeModel *treeModel() const { return m_treeModel; }
-    ItemListModel *listModel() const { return m_listModel; }
-    // The tree's selected node, or nullptr.
-    ArchiveNode *selectedNode() const;
-    void selectNode(const ArchiveNode *node);
-
-    // Controls, for the program's own tools and tests.
-    QTreeView *treeView() const { return TreeView1; }
-    TItemListView *listView() const { return ListView1; }
-    QStackedWidget *rightArea() const { return m_rightArea; }
-    TPanelImage *panelImage() const { return PanelImage; }
-    TPanelVideo *panelVideo() const { return PanelVideo; }
-    TPanelText *panelText() const { return PanelText; }
-    QWidget *panelOther() const { return PanelOther; }
+    TArchiveBrowser *browser() const { return m_browser; }
+    ArchiveCommands &commands() const { return *m_commands; }
     QLabel *statusPanel(int index) const { return m_statusPanels[static_cast<size_t>(index)]; }
     QAction *action(const QString &objectName) const;
     QTimer *welcomeTimer() const { return TimerWelcome; }
@@ -74,16 +53,9 @@ public:
     // Deletes the *.png files directly inside `folder` (letter case ignored, no sub-folders).
     static void DeletePngFiles(const QString &folder);
 
-    // The create and open sequences of the menus and the welcome dialog; true when the
-    // create dialog or the password dialog was confirmed.
-    bool RunCreateSequence(QWidget *owner, bool clearFileName);
-    bool RunOpenSequence(QWidget *owner, bool clearFileName);
-    // The password prompt for `path` and, when confirmed, the open.
-    bool OpenWithPassword(QWidget *owner, const QString &path);
-    // Close sequence.
+    // Close sequence: the viewer windows close and let go of their nodes, then the browser
+    // forgets the archive.
     void MnCloseEncryptedArchivesClick();
-    void MnNewFolderClick();
-    void MnRenameClick();
 
     // Menu commands.
     void MnWelcomeClick();
@@ -95,60 +67,29 @@ public:
     void MnStatusbarClick();
     void MnFolderListClick();
 
-    // Archive browser.
-    void TreeView1Change(ArchiveNode *node);
-    void ListView1SelectItem();
-    void ListView1DblClick();
-    void TreeView1DblClick(const QModelIndex &index);
-    void SetImageBtnEnabled();
-    void SBtnPreviousClick();
-    void SBtnNextClick();
-    void PlaySelectedNode();
-
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildMenus();
-    void buildClientArea();
     void buildStatusBar();
     void TimerWelcomeTimer();
-    void SetArchivePaint(bool open);
     void CheckViewStyleItem();
-    void ClearStatusPanels();
-    void LoadArchiveIntoTree();
     void SetArchiveCommandsEnabled(bool open);
-    void ShowRightPanel(QWidget *panel);
-    void ShowPhoto(const TFileInfo &info);
-    void ShowText(const TFileInfo &info);
-    void ViewSelectedPhoto();
-    void SelectSiblingPhoto(bool forward);
-    bool treeHasFocus() const;
+    void PlayNode(const NodeHandle &node);
+    void ViewPhoto(const NodeHandle &node);
 
     // State
-    OpenArchive m_archive;
-    QString m_newArchiveFolder;
-    QString m_createFileName;
-    QString m_openFileName;
     QString m_firstArgument;
     MainSettings m_settings;
     SettingsFile m_settingsFile;
     QString m_appDataFolder;
     QString m_executableFolder;
     QString m_mediaFolder;
-    int m_hiddenTreeWidth = 0;
 
     // Controls
-    QSplitter *Splitter1 = nullptr;
-    QTreeView *TreeView1 = nullptr;
-    QStackedWidget *m_rightArea = nullptr;
-    TItemListView *ListView1 = nullptr;
-    NodeTreeModel *m_treeModel = nullptr;
-    ItemListModel *m_listModel = nullptr;
-    TPanelImage *PanelImage = nullptr;
-    TPanelVideo *PanelVideo = nullptr;
-    TPanelText *PanelText = nullptr;
-    QFrame *PanelOther = nullptr;
+    TArchiveBrowser *m_browser = nullptr;
+    std::unique_ptr<ArchiveCommands> m_commands;
     std::array<QLabel *, 4> m_statusPanels{};
     QTimer *TimerWelcome = nullptr;
     InstallReport *m_installReport = nullptr;

@@ -32,7 +32,6 @@ TFmNewArchive::TFmNewArchive(QWidget *parent)
     LEditFilename = new QLineEdit(this);
     LEditFilename->setObjectName(QStringLiteral("LEditFilename"));
     LEditFilename->setReadOnly(true);
-    LEditFilename->setMaxLength(255);
     BtnSaveAs = new QPushButton(QStringLiteral("另存为..."), this);
     BtnSaveAs->setObjectName(QStringLiteral("BtnSaveAs"));
     BtnSaveAs->setAutoDefault(false);
@@ -88,12 +87,14 @@ TFmNewArchive::TFmNewArchive(QWidget *parent)
 
 void TFmNewArchive::setFileName(const QString &path)
 {
+    // The field only shows the path: a line edit cuts what exceeds its maximum length.
+    m_fileName = path;
     LEditFilename->setText(path);
 }
 
 QString TFmNewArchive::fileName() const
 {
-    return LEditFilename->text();
+    return m_fileName;
 }
 
 QString TFmNewArchive::password() const

@@ -35,6 +35,8 @@ private:
     void BtnSaveAsClick();
     void BtnOkClick();
     void CheckBoxShowPswdClick();
+
+    QString m_fileName;
 };
 
 } // namespace arkelo

@@ -2,6 +2,7 @@
 
 #include "core/archive/ArchiveFile.h"
 #include "gui/app/Dialogs.h"
+#include "gui/app/PlainText.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -44,8 +45,9 @@ TFmLogin::TFmLogin(const QString &archiveFileName, QWidget *parent)
     QPalette labelPalette = LabelFileName->palette();
     labelPalette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xFF));
     LabelFileName->setPalette(labelPalette);
+    LabelFileName->setTextFormat(Qt::PlainText);
     LabelFileName->setText(wrappablePath(archiveFileName, LabelFileName->fontMetrics()));
-    LabelFileName->setToolTip(archiveFileName);
+    LabelFileName->setToolTip(PlainToolTip(archiveFileName));
 
     EditPassword = new QLineEdit(this);
     EditPassword->setObjectName(QStringLiteral("EditPassword"));

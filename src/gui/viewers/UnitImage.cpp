@@ -10,10 +10,16 @@ TFmImage::TFmImage(QWidget *parent)
     resize(800, 600);
 }
 
-void TFmImage::SetImage(ArchiveNode *node)
+void TFmImage::SetImage(const NodeHandle &node)
 {
     FNode = node;
-    setWindowTitle(node ? node->name() : QStringLiteral("Arkelo"));
+    const ArchiveNode *shown = FNode.get();
+    setWindowTitle(shown ? shown->name() : QStringLiteral("Arkelo"));
+}
+
+void TFmImage::clearNode()
+{
+    SetImage({});
 }
 
 } // namespace arkelo

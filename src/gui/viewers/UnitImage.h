@@ -3,7 +3,7 @@
 // The photo viewer window. It lives from start to exit and only hides when closed; the
 // viewing itself arrives with the viewer's own work.
 
-#include "core/archive/ArchiveTree.h"
+#include "gui/browser/NodeHandle.h"
 
 #include <QWidget>
 
@@ -15,11 +15,14 @@ public:
     explicit TFmImage(QWidget *parent = nullptr);
 
     // Shows the photo of `node` (a tree node of the main window).
-    void SetImage(ArchiveNode *node);
-    ArchiveNode *node() const { return FNode; }
+    void SetImage(const NodeHandle &node);
+    // The shown photo's node; nullptr once the archive closed.
+    ArchiveNode *node() const { return FNode.get(); }
+    // Lets go of the node when its archive closes.
+    void clearNode();
 
 private:
-    ArchiveNode *FNode = nullptr;
+    NodeHandle FNode;
 };
 
 } // namespace arkelo

@@ -10,11 +10,17 @@ TFmPlayer::TFmPlayer(QWidget *parent)
     resize(640, 480);
 }
 
-void TFmPlayer::PlayNode(ArchiveNode *node, const QString &password)
+void TFmPlayer::PlayNode(const NodeHandle &node, const QString &password)
 {
     FPlayNode = node;
     Q_UNUSED(password);
-    setWindowTitle(node ? node->name() : QStringLiteral("Arkelo"));
+    const ArchiveNode *playing = FPlayNode.get();
+    setWindowTitle(playing ? playing->name() : QStringLiteral("Arkelo"));
+}
+
+void TFmPlayer::clearNode()
+{
+    PlayNode({}, {});
 }
 
 } // namespace arkelo

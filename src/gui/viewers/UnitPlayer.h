@@ -3,7 +3,7 @@
 // The player window. It lives from start to exit and only hides when closed; playback
 // arrives with the player's own work.
 
-#include "core/archive/ArchiveTree.h"
+#include "gui/browser/NodeHandle.h"
 
 #include <QWidget>
 
@@ -15,11 +15,14 @@ public:
     explicit TFmPlayer(QWidget *parent = nullptr);
 
     // Plays the video or audio item `node` with the archive's password.
-    void PlayNode(ArchiveNode *node, const QString &password);
-    ArchiveNode *node() const { return FPlayNode; }
+    void PlayNode(const NodeHandle &node, const QString &password);
+    // The playing item's node; nullptr once the archive closed.
+    ArchiveNode *node() const { return FPlayNode.get(); }
+    // Lets go of the node when its archive closes.
+    void clearNode();
 
 private:
-    ArchiveNode *FPlayNode = nullptr;
+    NodeHandle FPlayNode;
 };
 
 } // namespace arkelo

@@ -41,7 +41,8 @@ class TPanelImage final : public QFrame {
 public:
     explicit TPanelImage(QWidget *parent = nullptr);
 
-    // The photo as decoded; rotation and copying work on it.
+    // The photo as decoded; rotation, copying and viewing work on it, and are disabled
+    // while it is null.
     void setImage(const QImage &image);
     const QImage &image() const { return m_image; }
     void rotate(bool clockwise);

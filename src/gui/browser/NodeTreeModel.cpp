@@ -2,6 +2,7 @@
 
 #include "ItemReaders.h"
 #include "KindIcons.h"
+#include "gui/app/PlainText.h"
 
 namespace arkelo {
 
@@ -25,6 +26,7 @@ QModelIndex NodeTreeModel::indexOf(const ArchiveNode *node) const
 NodeTableLoad NodeTreeModel::load(const QString &archiveFileName, const QString &password)
 {
     beginResetModel();
+    ++m_generation;
     m_folderSizes.clear();
     NodeTableLoad result = LoadNodeTable(m_tree, archiveFileName, password);
     if (result.ok() && m_tree.root())
@@ -36,6 +38,7 @@ NodeTableLoad NodeTreeModel::load(const QString &archiveFileName, const QString 
 void NodeTreeModel::adopt(ArchiveTree tree)
 {
     beginResetModel();
+    ++m_generation;
     m_folderSizes.clear();
     m_tree = std::move(tree);
     endResetModel();
@@ -44,6 +47,7 @@ void NodeTreeModel::adopt(ArchiveTree tree)
 void NodeTreeModel::clear()
 {
     beginResetModel();
+    ++m_generation;
     m_folderSizes.clear();
     m_tree.clear();
     endResetModel();
@@ -108,8 +112,9 @@ QVariant NodeTreeModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return node->name();
+    case Qt::ToolTipRole:
+        return PlainToolTip(node->name());
     case Qt::DecorationRole: {
         const int kind = node->imageIndex();
         return m_icons[size_t(kind >= 0 && kind < int(m_icons.size()) ? kind : 6)];

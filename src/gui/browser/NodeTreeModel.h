@@ -34,6 +34,9 @@ public:
     ArchiveNode *addNode(ArchiveNode *parent, const QString &name, const TFileInfo &info);
     // The node's name or record changed.
     void nodeChanged(const ArchiveNode *node);
+    // Changes whenever the nodes are released or replaced (load, adopt, clear): a node
+    // taken under one generation is freed or foreign under any other.
+    quint64 generation() const { return m_generation; }
 
     // FolderEncryptSize of `node`. Totals are kept until the tree changes through this model;
     // the root's comes with the load.
@@ -50,6 +53,7 @@ private:
     ArchiveTree m_tree;
     std::array<QIcon, 7> m_icons;
     mutable QHash<const ArchiveNode *, int64_t> m_folderSizes;
+    quint64 m_generation = 0;
 };
 
 } // namespace arkelo

@@ -112,15 +112,24 @@ TPanelImage::TPanelImage(QWidget *parent)
     connect(copy, &QAction::triggered, this, [this] { CopyBitmapToClipboard(m_image); });
     connect(view, &QAction::triggered, this, &TPanelImage::viewRequested);
     connect(decrypt, &QAction::triggered, this, &TPanelImage::decryptRequested);
-    connect(ImagePhoto, &TPictureBox::doubleClicked, this, &TPanelImage::viewRequested);
+    connect(ImagePhoto, &TPictureBox::doubleClicked, this, [this] {
+        if (!m_image.isNull())
+            Q_EMIT viewRequested();
+    });
     connect(ImagePhoto, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenuImage->popup(ImagePhoto->mapToGlobal(pos)); });
+    setImage({});
 }
 
 void TPanelImage::setImage(const QImage &image)
 {
     m_image = image;
     ImagePhoto->setPixmap(QPixmap::fromImage(image));
+    // Without a picture there is nothing to view, turn or copy.
+    for (QToolButton *button : {SBtnRotateCounterclockwise, SBtnRotateClockwise, SBtnCopyImage})
+        button->setEnabled(!image.isNull());
+    for (QAction *entry : PopupMenuImage->actions())
+        entry->setEnabled(!image.isNull() || entry->objectName() == u"MnDecryptImage");
 }
 
 void TPanelImage::rotate(bool clockwise)

@@ -1,0 +1,56 @@
+# What `cmake --install` puts where (DESTDIR staging works too). The programs live in a
+# folder of their own, so that the media pack folder LibAV can stay beside them as the
+# program expects; the bin folder links to them.
+include(GNUInstallDirs)
+
+set(ARKELO_PROGRAM_DIR "${CMAKE_INSTALL_LIBDIR}/arkelo")
+set(arkelo_programs lkbx)
+if(ARKELO_BUILD_GUI)
+  list(APPEND arkelo_programs arkelo)
+endif()
+
+install(TARGETS ${arkelo_programs} RUNTIME DESTINATION "${ARKELO_PROGRAM_DIR}")
+file(RELATIVE_PATH arkelo_link_target "/${CMAKE_INSTALL_BINDIR}" "/${ARKELO_PROGRAM_DIR}")
+install(CODE "
+  foreach(program ${arkelo_programs})
+    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    message(STATUS \"Installing: \${link}\")
+    file(CREATE_LINK \"${arkelo_link_target}/\${program}\" \"\${link}\" SYMBOLIC)
+  endforeach()
+")
+
+if(NOT ARKELO_BUILD_GUI)
+  return()
+endif()
+
+# The media pack, when one was built or put beside the program.
+install(DIRECTORY "$<TARGET_FILE_DIR:arkelo>/LibAV" DESTINATION "${ARKELO_PROGRAM_DIR}"
+        USE_SOURCE_PERMISSIONS OPTIONAL)
+
+# Desktop integration: the launcher, the .lkbx file type and the icons.
+install(FILES desktop/arkelo.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES desktop/arkelo-mime.xml DESTINATION "${CMAKE_INSTALL_DATADIR}/mime/packages" RENAME arkelo.xml)
+install(FILES desktop/arkelo.svg DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+install(FILES desktop/application-x-arkelo-archive.svg
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes")
+
+# Installed straight onto a system, the desktop learns of the new type at once; a staged
+# install leaves that to the package's own triggers.
+install(CODE "
+  if(NOT \"\$ENV{DESTDIR}\")
+    set(share \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}\")
+    find_program(update_mime update-mime-database)
+    find_program(update_desktop update-desktop-database)
+    find_program(update_icons gtk-update-icon-cache)
+    if(update_mime)
+      execute_process(COMMAND \"\${update_mime}\" \"\${share}/mime\")
+    endif()
+    if(update_desktop)
+      execute_process(COMMAND \"\${update_desktop}\" -q \"\${share}/applications\")
+    endif()
+    if(update_icons)
+      execute_process(COMMAND \"\${update_icons}\" -q -t \"\${share}/icons/hicolor\")
+    endif()
+  endif()
+")

@@ -1,0 +1,162 @@
+#include "ArchiveCommands.h"
+
+#include "UnitCreateEncryptedArchive.h"
+#include "UnitLogin.h"
+#include "UnitNewFolder.h"
+#include "UnitRename.h"
+#include "core/archive/ArchiveFormat.h"
+#include "core/archive/NameRules.h"
+#include "core/archive/NodeName.h"
+#include "core/archive/NodeTable.h"
+#include "gui/app/Dialogs.h"
+#include "gui/browser/ArchiveBrowser.h"
+#include "gui/browser/ItemListView.h"
+#include "gui/browser/NodeTreeModel.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace arkelo {
+
+bool SaveNodeTableOrReport(QWidget *owner, ArchiveTree &tree, const QString &archiveFileName)
+{
+    const ArchiveError error = SaveNodeTable(tree, archiveFileName);
+    if (error)
+        ShowError(owner, QStringLiteral("保存加密档案的文件列表失败。\n\n加密档案文件名: %1\n原因: %2").arg(archiveFileName, error.message));
+    return error.ok();
+}
+
+ArchiveCommands::ArchiveCommands(TArchiveBrowser &browser, QWidget *window, Hooks hooks)
+    : m_browser(browser), m_window(window), m_hooks(std::move(hooks))
+{
+}
+
+bool ArchiveCommands::RunCreateSequence(QWidget *owner, bool clearFileName)
+{
+    if (m_newArchiveFolder.isEmpty() || !QFileInfo(m_newArchiveFolder).isDir())
+        m_newArchiveFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (clearFileName)
+        m_createFileName.clear();
+    const QString chosen = Dialogs::current().saveFileName(owner, TFmNewArchive::saveRequest(m_newArchiveFolder, m_createFileName));
+    if (chosen.isEmpty())
+        return false;
+    m_createFileName = QFileInfo(chosen).fileName();
+    m_newArchiveFolder = QFileInfo(chosen).absolutePath();
+
+    TFmNewArchive dialog(owner);
+    dialog.setFileName(chosen);
+    if (Dialogs::current().exec(dialog) != QDialog::Accepted)
+        return false;
+
+    m_hooks.closeArchive();
+    LoadArchive(dialog.fileName(), dialog.password());
+    return true;
+}
+
+bool ArchiveCommands::RunOpenSequence(QWidget *owner, bool clearFileName)
+{
+    if (clearFileName)
+        m_openFileName.clear();
+    const FileRequest request{QString(), QStringLiteral("加密档案 (*.lkbx)"), QStringLiteral("lkbx"),
+                              QString(), m_openFileName};
+    const QString chosen = Dialogs::current().openFileName(owner, request);
+    if (chosen.isEmpty())
+        return false;
+    m_openFileName = chosen;
+    return OpenWithPassword(owner, chosen);
+}
+
+bool ArchiveCommands::OpenWithPassword(QWidget *owner, const QString &path)
+{
+    TFmLogin login(path, owner);
+    if (Dialogs::current().exec(login) != QDialog::Accepted)
+        return false;
+    m_hooks.closeArchive();
+    LoadArchive(path, login.password());
+    return true;
+}
+
+void ArchiveCommands::LoadArchive(const QString &fileName, const QString &password)
+{
+    if (!m_browser.loadArchive(fileName, password)) {
+        m_hooks.closeArchive();
+        ShowWarning(m_window, MsgCaption::Hint, QStringLiteral("打开加密档案失败。"));
+        return;
+    }
+    m_hooks.archiveOpened();
+}
+
+void ArchiveCommands::MnNewFolderClick()
+{
+    ArchiveNode *selected = m_browser.selectedNode();
+    if (!selected)
+        return;
+    NodeTreeModel *treeModel = m_browser.treeModel();
+    const int nodes = treeModel->tree().nodeCount();
+    if (nodes >= MaxArchiveNodes) {
+        ShowWarning(m_window, MsgCaption::Hint,
+                    QStringLiteral("加密档案里的文件总数不能超过%1个，已经有%2个文件了。").arg(MaxArchiveNodes).arg(nodes));
+        return;
+    }
+    ArchiveNode *parent = selected->isItem() ? selected->parent() : selected;
+    if (!parent)
+        return;
+
+    TFmNewFolder dialog(m_window);
+    for (int row = 0; row < parent->childCount(); ++row)
+        dialog.addTakenName(parent->child(row)->name());
+    if (Dialogs::current().exec(dialog) != QDialog::Accepted)
+        return;
+
+    const QString name = FolderNameFromText(dialog.name());
+    TFileInfo record = NewFolderRecord();
+    if (const ArchiveError error = EncodeNodeName(name, record, m_browser.archive().password)) {
+        ShowWarning(m_window, MsgCaption::Hint, error.message);
+        return;
+    }
+    ArchiveNode *folder = treeModel->addNode(parent, name, record);
+    m_browser.selectNode(folder);
+    SaveNodeTableOrReport(m_window, treeModel->tree(), m_browser.archive().fileName);
+}
+
+void ArchiveCommands::MnRenameClick()
+{
+    ArchiveNode *node = nullptr;
+    int listRow = -1;
+    ItemListModel *listModel = m_browser.listModel();
+    TFmRename dialog(m_window);
+    if (m_browser.treeHasFocus() && m_browser.selectedNode()) {
+        node = m_browser.selectedNode();
+        dialog.setName(node->name());
+    } else if (m_browser.listHasFocus() && m_browser.listView()->selectedRows().size() == 1) {
+        listRow = m_browser.listView()->selectedRows().front();
+        node = listModel->nodeAt(listRow);
+        const ArchiveNode *folder = m_browser.selectedNode();
+        if (!node || !folder)
+            return;
+        for (int row = 0; row < folder->childCount(); ++row)
+            if (folder->child(row) != node)
+                dialog.addTakenName(folder->child(row)->name());
+        dialog.setName(listModel->data(listModel->index(listRow, ItemListModel::ColumnName)).toString());
+    } else {
+        return;
+    }
+    dialog.FOldFileName = node->name();
+    if (Dialogs::current().exec(dialog) != QDialog::Accepted)
+        return;
+
+    const QString newName = dialog.name();
+    if (IsSameName(newName, node->name()))
+        return;
+    if (const ArchiveError error = EncodeNodeName(newName, node->info(), m_browser.archive().password)) {
+        ShowWarning(m_window, MsgCaption::Hint, error.message);
+        return;
+    }
+    node->setName(newName);
+    m_browser.treeModel()->nodeChanged(node);
+    if (listRow >= 0)
+        listModel->rowChanged(listRow);
+    SaveNodeTableOrReport(m_window, m_browser.treeModel()->tree(), m_browser.archive().fileName);
+}
+
+} // namespace arkelo

@@ -1,0 +1,52 @@
+#pragma once
+
+// The archive commands of the main window's menus, the welcome dialog and the start-up
+// timer: the create and open sequences, new folder and rename. They work on the browser's
+// open archive; closing it is the main window's (it also closes the viewer windows), so the
+// sequences call back for that.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace arkelo {
+
+class ArchiveTree;
+class TArchiveBrowser;
+
+// SaveNodeTable, and when it fails the error box with the archive's file name and the
+// reason; the tree in memory keeps its change either way. True when written.
+bool SaveNodeTableOrReport(QWidget *owner, ArchiveTree &tree, const QString &archiveFileName);
+
+class ArchiveCommands {
+public:
+    struct Hooks {
+        std::function<void()> closeArchive;   // the close sequence
+        std::function<void()> archiveOpened;  // after a successful load
+    };
+
+    // `window` owns the command dialogs and the messages of new folder and rename.
+    ArchiveCommands(TArchiveBrowser &browser, QWidget *window, Hooks hooks);
+
+    // True when the create dialog or the password dialog was confirmed.
+    bool RunCreateSequence(QWidget *owner, bool clearFileName);
+    bool RunOpenSequence(QWidget *owner, bool clearFileName);
+    // The password prompt for `path` and, when confirmed, the open.
+    bool OpenWithPassword(QWidget *owner, const QString &path);
+    void MnNewFolderClick();
+    void MnRenameClick();
+
+private:
+    void LoadArchive(const QString &fileName, const QString &password);
+
+    TArchiveBrowser &m_browser;
+    QWidget *m_window;
+    Hooks m_hooks;
+    QString m_newArchiveFolder;
+    QString m_createFileName;
+    QString m_openFileName;
+};
+
+} // namespace arkelo

@@ -1,0 +1,414 @@
+#include "ArchiveBrowser.h"
+
+#include "BrowserTexts.h"
+#include "CachedTextDelegate.h"
+#include "ItemListView.h"
+#include "ItemReaders.h"
+#include "NodeTreeModel.h"
+#include "PictureLoader.h"
+#include "PreviewPanels.h"
+#include "gui/app/Dialogs.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace arkelo {
+
+namespace {
+
+// The nearest photo among the node's siblings in one direction, or nullptr.
+ArchiveNode *siblingPhoto(const ArchiveNode *node, bool forward)
+{
+    const ArchiveNode *parent = node->parent();
+    if (!parent)
+        return nullptr;
+    for (int row = node->row() + (forward ? 1 : -1); row >= 0 && row < parent->childCount(); row += forward ? 1 : -1) {
+        ArchiveNode *sibling = parent->child(row);
+        if (sibling->imageIndex() == int32_t(ItemKind::Photo))
+            return sibling;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TArchiveBrowser::TArchiveBrowser(QWidget *parent)
+    : QSplitter(Qt::Horizontal, parent)
+{
+    setObjectName(QStringLiteral("Splitter1"));
+    setChildrenCollapsible(false);
+
+    m_treeModel = new NodeTreeModel(this);
+    TreeView1 = new QTreeView(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setModel(m_treeModel);
+    // The folder tree and the details list show the same names, so they share one
+    // delegate and its layouts; neither view edits, which is where sharing would bite.
+    auto *rowDelegate = new CachedTextDelegate(this);
+    rowDelegate->watch(m_treeModel);
+    TreeView1->setItemDelegate(rowDelegate);
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    TreeView1->setUniformRowHeights(true);
+    TreeView1->setRootIsDecorated(false);
+    TreeView1->setExpandsOnDoubleClick(true);
+    TreeView1->setIconSize(QSize(20, 20));
+    TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    TreeView1->setFrameShape(QFrame::StyledPanel);
+
+    m_rightArea = new QStackedWidget(this);
+    m_rightArea->setObjectName(QStringLiteral("RightArea"));
+    m_listModel = new ItemListModel(m_archive, this);
+    ListView1 = new TItemListView(m_rightArea);
+    ListView1->setModel(m_listModel);
+    rowDelegate->watch(m_listModel);
+    ListView1->detailsView()->setItemDelegate(rowDelegate);
+    PanelImage = new TPanelImage(m_rightArea);
+    PanelVideo = new TPanelVideo(m_rightArea);
+    PanelText = new TPanelText(m_rightArea);
+    PanelOther = new QFrame(m_rightArea);
+    PanelOther->setObjectName(QStringLiteral("PanelOther"));
+    PanelOther->setFrameShape(QFrame::Panel);
+    PanelOther->setFrameShadow(QFrame::Sunken);
+    for (QWidget *panel : {static_cast<QWidget *>(ListView1), static_cast<QWidget *>(PanelImage),
+                           static_cast<QWidget *>(PanelVideo), static_cast<QWidget *>(PanelText), static_cast<QWidget *>(PanelOther)})
+        m_rightArea->addWidget(panel);
+
+    addWidget(TreeView1);
+    addWidget(m_rightArea);
+    setStretchFactor(0, 0);
+    setStretchFactor(1, 1);
+
+    connect(TreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (ArchiveNode *node = m_treeModel->nodeAt(current))
+                    TreeView1Change(node);
+            });
+    connect(TreeView1, &QTreeView::doubleClicked, this, &TArchiveBrowser::TreeView1DblClick);
+    // The archive root stays expanded.
+    connect(TreeView1, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
+        if (!index.parent().isValid() && index.row() == 0)
+            TreeView1->expand(index);
+    });
+    connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        Q_EMIT contextMenuRequested(TreeView1->viewport()->mapToGlobal(pos));
+    });
+    connect(ListView1, &TItemListView::contextMenuRequested, this, &TArchiveBrowser::contextMenuRequested);
+    connect(ListView1, &TItemListView::selectionChanged, this, &TArchiveBrowser::ListView1SelectItem);
+    connect(ListView1, &TItemListView::rowDoubleClicked, this, &TArchiveBrowser::ListView1DblClick);
+    connect(PanelImage, &TPanelImage::previousRequested, this, &TArchiveBrowser::SBtnPreviousClick);
+    connect(PanelImage, &TPanelImage::nextRequested, this, &TArchiveBrowser::SBtnNextClick);
+    connect(PanelImage, &TPanelImage::viewRequested, this, &TArchiveBrowser::ViewSelectedPhoto);
+    connect(PanelVideo, &TPanelVideo::playRequested, this, &TArchiveBrowser::PlaySelectedNode);
+
+    setArchivePaint(false);
+}
+
+void TArchiveBrowser::setStatusPanels(const std::array<QLabel *, 4> &panels)
+{
+    m_statusPanels = panels;
+}
+
+bool TArchiveBrowser::loadArchive(const QString &fileName, const QString &password)
+{
+    m_archive = {fileName, password};
+    if (!m_treeModel->load(m_archive.fileName, m_archive.password).ok())
+        return false;
+    setArchivePaint(true);
+    const QModelIndex root = m_treeModel->index(0, 0);
+    if (root.isValid()) {
+        TreeView1->expand(root);
+        TreeView1->setCurrentIndex(root);
+    }
+    return true;
+}
+
+void TArchiveBrowser::closeArchive()
+{
+    m_listModel->clear();
+    m_treeModel->clear();
+    PanelText->clear();
+    PanelImage->setImage({});
+    // The password leaves memory with the archive.
+    m_archive.password.fill(QChar(0));
+    m_archive = {};
+    clearStatusPanels();
+    setArchivePaint(false);
+}
+
+ArchiveNode *TArchiveBrowser::selectedNode() const
+{
+    return m_treeModel->nodeAt(TreeView1->currentIndex());
+}
+
+void TArchiveBrowser::selectNode(const ArchiveNode *node)
+{
+    const QModelIndex index = m_treeModel->indexOf(node);
+    TreeView1->setCurrentIndex(index);
+    TreeView1->scrollTo(index);
+}
+
+bool TArchiveBrowser::treeHasFocus() const
+{
+    // While a menu is open the window remembers which control had the focus.
+    return window()->focusWidget() == TreeView1;
+}
+
+bool TArchiveBrowser::listHasFocus() const
+{
+    return ListView1->ownsFocusOf(window());
+}
+
+void TArchiveBrowser::setViewStyle(int style)
+{
+    ListView1->setViewStyle(style);
+    using Mode = ItemListModel::PictureMode;
+    m_listModel->setPictureMode(ListView1->viewStyle() == StyleLargeIcon   ? Mode::Large
+                                : ListView1->viewStyle() == StyleSmallIcon ? Mode::Small
+                                                                           : Mode::KindIcon);
+    m_listModel->InitNodeImageState();
+}
+
+int TArchiveBrowser::viewStyle() const
+{
+    return ListView1->viewStyle();
+}
+
+void TArchiveBrowser::setFolderListShown(bool shown)
+{
+    const QList<int> widths = sizes();
+    if (!shown) {
+        m_hiddenTreeWidth = widths.value(0);
+        TreeView1->hide();
+    } else {
+        TreeView1->show();
+        const int total = widths.value(0) + widths.value(1);
+        setSizes({m_hiddenTreeWidth, std::max(0, total - m_hiddenTreeWidth)});
+    }
+}
+
+int TArchiveBrowser::folderWidth() const
+{
+    return TreeView1->isHidden() ? 0 : sizes().value(0);
+}
+
+void TArchiveBrowser::setFolderWidth(int width, int totalWidth)
+{
+    setSizes({width, std::max(0, totalWidth - width)});
+}
+
+void TArchiveBrowser::setArchivePaint(bool open)
+{
+    const QColor colour = open ? palette().color(QPalette::Base) : palette().color(QPalette::Button);
+    SetViewportBase(TreeView1, colour);
+    ListView1->setBaseColour(colour);
+    if (!open || !selectedNode() || !selectedNode()->isItem())
+        m_rightArea->setCurrentWidget(ListView1);
+}
+
+void TArchiveBrowser::clearStatusPanels()
+{
+    for (int panel = 0; panel < 4; ++panel)
+        setStatus(panel, {});
+}
+
+void TArchiveBrowser::setStatus(int panel, const QString &text)
+{
+    if (QLabel *label = m_statusPanels[size_t(panel)])
+        label->setText(text);
+}
+
+void TArchiveBrowser::showRightPanel(QWidget *panel)
+{
+    m_rightArea->setCurrentWidget(panel);
+}
+
+void TArchiveBrowser::TreeView1Change(ArchiveNode *node)
+{
+    clearStatusPanels();
+    ListView1->clearSelection();
+    m_listModel->setRowsShown(false);
+    m_listModel->InitNodeImageState();
+    const int32_t kind = node->imageIndex();
+    const TFileInfo &info = node->info();
+    switch (kind) {
+    case int32_t(ItemKind::ArchiveRoot):
+    case int32_t(ItemKind::Folder): {
+        setStatus(0, QStringLiteral("文件夹，共有%1个项目").arg(node->childCount()));
+        setStatus(1, SizeText(m_treeModel->folderEncryptSize(node)));
+        std::vector<ArchiveNode *> children;
+        children.reserve(size_t(node->childCount()));
+        for (int row = 0; row < node->childCount(); ++row)
+            children.push_back(node->child(row));
+        m_listModel->setNodes(std::move(children));
+        showRightPanel(ListView1);
+        if (node->childCount() > 0)
+            ListView1->scrollToRow(0);
+        break;
+    }
+    case int32_t(ItemKind::Video):
+    case int32_t(ItemKind::Audio):
+        setStatus(0, kind == int32_t(ItemKind::Video) ? QStringLiteral("视频文件") : QStringLiteral("音频文件"));
+        if (kind == int32_t(ItemKind::Video))
+            setStatus(2, PictureSizeText(info.ImageWidth, info.ImageHeight));
+        setStatus(1, SizeText(info.FileSize));
+        setStatus(3, FormatPlayTime(info.Duration));
+        showRightPanel(PanelVideo);
+        PanelVideo->setPicture(LoadPreviewBitmap(m_archive.fileName, m_archive.password, info, devicePixelRatioF()));
+        break;
+    case int32_t(ItemKind::Photo):
+        setStatus(0, QStringLiteral("照片文件"));
+        setStatus(1, SizeText(info.FileSize));
+        setStatus(2, PictureSizeText(info.ImageWidth, info.ImageHeight));
+        showRightPanel(PanelImage);
+        showPhoto(info);
+        SetImageBtnEnabled();
+        break;
+    case int32_t(ItemKind::Text):
+        setStatus(0, QStringLiteral("文本文件"));
+        setStatus(1, SizeText(info.FileSize));
+        showRightPanel(PanelText);
+        showText(info);
+        break;
+    default:
+        setStatus(0, QStringLiteral("其它文件"));
+        setStatus(1, SizeText(info.FileSize));
+        showRightPanel(PanelOther);
+        break;
+    }
+}
+
+void TArchiveBrowser::showPhoto(const TFileInfo &info)
+{
+    QByteArray content;
+    const ItemRead read = ReadItemContent(m_archive.fileName, m_archive.password, info, content);
+    PanelImage->setImage({});
+    if (!read.ok) {
+        ShowWarning(this, MsgCaption::Hint, read.message);
+        return;
+    }
+    if (!read.crcMatches) {
+        ShowWarning(this, MsgCaption::Hint, QStringLiteral("解密照片文件CRC32检验码错误。"));
+        return;
+    }
+    const QImage photo = QImage::fromData(content);
+    if (photo.isNull()) {
+        ShowWarning(this, MsgCaption::Hint, QStringLiteral("照片文件无法显示，它的内容不是可以识别的图片格式。"));
+        return;
+    }
+    PanelImage->setImage(photo);
+}
+
+void TArchiveBrowser::showText(const TFileInfo &info)
+{
+    QByteArray content;
+    const ItemRead read = ReadItemContent(m_archive.fileName, m_archive.password, info, content);
+    PanelText->clear();
+    if (!read.ok) {
+        ShowWarning(this, MsgCaption::Hint, read.message);
+        return;
+    }
+    if (!read.crcMatches) {
+        ShowWarning(this, MsgCaption::Hint, QStringLiteral("解密文本文件CRC32检验码错误。"));
+        return;
+    }
+    PanelText->loadContent(content);
+}
+
+void TArchiveBrowser::ListView1SelectItem()
+{
+    setStatus(0, QStringLiteral("选定 %1 个项目").arg(ListView1->selectedRows().size()));
+    for (int panel = 1; panel < 4; ++panel)
+        setStatus(panel, {});
+}
+
+void TArchiveBrowser::ListView1DblClick()
+{
+    const std::vector<int> rows = ListView1->selectedRows();
+    if (rows.size() != 1)
+        return;
+    ArchiveNode *node = m_listModel->nodeAt(rows.front());
+    if (!node)
+        return;
+    switch (node->imageIndex()) {
+    case int32_t(ItemKind::Folder):
+    case int32_t(ItemKind::Text):
+        selectNode(node);
+        break;
+    case int32_t(ItemKind::Video):
+    case int32_t(ItemKind::Audio):
+        Q_EMIT playRequested(handleOf(node));
+        break;
+    case int32_t(ItemKind::Photo):
+        Q_EMIT viewRequested(handleOf(node));
+        break;
+    default:
+        break;
+    }
+}
+
+void TArchiveBrowser::TreeView1DblClick(const QModelIndex &index)
+{
+    ArchiveNode *node = m_treeModel->nodeAt(index);
+    if (!node)
+        return;
+    switch (node->imageIndex()) {
+    case int32_t(ItemKind::Video):
+    case int32_t(ItemKind::Audio):
+        selectNode(node);
+        PlaySelectedNode();
+        break;
+    case int32_t(ItemKind::Photo):
+        selectNode(node);
+        ViewSelectedPhoto();
+        break;
+    default:
+        break;
+    }
+}
+
+void TArchiveBrowser::PlaySelectedNode()
+{
+    if (ArchiveNode *node = selectedNode())
+        Q_EMIT playRequested(handleOf(node));
+}
+
+void TArchiveBrowser::ViewSelectedPhoto()
+{
+    if (ArchiveNode *node = selectedNode())
+        Q_EMIT viewRequested(handleOf(node));
+}
+
+void TArchiveBrowser::SetImageBtnEnabled()
+{
+    const ArchiveNode *node = selectedNode();
+    PanelImage->setNavigation(node && siblingPhoto(node, false), node && siblingPhoto(node, true));
+}
+
+void TArchiveBrowser::selectSiblingPhoto(bool forward)
+{
+    const ArchiveNode *node = selectedNode();
+    if (!node)
+        return;
+    if (ArchiveNode *photo = siblingPhoto(node, forward))
+        selectNode(photo);
+    SetImageBtnEnabled();
+}
+
+void TArchiveBrowser::SBtnPreviousClick()
+{
+    selectSiblingPhoto(false);
+}
+
+void TArchiveBrowser::SBtnNextClick()
+{
+    selectSiblingPhoto(true);
+}
+
+} // namespace arkelo

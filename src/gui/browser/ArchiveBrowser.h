@@ -1,0 +1,116 @@
+#pragma once
+
+// The archive browser, the main window's working area: the folder tree TreeView1, the
+// splitter, and on the right either the item list ListView1 or one preview panel. It holds
+// the open archive (file name, password, tree), lists and previews the selected node, writes
+// the status panels it is given, and reports the commands it cannot run itself (play, view,
+// pop-up menu) as signals. Nothing here changes the archive.
+
+#include "ItemListModel.h"
+#include "NodeHandle.h"
+
+#include <QSplitter>
+
+#include <array>
+
+class QFrame;
+class QLabel;
+class QModelIndex;
+class QStackedWidget;
+class QTreeView;
+
+namespace arkelo {
+
+class NodeTreeModel;
+class TItemListView;
+class TPanelImage;
+class TPanelText;
+class TPanelVideo;
+
+class TArchiveBrowser final : public QSplitter {
+    Q_OBJECT
+public:
+    explicit TArchiveBrowser(QWidget *parent = nullptr);
+
+    // The four status panels the selection is summarised in (owned by the status bar).
+    void setStatusPanels(const std::array<QLabel *, 4> &panels);
+
+    const OpenArchive &archive() const { return m_archive; }
+    bool archiveOpen() const { return !m_archive.fileName.isEmpty(); }
+    // Takes `fileName` and `password` as the open archive and loads its node table; on
+    // success shows it with the root expanded and selected. False when the table could not
+    // be loaded (the caller closes again).
+    bool loadArchive(const QString &fileName, const QString &password);
+    // Empties the tree, the list and the previews, clears the status panels and forgets
+    // the archive, wiping the password.
+    void closeArchive();
+
+    NodeTreeModel *treeModel() const { return m_treeModel; }
+    ItemListModel *listModel() const { return m_listModel; }
+    // The tree's selected node, or nullptr.
+    ArchiveNode *selectedNode() const;
+    void selectNode(const ArchiveNode *node);
+    // A handle that stops giving `node` once this tree is released.
+    NodeHandle handleOf(ArchiveNode *node) const { return {m_treeModel, node}; }
+    // Whether the tree or the list has the focus of the window (the menus' enablement rule).
+    bool treeHasFocus() const;
+    bool listHasFocus() const;
+
+    // View style 1 to 4 (ListViewStyle); the pictures start again from the kind icons.
+    void setViewStyle(int style);
+    int viewStyle() const;
+    // The folder list's check mark: hiding keeps the tree's width for showing again.
+    void setFolderListShown(bool shown);
+    int folderWidth() const;
+    void setFolderWidth(int width, int totalWidth);
+
+    // Controls, for the program's own tools and tests.
+    QTreeView *treeView() const { return TreeView1; }
+    TItemListView *listView() const { return ListView1; }
+    QStackedWidget *rightArea() const { return m_rightArea; }
+    TPanelImage *panelImage() const { return PanelImage; }
+    TPanelVideo *panelVideo() const { return PanelVideo; }
+    TPanelText *panelText() const { return PanelText; }
+    QWidget *panelOther() const { return PanelOther; }
+
+    void TreeView1Change(ArchiveNode *node);
+    void ListView1SelectItem();
+    void ListView1DblClick();
+    void TreeView1DblClick(const QModelIndex &index);
+    void SetImageBtnEnabled();
+    void SBtnPreviousClick();
+    void SBtnNextClick();
+    void PlaySelectedNode();
+    void ViewSelectedPhoto();
+
+Q_SIGNALS:
+    // The player (video, audio) or the photo viewer is to show `node`.
+    void playRequested(const NodeHandle &node);
+    void viewRequested(const NodeHandle &node);
+    void contextMenuRequested(const QPoint &globalPos);
+
+private:
+    void setArchivePaint(bool open);
+    void clearStatusPanels();
+    void setStatus(int panel, const QString &text);
+    void showRightPanel(QWidget *panel);
+    void showPhoto(const TFileInfo &info);
+    void showText(const TFileInfo &info);
+    void selectSiblingPhoto(bool forward);
+
+    OpenArchive m_archive;
+    std::array<QLabel *, 4> m_statusPanels{};
+    int m_hiddenTreeWidth = 0;
+
+    QTreeView *TreeView1 = nullptr;
+    QStackedWidget *m_rightArea = nullptr;
+    TItemListView *ListView1 = nullptr;
+    NodeTreeModel *m_treeModel = nullptr;
+    ItemListModel *m_listModel = nullptr;
+    TPanelImage *PanelImage = nullptr;
+    TPanelVideo *PanelVideo = nullptr;
+    TPanelText *PanelText = nullptr;
+    QFrame *PanelOther = nullptr;
+};
+
+} // namespace arkelo

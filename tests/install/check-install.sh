@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Stages `cmake --install` into a scratch folder and checks what a desktop needs of it: the
+# programs reachable from bin, the media pack beside them when the build has one, a valid
+# launcher, the .lkbx file type and the icons the launcher and the type name.
+# Usage: check-install.sh BUILD_DIR STAGE_DIR PROGRAM_BUILD_DIR
+set -euo pipefail
+build=$1 stage=$2 built_programs=$3
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+rm -rf "$stage"
+DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
+usr=$stage/usr
+share=$usr/share
+
+program_dir=
+for program in arkelo lkbx; do
+  link=$usr/bin/$program
+  [ -L "$link" ] || fail "$link is not a link"
+  target=$(readlink -f "$link")
+  [ -x "$target" ] || fail "$link leads to no program ($target)"
+  program_dir=$(dirname "$target")
+done
+"$usr/bin/lkbx" --version | grep -q '^lkbx ' || fail "the installed lkbx does not run"
+
+if [ -d "$built_programs/LibAV" ]; then
+  (cd "$built_programs/LibAV" && find . -type f) | while read -r file; do
+    [ -f "$program_dir/LibAV/$file" ] || fail "media pack file $file not installed"
+  done
+else
+  [ ! -e "$program_dir/LibAV" ] || fail "a media pack folder was installed though the build has none"
+fi
+
+launcher=$share/applications/arkelo.desktop
+[ -f "$launcher" ] || fail "no $launcher"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$launcher" || fail "desktop-file-validate refuses $launcher"
+else
+  echo "note: desktop-file-validate not installed, the launcher is checked by hand only"
+fi
+entry() { sed -n "s/^$1=//p" "$launcher"; }
+exec_program=$(entry Exec | cut -d' ' -f1)
+[ -L "$usr/bin/$exec_program" ] || fail "Exec names $exec_program, which is not installed"
+[ -f "$share/icons/hicolor/scalable/apps/$(entry Icon).svg" ] || fail "no icon named $(entry Icon)"
+
+types=$(entry MimeType | tr ';' ' ')
+[ -n "$types" ] || fail "the launcher opens no file type"
+for type in $types; do
+  grep -q "type=\"$type\"" "$share"/mime/packages/*.xml || fail "$type is not declared"
+  [ -f "$share/icons/hicolor/scalable/mimetypes/${type/\//-}.svg" ] || fail "no icon for $type"
+done
+
+if command -v update-mime-database >/dev/null; then
+  update-mime-database "$share/mime"
+  grep -q ":application/x-arkelo-archive:\*\.lkbx" "$share/mime/globs2" || fail "*.lkbx does not map to its type"
+else
+  grep -q '<glob pattern="\*\.lkbx"/>' "$share"/mime/packages/*.xml || fail "no glob for *.lkbx"
+fi
+
+if command -v xmllint >/dev/null; then
+  xmllint --noout "$share"/mime/packages/*.xml "$share"/icons/hicolor/scalable/*/*.svg
+fi
+echo "installed tree checked in $stage"
