@@ -56,7 +56,11 @@ int RunAdd(const QStringList &arguments)
     const QStringList files = command.positional().mid(1);
     const int64_t totalBytes = checkSources(files);
 
-    OpenedArchive archive = OpenArchive(command.positional().front(), command.parser());
+    const std::atomic<bool> &interrupted = CatchInterrupt();
+    OpenedArchive archive = UnlockArchive(command.positional().front(), command.parser());
+    ImportBatch batch(archive.tree, archive.fileName, archive.password.text());
+    ThrowOnError(batch.begin(WriterWait()), archive.fileName);
+    LoadTable(archive);
     archive.requireWholeTable();
     ArchiveNode *root = archive.root();
     ArchiveNode *folder = FindNode(root, command.value(to.names().front()));
@@ -69,9 +73,6 @@ int RunAdd(const QStringList &arguments)
     if (totalBytes > FreeSpaceOfArchiveDisk(archive.fileName))
         throw UsageError(QStringLiteral("not enough disk space for the archive"));
 
-    const std::atomic<bool> &interrupted = CatchInterrupt();
-    ImportBatch batch(archive.tree, archive.fileName, archive.password.text());
-    ThrowOnError(batch.begin(), archive.fileName);
     ProgressMeter meter(totalBytes);
     QStringList stored;
     QStringList renamed;

@@ -26,7 +26,10 @@ int RunMkdir(const QStringList &arguments)
     const QString name = names.value(names.size() - 1);
     RefuseForbiddenChars(name);
 
-    OpenedArchive archive = OpenArchive(command.positional().front(), command.parser());
+    OpenedArchive archive = UnlockArchive(command.positional().front(), command.parser());
+    ArchiveChange change(archive.fileName);
+    ThrowOnError(change.begin(WriterWait()), archive.fileName);
+    LoadTable(archive);
     archive.requireWholeTable();
     ArchiveNode *root = archive.root();
     ArchiveNode *parent = FindNode(root, QStringList(names.mid(0, names.size() - 1)).join(u'/'));
@@ -40,7 +43,7 @@ int RunMkdir(const QStringList &arguments)
     TFileInfo record = NewFolderRecord();
     ThrowOnError(EncodeNodeName(name, record, archive.password.text()), archive.fileName);
     archive.tree.addNode(parent, name, record);
-    ThrowOnError(SaveNodeTable(archive.tree, archive.fileName), archive.fileName);
+    ThrowOnError(SaveNodeTable(archive.tree, change), archive.fileName);
     return ExitSuccess;
 }
 

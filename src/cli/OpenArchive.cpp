@@ -1,6 +1,7 @@
 #include "OpenArchive.h"
 
 #include "Console.h"
+#include "Terminal.h"
 
 #include "core/archive/ArchiveFile.h"
 #include "core/archive/NodeTable.h"
@@ -64,22 +65,44 @@ Password CheckPassword(const QString &fileName, const QCommandLineParser &parser
     if (!file.isFile())
         throw UsageError(QStringLiteral("%1: not a file").arg(ShownName(fileName)));
 
+    const ArchiveRecovery recovery = RecoverArchive(fileName, WriterWait());
+    ThrowOnError(recovery.error, fileName);
+    if (recovery.rolledBack)
+        PrintError(QStringLiteral("%1: a change that was interrupted (by a crash, a kill or a power loss) has been rolled "
+                                  "back; the archive is as it was before that change")
+                       .arg(ShownName(fileName)));
+
     Password password = ReadPassword(parser, PasswordUse::OpenArchive);
     ThrowOnError(CheckArchiveHeader(fileName, password.text()), fileName);
     return password;
 }
 
-OpenedArchive OpenArchive(const QString &fileName, const QCommandLineParser &parser)
+void LoadTable(OpenedArchive &archive)
 {
-    OpenedArchive archive{fileName, CheckPassword(fileName, parser), {}, -1};
-    const NodeTableLoad load = LoadNodeTable(archive.tree, fileName, archive.password.text());
-    ThrowOnError(load.error, fileName);
+    const NodeTableLoad load = LoadNodeTable(archive.tree, archive.fileName, archive.password.text());
+    ThrowOnError(load.error, archive.fileName);
     archive.stoppedAtRecord = load.stoppedAtRecord;
     if (archive.stoppedAtRecord >= 0)
         PrintError(QStringLiteral("%1: damaged node table: it stops at record %2, which is more than one level "
                                   "below the one before it; the records from there on are ignored")
-                       .arg(ShownName(fileName))
+                       .arg(ShownName(archive.fileName))
                        .arg(archive.stoppedAtRecord));
+}
+
+LockWait WriterWait()
+{
+    return {std::chrono::seconds(5), &CatchInterrupt()};
+}
+
+OpenedArchive UnlockArchive(const QString &fileName, const QCommandLineParser &parser)
+{
+    return OpenedArchive{fileName, CheckPassword(fileName, parser), {}, -1};
+}
+
+OpenedArchive OpenArchive(const QString &fileName, const QCommandLineParser &parser)
+{
+    OpenedArchive archive = UnlockArchive(fileName, parser);
+    LoadTable(archive);
     return archive;
 }
 

@@ -7,6 +7,7 @@
 
 #include "PasswordSource.h"
 
+#include "core/archive/ArchiveChange.h"
 #include "core/archive/ArchiveError.h"
 #include "core/archive/ArchiveTree.h"
 
@@ -31,11 +32,21 @@ struct OpenedArchive {
     int exitStatus(int status) const;
 };
 
-// Reads the password (see PasswordSource.h) and checks it against the archive's header.
+// Rolls back what a crashed change left beside the archive (saying so on stderr), reads the
+// password (see PasswordSource.h) and checks it against the archive's header.
 Password CheckPassword(const QString &fileName, const QCommandLineParser &parser);
 
 // The same, then loads the node table.
 OpenedArchive OpenArchive(const QString &fileName, const QCommandLineParser &parser);
+
+// The two steps of OpenArchive, for a command that changes the archive: it begins its change
+// (taking the writer lock) between them, so that a second writer waits for the first and
+// then loads the table with the first one's change in it.
+OpenedArchive UnlockArchive(const QString &fileName, const QCommandLineParser &parser);
+void LoadTable(OpenedArchive &archive);
+
+// How long a writer waits for another one; Ctrl-C stops the wait.
+LockWait WriterWait();
 
 // Throws for a failed engine call: ExitBadArchive for damage, ExitFailure otherwise.
 void ThrowOnError(const ArchiveError &error, const QString &context);

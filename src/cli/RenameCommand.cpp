@@ -25,7 +25,10 @@ int RunRename(const QStringList &arguments)
     const QString newName = command.positional().at(2);
     RefuseForbiddenChars(newName);
 
-    OpenedArchive archive = OpenArchive(command.positional().front(), command.parser());
+    OpenedArchive archive = UnlockArchive(command.positional().front(), command.parser());
+    ArchiveChange change(archive.fileName);
+    ThrowOnError(change.begin(WriterWait()), archive.fileName);
+    LoadTable(archive);
     archive.requireWholeTable();
     ArchiveNode *root = archive.root();
     ArchiveNode *node = FindNode(root, command.positional().at(1));
@@ -43,7 +46,7 @@ int RunRename(const QStringList &arguments)
 
     ThrowOnError(EncodeNodeName(newName, node->info(), archive.password.text()), archive.fileName);
     node->setName(newName);
-    ThrowOnError(SaveNodeTable(archive.tree, archive.fileName), archive.fileName);
+    ThrowOnError(SaveNodeTable(archive.tree, change), archive.fileName);
     return ExitSuccess;
 }
 

@@ -67,35 +67,28 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(LkbxWritersTest, RacingWritersKeepEveryChangeTheyReport)
+// The second writer waits for the first and then loads the table with the first one's
+// change in it, so both succeed and both changes stay.
+TEST_F(LkbxWritersTest, RacingWritersBothKeepTheirChanges)
 {
     constexpr int Rounds = 6;
-    QStringList kept;
-    QStringList refused;
+    QStringList expected;
     for (int round = 0; round < Rounds; ++round) {
-        const QString first = QStringLiteral("f%1.bin").arg(round);
-        const QString second = QStringLiteral("dir%1").arg(round);
-        writeFile(first, 300000 + round, 'a');
+        const QString file = QStringLiteral("f%1.bin").arg(round);
+        const QString folder = QStringLiteral("dir%1").arg(round);
+        writeFile(file, 300000 + round, 'a');
         LkbxResult added;
-        LkbxResult made;
-        std::thread racer([&] { added = lkbx({QStringLiteral("add"), Archive, first}); });
-        made = lkbx({QStringLiteral("mkdir"), Archive, second});
+        std::thread racer([&] { added = lkbx({QStringLiteral("add"), Archive, file}); });
+        const LkbxResult made = lkbx({QStringLiteral("mkdir"), Archive, folder});
         racer.join();
-        for (const auto &[result, name] : {std::pair{&added, first}, std::pair{&made, second}}) {
-            if (result->exitCode == 0) {
-                kept << name;
-            } else {
-                EXPECT_EQ(result->exitCode, 1) << result->err.toStdString();
-                EXPECT_TRUE(result->err.contains("another program")) << result->err.toStdString();
-                refused << name;
-            }
-        }
+        EXPECT_EQ(added.exitCode, 0) << added.err.toStdString();
+        EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+        expected << file << folder;
     }
-    const QStringList listed = listing();
-    for (const QString &name : kept)
-        EXPECT_TRUE(listed.contains(name)) << name.toStdString() << " exited 0 but is missing";
-    for (const QString &name : refused)
-        EXPECT_FALSE(listed.contains(name)) << name.toStdString() << " was refused but is there";
+    QStringList listed = listing();
+    listed.sort();
+    expected.sort();
+    EXPECT_EQ(listed, expected);
     const LkbxResult verified = lkbx({QStringLiteral("verify"), Archive});
     EXPECT_EQ(verified.exitCode, 0) << verified.err.toStdString();
 }

@@ -93,15 +93,7 @@ ArchiveError ImportBatch::commit()
     m_finished = true;
     for (const Pending &p : m_pending)
         m_tree.addNode(p.parent, p.name, p.info);
-    uint32_t fingerprint = 0;
-    if (ArchiveError error = WriteNodeTable(m_tree, m_change, fingerprint)) {
-        (void)m_change.rollback();
-        return error;
-    }
-    if (ArchiveError error = m_change.commit())
-        return error;
-    m_tree.setTableFingerprint(fingerprint);
-    return {};
+    return SaveNodeTable(m_tree, m_change);
 }
 
 ArchiveError ImportBatch::rollback()

@@ -32,8 +32,8 @@ public:
     ImportBatch &operator=(const ImportBatch &) = delete;
 
     // Takes the writer lock (Busy when another program keeps it past `wait`), checks that the
-    // table is still the one the tree holds (ChangedOnDisk otherwise) and remembers the
-    // archive's length. Refuses a file shorter than the node table area, since items are
+    // table is still the one the tree holds (ChangedOnDisk otherwise; a tree not loaded yet
+    // is loaded after begin(), under the lock) and remembers the archive's length. Refuses a file shorter than the node table area, since items are
     // only ever appended after it.
     ArchiveError begin(const LockWait &wait = {});
 

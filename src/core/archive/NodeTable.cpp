@@ -312,7 +312,9 @@ uint32_t ReadTableFingerprint(const FileStream &archive)
     return TableDiff(archive, raw).oldFingerprint();
 }
 
-ArchiveError WriteNodeTable(ArchiveTree &tree, ArchiveChange &change, uint32_t &fingerprint)
+// Writes the table inside the change without committing it; `fingerprint` receives the new
+// table's, for the tree once committed.
+static ArchiveError writeNodeTable(ArchiveTree &tree, ArchiveChange &change, uint32_t &fingerprint)
 {
     try {
         FileStream &file = change.archive();
@@ -388,13 +390,10 @@ ArchiveError WriteNodeTable(ArchiveTree &tree, ArchiveChange &change, uint32_t &
     }
 }
 
-ArchiveError SaveNodeTable(ArchiveTree &tree, const QString &archiveFileName, const LockWait &wait)
+ArchiveError SaveNodeTable(ArchiveTree &tree, ArchiveChange &change)
 {
-    ArchiveChange change(archiveFileName);
-    if (ArchiveError error = change.begin(wait))
-        return error;
     uint32_t fingerprint = 0;
-    if (ArchiveError error = WriteNodeTable(tree, change, fingerprint)) {
+    if (ArchiveError error = writeNodeTable(tree, change, fingerprint)) {
         (void)change.rollback();
         return error;
     }
@@ -402,6 +401,14 @@ ArchiveError SaveNodeTable(ArchiveTree &tree, const QString &archiveFileName, co
         return error;
     tree.setTableFingerprint(fingerprint);
     return {};
+}
+
+ArchiveError SaveNodeTable(ArchiveTree &tree, const QString &archiveFileName, const LockWait &wait)
+{
+    ArchiveChange change(archiveFileName);
+    if (ArchiveError error = change.begin(wait))
+        return error;
+    return SaveNodeTable(tree, change);
 }
 
 NodeTableLoad LoadNodeTable(ArchiveTree &tree, const QString &archiveFileName, const QString &password)

@@ -26,9 +26,11 @@ namespace arkelo {
 // On success the tree's fingerprint is the new table's.
 ArchiveError SaveNodeTable(ArchiveTree &tree, const QString &archiveFileName, const LockWait &wait = {});
 
-// The same inside a change that is already in progress, such as an import batch's; the
-// caller commits. `fingerprint` receives the new table's, for the tree once committed.
-ArchiveError WriteNodeTable(ArchiveTree &tree, ArchiveChange &change, uint32_t &fingerprint);
+// The same inside a change that is already in progress (begun before the tree was loaded,
+// so that no other writer can come in between), which it commits; after an error the change
+// is rolled back.
+ArchiveError SaveNodeTable(ArchiveTree &tree, ArchiveChange &change);
+
 
 // The CRC-32 of the 272-byte header followed by the first NodeCount records (as far as the
 // file holds them, and at most MaxArchiveNodes): what a change compares with the tree's.
