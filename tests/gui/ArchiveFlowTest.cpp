@@ -2,6 +2,8 @@
 
 #include "ArchiveBuilder.h"
 #include "GuiTestSupport.h"
+#include "core/archive/ArchiveJournal.h"
+#include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
 #include "gui/archive/NameDialog.h"
 #include "gui/browser/ItemListModel.h"
@@ -305,6 +307,87 @@ TEST_F(ArchiveFlow, FailedTableWriteIsAnErrorNamingTheFileAndTheReason)
         EXPECT_EQ(shown.text, expected);
     }
     EXPECT_EQ(childNames(root), QStringList{QStringLiteral("renamed")}) << "the tree in memory keeps the changes";
+}
+
+TEST_F(ArchiveFlow, UnusableNamesAreRefusedInBothDialogs)
+{
+    {
+        test::ArchiveBuilder builder(path, QStringLiteral("pw"));
+        builder.item(builder.root(), QStringLiteral("a.txt"), ItemKind::Text, {QByteArray("hello")});
+        builder.save();
+    }
+    test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
+    ArchiveNode *root = window.browser()->selectedNode();
+    const QStringList unusable{QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a\x01b")};
+    const auto tryEach = [&](const QString &lastName) {
+        return [&, lastName](QDialog &dialog) {
+            auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("LEditName"));
+            for (const QString &name : unusable) {
+                edit->setText(name);
+                dialog.findChild<QPushButton *>(QStringLiteral("BtnOk"))->click();
+                EXPECT_EQ(dialog.result(), QDialog::Rejected) << name.toStdString();
+            }
+            edit->setText(lastName);
+            return int(QDialog::Rejected);
+        };
+    };
+    dialogs.dialogScripts.push_back(tryEach(QString()));
+    window.action(QStringLiteral("MnNewFolder"))->trigger();
+    EXPECT_EQ(dialogs.takeMessageTexts(), QStringList(4, TNameDialog::UnusableNameMessage(QStringLiteral("新文件夹名"))));
+
+    window.browser()->selectNode(root->child(0));
+    window.browser()->treeView()->setFocus();
+    dialogs.dialogScripts.push_back(tryEach(QString()));
+    window.commands().MnRenameClick();
+    // The extension rule would refuse some of them too; the unusable name is told first.
+    EXPECT_EQ(dialogs.takeMessageTexts(), QStringList(4, TNameDialog::UnusableNameMessage(QStringLiteral("新文件名"))));
+    EXPECT_EQ(childNames(root), QStringList{QStringLiteral("a.txt")});
+}
+
+TEST_F(ArchiveFlow, AChangeByAnotherProgramIsNeverOverwritten)
+{
+    { test::ArchiveBuilder(path, QStringLiteral("pw")).save(); }
+    test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
+    {
+        ArchiveTree other;
+        ASSERT_TRUE(LoadNodeTable(other, path, QStringLiteral("pw")).ok());
+        TFileInfo record = NewFolderRecord();
+        ASSERT_TRUE(EncodeNodeName(QStringLiteral("theirs"), record, QStringLiteral("pw")).ok());
+        other.addNode(other.root(), QStringLiteral("theirs"), record);
+        ASSERT_TRUE(SaveNodeTable(other, path).ok());
+    }
+    dialogs.dialogScripts.push_back(NameWith(QStringLiteral("mine")));
+    window.commands().MnNewFolderClick();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("请关闭加密档案，再重新打开"))) << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(namesOnDisk(path, QStringLiteral("pw")), (QStringList{QStringLiteral("photos.lkbx"), QStringLiteral("theirs")}));
+}
+
+TEST_F(ArchiveFlow, OpeningRollsBackAnInterruptedChangeAndSaysSo)
+{
+    { test::ArchiveBuilder(path, QStringLiteral("pw")).save(); }
+    const QByteArray before = [this] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    {
+        // A change left half done, as a kill leaves it: the journal holds the root record's
+        // TextLen as it was, and the table already has a new one that no name fits.
+        const std::string journal = JournalPathOf(QFile::encodeName(path).toStdString());
+        StartJournal(journal, before.size());
+        AppendJournalSegment(journal, {{272 + 92, {uint8_t(before[272 + 92]), uint8_t(before[272 + 93])}}});
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(272 + 92));
+        file.write(QByteArray("\xFF\x7F", 2));
+    }
+    test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
+    EXPECT_EQ(dialogs.takeMessageTexts(),
+              QStringList{QStringLiteral("加密档案上次的修改没有完成（程序被中止或断电），已经恢复到修改之前的状态。")});
+    EXPECT_TRUE(window.browser()->archiveOpen());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST_F(ArchiveFlow, TypedForbiddenCharacterIsDroppedWithTheMessage)

@@ -21,8 +21,13 @@ namespace arkelo {
 bool SaveNodeTableOrReport(QWidget *owner, ArchiveTree &tree, const QString &archiveFileName)
 {
     const ArchiveError error = SaveNodeTable(tree, archiveFileName);
+    QString reason = error.message;
+    if (error.code == ArchiveErrorCode::ChangedOnDisk)
+        reason = QStringLiteral("加密档案在打开之后被其他程序修改过，这次的修改没有保存。请关闭加密档案，再重新打开。");
+    else if (error.code == ArchiveErrorCode::Busy)
+        reason = QStringLiteral("加密档案正在被其他程序修改，请稍后再试。");
     if (error)
-        ShowError(owner, QStringLiteral("保存加密档案的文件列表失败。\n\n加密档案文件名: %1\n原因: %2").arg(archiveFileName, error.message));
+        ShowError(owner, QStringLiteral("保存加密档案的文件列表失败。\n\n加密档案文件名: %1\n原因: %2").arg(archiveFileName, reason));
     return error.ok();
 }
 
@@ -78,12 +83,16 @@ bool ArchiveCommands::OpenWithPassword(QWidget *owner, const QString &path)
 
 void ArchiveCommands::LoadArchive(const QString &fileName, const QString &password)
 {
-    if (!m_browser.loadArchive(fileName, password)) {
+    const NodeTableLoad load = m_browser.loadArchive(fileName, password);
+    if (!load.ok()) {
         m_hooks.closeArchive();
         ShowWarning(m_window, MsgCaption::Hint, QStringLiteral("打开加密档案失败。"));
         return;
     }
     m_hooks.archiveOpened();
+    if (load.rolledBack)
+        ShowInformation(m_window, MsgCaption::Hint,
+                        QStringLiteral("加密档案上次的修改没有完成（程序被中止或断电），已经恢复到修改之前的状态。"));
 }
 
 void ArchiveCommands::MnNewFolderClick()

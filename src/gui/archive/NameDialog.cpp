@@ -65,6 +65,11 @@ void TNameDialog::setName(const QString &name)
     LEditName->selectAll();
 }
 
+QString TNameDialog::UnusableNameMessage(const QString &what)
+{
+    return QStringLiteral("文件名不能为空，不能是“.”或“..”，也不能包含控制字符，请重新输入一个%1。").arg(what);
+}
+
 QString TNameDialog::forbiddenCharsMessage()
 {
     QStringList characters;

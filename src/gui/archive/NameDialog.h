@@ -25,6 +25,9 @@ public:
 
     // "文件名不能包含下列任何字符：" and the nine characters.
     static QString forbiddenCharsMessage();
+    // The refusal of an empty name, "." or "..", or one with control characters, asking for
+    // `what` ("新文件名", "新文件夹名") again.
+    static QString UnusableNameMessage(const QString &what);
 
     QLineEdit *LEditName;
     QPushButton *BtnOk;

@@ -14,11 +14,18 @@ void TFmNewFolder::BtnOkClick()
 {
     if (!checkCharacters())
         return;
-    if (CheckNewFolderName(name(), ListBox1) == NameCheck::Taken) {
+    switch (CheckNewFolderName(name(), ListBox1)) {
+    case NameCheck::Taken:
         refuse(QStringLiteral("这个名字已经存在，请重新输入一个新文件夹名。"));
         return;
+    case NameCheck::Empty:
+    case NameCheck::DotName:
+    case NameCheck::ControlCharacter:
+        refuse(UnusableNameMessage(QStringLiteral("新文件夹名")));
+        return;
+    default:
+        accept();
     }
-    accept();
 }
 
 } // namespace arkelo

@@ -21,6 +21,11 @@ void TFmRename::BtnOkClick()
     case NameCheck::ExtensionChanged:
         refuse(QStringLiteral("重命名不能改变扩展名，请重新输入一个新文件名。"));
         return;
+    case NameCheck::Empty:
+    case NameCheck::DotName:
+    case NameCheck::ControlCharacter:
+        refuse(UnusableNameMessage(QStringLiteral("新文件名")));
+        return;
     default:
         accept();
     }

@@ -115,18 +115,20 @@ void TArchiveBrowser::setStatusPanels(const std::array<QLabel *, 4> &panels)
     m_statusPanels = panels;
 }
 
-bool TArchiveBrowser::loadArchive(const QString &fileName, const QString &password)
+NodeTableLoad TArchiveBrowser::loadArchive(const QString &fileName, const QString &password)
 {
-    m_archive = {fileName, password};
-    if (!m_treeModel->load(m_archive.fileName, m_archive.password).ok())
-        return false;
+    // A copy of its own, so that wiping it at close cannot miss a buffer shared elsewhere.
+    m_archive = {fileName, QString(password.constData(), password.size())};
+    const NodeTableLoad load = m_treeModel->load(m_archive.fileName, m_archive.password);
+    if (!load.ok())
+        return load;
     setArchivePaint(true);
     const QModelIndex root = m_treeModel->index(0, 0);
     if (root.isValid()) {
         TreeView1->expand(root);
         TreeView1->setCurrentIndex(root);
     }
-    return true;
+    return load;
 }
 
 void TArchiveBrowser::closeArchive()

@@ -38,9 +38,9 @@ public:
     const OpenArchive &archive() const { return m_archive; }
     bool archiveOpen() const { return !m_archive.fileName.isEmpty(); }
     // Takes `fileName` and `password` as the open archive and loads its node table; on
-    // success shows it with the root expanded and selected. False when the table could not
-    // be loaded (the caller closes again).
-    bool loadArchive(const QString &fileName, const QString &password);
+    // success shows it with the root expanded and selected. After an error the caller
+    // closes again.
+    NodeTableLoad loadArchive(const QString &fileName, const QString &password);
     // Empties the tree, the list and the previews, clears the status panels and forgets
     // the archive, wiping the password.
     void closeArchive();
