@@ -96,10 +96,21 @@ TEST_F(ArchiveChangeTest, OpenRollsBackACrashedChangeOnceAndSaysSo)
 {
     const std::vector<uint8_t> before = ReadFileBytes(archive());
     addFolder(m_tree, QStringLiteral("lost"));
+    int calls = 0;
+    {
+        const QString scratch = m_dir.path(QStringLiteral("scratch.lkbx"));
+        ASSERT_TRUE(QFile::copy(archive(), scratch));
+        ArchiveTree copy = load();
+        addFolder(copy, QStringLiteral("lost"));
+        test::FaultyDisk counting;
+        ASSERT_TRUE(SaveNodeTable(copy, scratch).ok());
+        calls = counting.calls();
+    }
     {
         test::FaultyDisk disk;
-        // Killed while the table is being overwritten (the journal is durable by then).
-        disk.arm(test::FaultyDisk::Fault::Stop, 8);
+        // Killed at the commit's sync of the archive (its last three calls: sync, remove the
+        // journal, sync the folder), with the table overwritten and the journal durable.
+        disk.arm(test::FaultyDisk::Fault::Stop, calls - 3);
         ASSERT_FALSE(SaveNodeTable(m_tree, archive()).ok());
     }
     ASSERT_TRUE(QFile::exists(journal()));

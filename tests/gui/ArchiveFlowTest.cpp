@@ -374,9 +374,9 @@ TEST_F(ArchiveFlow, OpeningRollsBackAnInterruptedChangeAndSaysSo)
     {
         // A change left half done, as a kill leaves it: the journal holds the root record's
         // TextLen as it was, and the table already has a new one that no name fits.
-        const std::string journal = JournalPathOf(QFile::encodeName(path).toStdString());
-        StartJournal(journal, before.size());
-        AppendJournalSegment(journal, {{272 + 92, {uint8_t(before[272 + 92]), uint8_t(before[272 + 93])}}});
+        const std::string archive = QFile::encodeName(path).toStdString();
+        StartJournal(JournalPathOf(archive), before.size());
+        AppendJournalSegment(JournalPathOf(archive), FileStream(archive, FileStream::Mode::ReadOnly), {{272 + 92, 2}});
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(272 + 92));
         file.write(QByteArray("\xFF\x7F", 2));

@@ -1,8 +1,6 @@
 #include "ArchiveChange.h"
 
 #include "ArchiveIo.h"
-#include "ArchiveJournal.h"
-
 #include "core/crypto/FileCalls.h"
 
 #include <cerrno>
@@ -102,30 +100,21 @@ ArchiveError ArchiveChange::begin(const LockWait &wait)
     }
 }
 
-void ArchiveChange::overwrite(const std::vector<ArchivePatch> &patches)
+void ArchiveChange::prepareOverwrite(const std::vector<ByteRange> &ranges)
 {
     if (!m_archive)
         archive_detail::Fail(ArchiveErrorCode::FileSystem, QStringLiteral("no change of the archive is in progress"));
     m_archive->flush();
-    std::vector<JournalEntry> saved;
-    for (const ArchivePatch &patch : patches) {
-        if (patch.offset >= m_lengthBefore)
-            continue;
-        const int64_t count = std::min<int64_t>(static_cast<int64_t>(patch.bytes.size()), m_lengthBefore - patch.offset);
-        JournalEntry entry{patch.offset, std::vector<uint8_t>(static_cast<size_t>(count))};
-        entry.bytes.resize(static_cast<size_t>(m_archive->readAt(patch.offset, entry.bytes.data(), count)));
-        saved.push_back(std::move(entry));
-    }
+    std::vector<ByteRange> saved;
+    for (const ByteRange &range : ranges)
+        if (range.offset < m_lengthBefore)
+            saved.push_back({range.offset, std::min(range.length, m_lengthBefore - range.offset)});
     if (!saved.empty())
-        AppendJournalSegment(m_journalPath, saved);
+        AppendJournalSegment(m_journalPath, *m_archive, saved);
     if (!m_tableLocked) {
         if (ArchiveError error = WaitForLock(*m_archive, TableLockByte, FileStream::LockKind::Exclusive, m_wait))
             throw archive_detail::ArchiveFailure{error};
         m_tableLocked = true;
-    }
-    for (const ArchivePatch &patch : patches) {
-        m_archive->setPosition(patch.offset);
-        m_archive->writeBuffer(patch.bytes.data(), static_cast<int64_t>(patch.bytes.size()));
     }
 }
 

@@ -14,6 +14,7 @@
 // header, and a rollback cuts the file back to it.
 
 #include "ArchiveError.h"
+#include "ArchiveJournal.h"
 
 #include "core/crypto/Stream.h"
 
@@ -38,12 +39,6 @@ struct LockWait {
 // Waits for `kind` on `byte` of `file`. Busy after the timeout, Cancelled when the flag is set.
 ArchiveError WaitForLock(FileStream &file, int64_t byte, FileStream::LockKind kind, const LockWait &wait);
 
-// New bytes for an archive: `bytes` at `offset`.
-struct ArchivePatch {
-    int64_t offset = 0;
-    std::vector<uint8_t> bytes;
-};
-
 class ArchiveChange {
 public:
     explicit ArchiveChange(const QString &archiveFileName);
@@ -63,9 +58,11 @@ public:
     // Whether begin() found a crashed writer's journal and rolled it back.
     bool recoveredCrash() const { return m_recoveredCrash; }
 
-    // Makes the bytes appended so far durable, saves the present contents of every patched
-    // byte below lengthBefore() in the journal, then writes the patches. Throws EFileError.
-    void overwrite(const std::vector<ArchivePatch> &patches);
+    // Makes the bytes appended so far durable, saves the present bytes of `ranges` below
+    // lengthBefore() in the journal and takes the table's lock: from then on the caller may
+    // overwrite those ranges through archive(). Throws EFileError, or ArchiveFailure when
+    // a reader keeps the table past the wait.
+    void prepareOverwrite(const std::vector<ByteRange> &ranges);
 
     // Makes the archive durable and removes the journal. On error the journal stays and the
     // change is rolled back (now, or when the archive is next opened).

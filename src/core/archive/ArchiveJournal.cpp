@@ -4,6 +4,7 @@
 #include "core/crypto/Stream.h"
 #include "core/crypto/UnitCrc32.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,8 @@ constexpr uint32_t SegmentMagic = 0x4745534A;  // "JSEG"
 constexpr int64_t HeaderSize = 32;
 // No entry the engines write is larger than the node table area; a bigger count is damage.
 constexpr uint32_t MaxEntrySize = 64u << 20;
+// Bytes are copied from the archive into the journal this many at a time.
+constexpr int64_t PieceSize = 1 << 20;
 
 void putU32(std::vector<uint8_t> &out, uint32_t value)
 {
@@ -43,9 +46,9 @@ int64_t getI64(const uint8_t *p)
     return static_cast<int64_t>(value);
 }
 
-void putCrc(std::vector<uint8_t> &out, size_t from)
+void putCrc(std::vector<uint8_t> &out)
 {
-    putU32(out, Crc32(out.data() + from, static_cast<int64_t>(out.size() - from)));
+    putU32(out, Crc32(out.data(), static_cast<int64_t>(out.size())));
 }
 
 std::string folderOf(const std::string &path)
@@ -66,31 +69,50 @@ void StartJournal(const std::string &journalPath, int64_t lengthBefore)
     std::vector<uint8_t> header(JournalMagic, JournalMagic + sizeof JournalMagic);
     putI64(header, lengthBefore);
     putU32(header, 0);
-    putCrc(header, 0);
+    putCrc(header);
     FileStream journal(journalPath, FileStream::Mode::Create);
     journal.writeBuffer(header.data(), static_cast<int64_t>(header.size()));
     journal.flush();
     SyncDirectory(folderOf(journalPath));
 }
 
-void AppendJournalSegment(const std::string &journalPath, const std::vector<JournalEntry> &entries)
+void AppendJournalSegment(const std::string &journalPath, const FileStream &archive, const std::vector<ByteRange> &ranges)
 {
-    std::vector<uint8_t> segment;
-    size_t size = 12;
-    for (const JournalEntry &entry : entries)
-        size += 12 + entry.bytes.size();
-    segment.reserve(size);
-    putU32(segment, SegmentMagic);
-    putU32(segment, static_cast<uint32_t>(entries.size()));
-    for (const JournalEntry &entry : entries) {
-        putI64(segment, entry.offset);
-        putU32(segment, static_cast<uint32_t>(entry.bytes.size()));
-        segment.insert(segment.end(), entry.bytes.begin(), entry.bytes.end());
-    }
-    putCrc(segment, 0);
     FileStream journal(journalPath, FileStream::Mode::ReadWrite);
     journal.setPosition(journal.size());
-    journal.writeBuffer(segment.data(), static_cast<int64_t>(segment.size()));
+    uint32_t crc = 0xFFFFFFFF;
+    std::vector<uint8_t> buffer;
+    auto put = [&](const uint8_t *bytes, size_t count) {
+        UpdateCrc32(bytes, static_cast<int64_t>(count), crc);
+        journal.writeBuffer(bytes, static_cast<int64_t>(count));
+    };
+    const int64_t archiveSize = archive.size();
+    std::vector<ByteRange> present;
+    for (const ByteRange &range : ranges) {
+        const int64_t length = std::clamp<int64_t>(archiveSize - range.offset, 0, range.length);
+        if (length > 0)
+            present.push_back({range.offset, length});
+    }
+    putU32(buffer, SegmentMagic);
+    putU32(buffer, static_cast<uint32_t>(present.size()));
+    put(buffer.data(), buffer.size());
+    for (const ByteRange &range : present) {
+        buffer.clear();
+        putI64(buffer, range.offset);
+        putU32(buffer, static_cast<uint32_t>(range.length));
+        put(buffer.data(), buffer.size());
+        buffer.resize(static_cast<size_t>(std::min<int64_t>(range.length, PieceSize)));
+        for (int64_t done = 0; done < range.length;) {
+            const int64_t count = std::min<int64_t>(range.length - done, PieceSize);
+            if (archive.readAt(range.offset + done, buffer.data(), count) != count)
+                throw EReadError();
+            put(buffer.data(), static_cast<size_t>(count));
+            done += count;
+        }
+    }
+    buffer.clear();
+    putU32(buffer, ~crc);
+    journal.writeBuffer(buffer.data(), static_cast<int64_t>(buffer.size()));
     journal.flush();
 }
 

@@ -17,6 +17,8 @@
 // touched: it is ignored. Segments are read up to the first incomplete one, for the same
 // reason: each is synced before the bytes it saves are overwritten.
 
+#include "core/crypto/Stream.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +29,11 @@ namespace arkelo {
 struct JournalEntry {
     int64_t offset = 0;
     std::vector<uint8_t> bytes;
+};
+
+struct ByteRange {
+    int64_t offset = 0;
+    int64_t length = 0;
 };
 
 struct JournalContents {
@@ -40,8 +47,9 @@ std::string JournalPathOf(const std::string &archivePath);
 // Throws EFileError.
 void StartJournal(const std::string &journalPath, int64_t lengthBefore);
 
-// Appends a segment holding `entries` and makes it durable. Throws EFileError.
-void AppendJournalSegment(const std::string &journalPath, const std::vector<JournalEntry> &entries);
+// Appends a segment holding the present bytes of `ranges` in `archive` (as far as the file
+// reaches) and makes it durable. The bytes are copied a piece at a time. Throws EFileError.
+void AppendJournalSegment(const std::string &journalPath, const FileStream &archive, const std::vector<ByteRange> &ranges);
 
 // Removes the journal and makes that durable: the moment a change is committed (or its
 // rollback finished). Throws EFileError.

@@ -215,10 +215,6 @@ private:
     int64_t m_rootEncryptSize = 0;
 };
 
-} // namespace
-
-namespace {
-
 int32_t recordCountOf(const uint8_t (&raw)[ArchiveHeaderSize])
 {
     int64_t count = 0;
@@ -227,9 +223,46 @@ int32_t recordCountOf(const uint8_t (&raw)[ArchiveHeaderSize])
     return static_cast<int32_t>(static_cast<uint32_t>(count));
 }
 
-// Collects the records that differ from the file's as patches, one per run of neighbouring
-// records, and computes the old and the new fingerprint on the way: the CRC-32 of the
-// records, then of the header.
+// Serializes the tree's records in pre-order, at most MaxArchiveNodes, a piece at a time
+// into one reused buffer, each record's Level set to its node's depth first. `onPiece` gets
+// the index of the piece's first record, its bytes and its record count. Returns the count.
+template <typename OnPiece>
+int serializeTable(ArchiveTree &tree, std::vector<uint8_t> &piece, OnPiece &&onPiece)
+{
+    piece.resize(static_cast<size_t>(RecordsPerPiece * FileInfoSize));
+    int written = 0;
+    int inPiece = 0;
+    // Pre-order with the depth tracked along the way: asking each node for its depth would
+    // cost the height of the tree per node.
+    ArchiveNode *node = tree.root();
+    int depth = 0;
+    while (node && written < MaxArchiveNodes) {
+        node->info().Level = depth;
+        SerializeFileInfo(node->info(), std::span<uint8_t, FileInfoSize>(piece.data() + inPiece * FileInfoSize, FileInfoSize));
+        ++written;
+        if (++inPiece == RecordsPerPiece) {
+            onPiece(written - inPiece, piece.data(), inPiece);
+            inPiece = 0;
+        }
+        if (ArchiveNode *child = node->firstChild()) {
+            node = child;
+            ++depth;
+            continue;
+        }
+        while (node && !node->nextSibling()) {
+            node = node->parent();
+            --depth;
+        }
+        if (node)
+            node = node->nextSibling();
+    }
+    if (inPiece > 0)
+        onPiece(written - inPiece, piece.data(), inPiece);
+    return written;
+}
+
+// Finds the runs of records that differ from the file's, and computes the old and the new
+// fingerprint on the way: the CRC-32 of the records, then of the header.
 class TableDiff {
 public:
     TableDiff(const FileStream &file, const uint8_t (&oldHeader)[ArchiveHeaderSize])
@@ -243,19 +276,17 @@ public:
     // The next `count` new records, serialized in `records`, starting at record `first`.
     void addPiece(int first, const uint8_t *records, int count)
     {
-        const int64_t offset = NodeTablePosition + int64_t(first) * FileInfoSize;
-        const int64_t got = m_file.readAt(offset, m_old.data(), int64_t(count) * FileInfoSize);
+        const int64_t got = m_file.readAt(recordOffset(first), m_old.data(), int64_t(count) * FileInfoSize);
         addOldToFingerprint(first, got);
         UpdateCrc32(records, int64_t(count) * FileInfoSize, m_newCrc);
         for (int i = 0; i < count; ++i) {
             const int64_t at = int64_t(i) * FileInfoSize;
-            const uint8_t *record = records + at;
-            if (got >= at + FileInfoSize && std::memcmp(m_old.data() + at, record, FileInfoSize) == 0)
+            if (got >= at + FileInfoSize && std::memcmp(m_old.data() + at, records + at, FileInfoSize) == 0)
                 continue;
-            const int64_t recordOffset = offset + at;
-            if (m_patches.empty() || m_patches.back().offset + int64_t(m_patches.back().bytes.size()) != recordOffset)
-                m_patches.push_back({recordOffset, {}});
-            m_patches.back().bytes.insert(m_patches.back().bytes.end(), record, record + FileInfoSize);
+            const int record = first + i;
+            if (m_runs.empty() || m_runs.back().second != record)
+                m_runs.push_back({record, record});
+            m_runs.back().second = record + 1;
         }
         m_seen = first + count;
     }
@@ -265,7 +296,7 @@ public:
     {
         for (int first = m_seen; first < m_oldCount; first += RecordsPerPiece) {
             const int count = std::min(RecordsPerPiece, m_oldCount - first);
-            const int64_t got = m_file.readAt(NodeTablePosition + int64_t(first) * FileInfoSize, m_old.data(), int64_t(count) * FileInfoSize);
+            const int64_t got = m_file.readAt(recordOffset(first), m_old.data(), int64_t(count) * FileInfoSize);
             addOldToFingerprint(first, got);
             if (got < int64_t(count) * FileInfoSize)
                 break;
@@ -283,7 +314,10 @@ public:
         return ~crc;
     }
 
-    std::vector<ArchivePatch> &patches() { return m_patches; }
+    // Runs of changed records, [first, end) by record index.
+    const std::vector<std::pair<int, int>> &runs() const { return m_runs; }
+
+    static int64_t recordOffset(int record) { return NodeTablePosition + int64_t(record) * FileInfoSize; }
 
 private:
     // Only whole records that the file holds count, as the load reads them.
@@ -297,7 +331,7 @@ private:
     const uint8_t (&m_oldHeader)[ArchiveHeaderSize];
     const int32_t m_oldCount;
     std::vector<uint8_t> m_old;
-    std::vector<ArchivePatch> m_patches;
+    std::vector<std::pair<int, int>> m_runs;
     uint32_t m_oldCrc = 0xFFFFFFFF;
     uint32_t m_newCrc = 0xFFFFFFFF;
     int m_seen = 0;
@@ -313,7 +347,9 @@ uint32_t ReadTableFingerprint(const FileStream &archive)
 }
 
 // Writes the table inside the change without committing it; `fingerprint` receives the new
-// table's, for the tree once committed.
+// table's, for the tree once committed. Two walks over the tree: the first finds what
+// differs and has the journal save it, the second writes it. Nothing is held in memory but
+// a piece of the table at a time.
 static ArchiveError writeNodeTable(ArchiveTree &tree, ArchiveChange &change, uint32_t &fingerprint)
 {
     try {
@@ -335,40 +371,10 @@ static ArchiveError writeNodeTable(ArchiveTree &tree, ArchiveChange &change, uin
         }
 
         TableDiff diff(file, raw);
-        std::vector<uint8_t> piece(static_cast<size_t>(RecordsPerPiece * FileInfoSize));
-        int written = 0;
-        int inPiece = 0;
-        auto flushPiece = [&] {
-            diff.addPiece(written - inPiece, piece.data(), inPiece);
-            inPiece = 0;
-        };
-
-        // Pre-order with the depth tracked along the way: asking each node for its depth
-        // would cost the height of the tree per node.
-        ArchiveNode *node = tree.root();
-        int depth = 0;
-        while (node && written < MaxArchiveNodes) {
-            node->info().Level = depth;
-            SerializeFileInfo(node->info(), std::span<uint8_t, FileInfoSize>(piece.data() + inPiece * FileInfoSize, FileInfoSize));
-            ++written;
-            if (++inPiece == RecordsPerPiece)
-                flushPiece();
-
-            if (ArchiveNode *child = node->firstChild()) {
-                node = child;
-                ++depth;
-                continue;
-            }
-            while (node && !node->nextSibling()) {
-                node = node->parent();
-                --depth;
-            }
-            if (node)
-                node = node->nextSibling();
-        }
-        if (inPiece > 0)
-            flushPiece();
-
+        std::vector<uint8_t> piece;
+        const int written = serializeTable(tree, piece, [&](int first, const uint8_t *records, int count) {
+            diff.addPiece(first, records, count);
+        });
         if (tree.tableFingerprint() && *tree.tableFingerprint() != diff.oldFingerprint())
             Fail(ArchiveErrorCode::ChangedOnDisk,
                  QStringLiteral("the archive was changed by another program since it was opened; reopen it and make the "
@@ -376,13 +382,34 @@ static ArchiveError writeNodeTable(ArchiveTree &tree, ArchiveChange &change, uin
 
         uint8_t newHeader[ArchiveHeaderSize];
         std::memcpy(newHeader, raw, ArchiveHeaderSize);
-        const int64_t count = written;
         for (int i = 0; i < 8; ++i)
-            newHeader[16 + i] = static_cast<uint8_t>(static_cast<uint64_t>(count) >> (8 * i));
-        std::vector<ArchivePatch> &patches = diff.patches();
-        if (std::memcmp(newHeader, raw, ArchiveHeaderSize) != 0)
-            patches.push_back({0, std::vector<uint8_t>(newHeader, newHeader + ArchiveHeaderSize)});
-        change.overwrite(patches);
+            newHeader[16 + i] = static_cast<uint8_t>(static_cast<uint64_t>(written) >> (8 * i));
+        const bool headerChanges = std::memcmp(newHeader, raw, ArchiveHeaderSize) != 0;
+
+        std::vector<ByteRange> ranges;
+        for (const auto &[first, end] : diff.runs())
+            ranges.push_back({TableDiff::recordOffset(first), int64_t(end - first) * FileInfoSize});
+        if (headerChanges)
+            ranges.push_back({0, ArchiveHeaderSize});
+        change.prepareOverwrite(ranges);
+
+        size_t run = 0;
+        const std::vector<std::pair<int, int>> &runs = diff.runs();
+        serializeTable(tree, piece, [&](int first, const uint8_t *records, int count) {
+            const int end = first + count;
+            for (; run < runs.size() && runs[run].first < end; ++run) {
+                const int from = std::max(runs[run].first, first);
+                const int to = std::min(runs[run].second, end);
+                file.setPosition(TableDiff::recordOffset(from));
+                file.writeBuffer(records + int64_t(from - first) * FileInfoSize, int64_t(to - from) * FileInfoSize);
+                if (runs[run].second > end)
+                    break;  // the run goes on in the next piece
+            }
+        });
+        if (headerChanges) {
+            file.setPosition(0);
+            file.writeBuffer(newHeader, ArchiveHeaderSize);
+        }
         fingerprint = diff.newFingerprint(newHeader);
         return {};
     } catch (...) {
