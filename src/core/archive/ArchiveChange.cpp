@@ -22,26 +22,27 @@ bool fileExists(const std::string &path)
 }
 
 // Puts back what the journal saved and the length before the change, makes that durable,
-// then removes the journal. Running it again after a crash in the middle gives the same.
-// False when the journal never got a complete header: the archive was not touched.
-bool rollBack(FileStream &archive, const std::string &journalPath, int64_t knownLengthBefore)
+// then ends the journal. Running it again after a crash in the middle gives the same. A
+// journal without a valid header is either one whose change never touched the archive or
+// one whose change was committed: either way the archive stands as it is, and the journal
+// only goes. False in that case.
+bool rollBack(FileStream &archive, const std::string &journalPath)
 {
     const std::optional<JournalContents> journal = ReadJournal(journalPath);
-    const int64_t lengthBefore = journal ? journal->lengthBefore : knownLengthBefore;
     if (journal) {
         // Later entries saved bytes an earlier one may have saved first; the earliest wins.
         for (auto entry = journal->entries.rbegin(); entry != journal->entries.rend(); ++entry) {
-            if (entry->offset < 0 || entry->offset >= lengthBefore)
+            if (entry->offset < 0 || entry->offset >= journal->lengthBefore)
                 continue;
-            const int64_t count = std::min<int64_t>(static_cast<int64_t>(entry->bytes.size()), lengthBefore - entry->offset);
+            const int64_t count = std::min<int64_t>(static_cast<int64_t>(entry->bytes.size()), journal->lengthBefore - entry->offset);
             archive.setPosition(entry->offset);
             archive.writeBuffer(entry->bytes.data(), count);
         }
+        // Only what the change appended is cut; a journal never makes an archive longer.
+        if (journal->lengthBefore >= 0 && archive.size() > journal->lengthBefore)
+            archive.setSize(journal->lengthBefore);
+        archive.flush();
     }
-    // Only what the change appended is cut; a journal never makes an archive longer.
-    if (lengthBefore >= 0 && archive.size() > lengthBefore)
-        archive.setSize(lengthBefore);
-    archive.flush();
     EndJournal(journalPath);
     return journal.has_value();
 }
@@ -88,7 +89,7 @@ ArchiveError ArchiveChange::begin(const LockWait &wait)
         if (fileExists(m_journalPath)) {
             if (ArchiveError error = WaitForLock(*archive, TableLockByte, FileStream::LockKind::Exclusive, wait))
                 return error;
-            m_recoveredCrash = rollBack(*archive, m_journalPath, archive->size());
+            m_recoveredCrash = rollBack(*archive, m_journalPath);
             archive->unlock(TableLockByte);
         }
         m_lengthBefore = archive->size();
@@ -139,14 +140,15 @@ ArchiveError ArchiveChange::rollback()
     if (!m_archive)
         return {};
     try {
-        // A missing journal means the commit got as far as removing it: the change stands.
+        // A journal that is gone, or has lost its header, means the commit got that far: the
+        // change stands.
         if (fileExists(m_journalPath)) {
             if (!m_tableLocked) {
                 if (ArchiveError error = WaitForLock(*m_archive, TableLockByte, FileStream::LockKind::Exclusive, m_wait))
                     throw archive_detail::ArchiveFailure{error};
                 m_tableLocked = true;
             }
-            rollBack(*m_archive, m_journalPath, m_lengthBefore);
+            rollBack(*m_archive, m_journalPath);
         }
         release();
         return {};
@@ -186,7 +188,7 @@ ArchiveRecovery RecoverArchive(const QString &archiveFileName, const LockWait &w
             return result;  // that writer finished while we looked
         if ((result.error = WaitForLock(*archive, TableLockByte, FileStream::LockKind::Exclusive, wait)))
             return result;
-        result.rolledBack = rollBack(*archive, journalPath, archive->size());
+        result.rolledBack = rollBack(*archive, journalPath);
     } catch (...) {
         result.error = archive_detail::CurrentExceptionAsError();
     }

@@ -118,8 +118,13 @@ void AppendJournalSegment(const std::string &journalPath, const FileStream &arch
 
 void EndJournal(const std::string &journalPath)
 {
+    {
+        FileStream journal(journalPath, FileStream::Mode::ReadWrite);
+        const uint8_t zeros[HeaderSize] = {};
+        journal.writeBuffer(zeros, HeaderSize);
+        journal.flushData();
+    }
     RemoveFile(journalPath);
-    SyncDirectory(folderOf(journalPath));
 }
 
 std::optional<JournalContents> ReadJournal(const std::string &journalPath)

@@ -51,8 +51,11 @@ void StartJournal(const std::string &journalPath, int64_t lengthBefore);
 // reaches) and makes it durable. The bytes are copied a piece at a time. Throws EFileError.
 void AppendJournalSegment(const std::string &journalPath, const FileStream &archive, const std::vector<ByteRange> &ranges);
 
-// Removes the journal and makes that durable: the moment a change is committed (or its
-// rollback finished). Throws EFileError.
+// The moment a change is committed (or its rollback finished): the journal's header is
+// overwritten with zeros and made durable, which a file sync does far more cheaply than a
+// removal and a directory sync; then the file is removed. Should the removal be lost, the
+// headerless journal left behind is ignored and removed by the next opener. Throws
+// EFileError.
 void EndJournal(const std::string &journalPath);
 
 // The durable part of a journal; nothing when the file is missing or its header incomplete.

@@ -140,6 +140,13 @@ void FileStream::flush()
         throw EFileError(m_path, "Cannot flush", errno);
 }
 
+void FileStream::flushData()
+{
+    passHook({FileCall::Sync, m_path, m_fd}, "Cannot flush");
+    if (::fdatasync(m_fd) != 0)
+        throw EFileError(m_path, "Cannot flush", errno);
+}
+
 // Open-file-description locks where the system has them: classic POSIX record locks belong
 // to the process and vanish when any descriptor of the file closes, and the engines open an
 // archive by name many times over.

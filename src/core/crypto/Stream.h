@@ -136,6 +136,9 @@ public:
     int64_t readAt(int64_t offset, void *buffer, int64_t count) const;
     // Makes the written data and the size durable.
     void flush();
+    // Makes the written data durable, and the size only where it changed: for bytes
+    // overwritten in place, without the cost of the file's times.
+    void flushData();
 
     // Advisory locks on single bytes at `offset` (which need not lie inside the file), held
     // by this open file rather than by the process: another FileStream on the same file,
