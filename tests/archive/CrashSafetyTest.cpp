@@ -108,7 +108,7 @@ const Scenario Scenarios[] = {
     {"ReplacedArchive", populated,
      [](const QString &archive, const QString &) {
          ArchiveTree tree;
-         return CreateArchive(archive, QStringLiteral("other"), tree, ExistingFile::Replace);
+         return CreateArchive(archive, Password, tree, ExistingFile::Replace);
      }},
     {"NewFolderMovingLaterRecords", populated,
      [](const QString &archive, const QString &) {
@@ -185,7 +185,7 @@ TEST_P(CrashSafetyTest, EveryFailedCallKillAndPowerLossLeavesTheOldOrTheNewArchi
     }
     const Bytes after = reopened();
     ASSERT_TRUE(after.has_value());
-    EXPECT_TRUE(VerifyArchive(archive(), Password).ok() || std::string(scenario.name) == "ReplacedArchive");
+    EXPECT_TRUE(VerifyArchive(archive(), Password).ok());
     ASSERT_GT(calls, 3);
 
     struct Case {
