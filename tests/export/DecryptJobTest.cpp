@@ -153,6 +153,23 @@ TEST_F(DecryptJobTest, CrcMismatchIsReportedAndTheFileKept)
     EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("d.txt"))));
 }
 
+TEST_F(DecryptJobTest, EachOutcomeIsToldBeforeTheNextItemStarts)
+{
+    item(m_sub, "b.txt")->info().FileCRC32 ^= 0x10;
+    QStringList events;
+    DecryptJobCallbacks callbacks;
+    callbacks.onFile = [&](const QString &path) { events << QStringLiteral("start ") + QFileInfo(path).fileName(); };
+    callbacks.onFileDone = [&](const DecryptedFile &file) {
+        // The file is in place when its outcome is told.
+        EXPECT_EQ(ReadFileBytes(file.path), contentOf(file.node->name()));
+        events << QStringLiteral("%1 %2").arg(file.outcome == Outcome::CrcMismatch ? u"bad" : u"done", QFileInfo(file.path).fileName());
+    };
+    ASSERT_TRUE(run({m_tree.root()}, callbacks).ok());
+    EXPECT_EQ(events, QStringList({QStringLiteral("start b.txt"), QStringLiteral("bad b.txt"), QStringLiteral("start c.txt"),
+                                   QStringLiteral("done c.txt"), QStringLiteral("start a.txt"), QStringLiteral("done a.txt"),
+                                   QStringLiteral("start d.txt"), QStringLiteral("done d.txt")}));
+}
+
 TEST_F(DecryptJobTest, CancelDeletesTheFileInProgressOnly)
 {
     int files = 0;
@@ -240,6 +257,7 @@ TEST_F(DecryptJobTest, DirectoryThatCannotBeMadeEndsTheJob)
     const DecryptJobResult result = run({m_tree.root()});
     EXPECT_EQ(result.error.code, ArchiveErrorCode::FileSystem);
     EXPECT_EQ(result.error.message, QStringLiteral("cannot create the directory \"%1\"").arg(QDir::cleanPath(out(QStringLiteral("sub")))));
+    EXPECT_EQ(result.failedDirectory, QDir::cleanPath(out(QStringLiteral("sub"))));
     EXPECT_TRUE(result.files.empty());
     EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("a.txt"))));  // nothing after it
 }

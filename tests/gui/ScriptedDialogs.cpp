@@ -47,8 +47,9 @@ QString ScriptedDialogs::openFileName(QWidget *, const FileRequest &request)
     return answer;
 }
 
-QString ScriptedDialogs::existingDirectory(QWidget *, const QString &, const QString &)
+QString ScriptedDialogs::existingDirectory(QWidget *, const QString &title, const QString &directory)
 {
+    directoryRequests.push_back({title, directory});
     if (fileAnswers.empty())
         return {};
     QString answer = fileAnswers.front();

@@ -21,6 +21,11 @@ struct ShownMessage {
     QString text;
 };
 
+struct DirectoryRequest {
+    QString title;
+    QString directory;
+};
+
 class ScriptedDialogs final : public Dialogs {
 public:
     // Acts on a dialog shown modally (fills fields, clicks buttons) and returns the result
@@ -32,9 +37,10 @@ public:
 
     std::vector<ShownMessage> messages;
     std::deque<bool> questionAnswers;
-    std::deque<QString> fileAnswers;       // for save and open dialogs; "" cancels
+    std::deque<QString> fileAnswers;       // for save, open and directory dialogs; "" cancels
     std::deque<DialogScript> dialogScripts;
     std::vector<FileRequest> fileRequests;
+    std::vector<DirectoryRequest> directoryRequests;
     QStringList dialogsShown;              // object names, in order
 
     bool message(QWidget *owner, MsgCaption caption, MsgIcon icon, const QString &text) override;

@@ -75,6 +75,7 @@ private:
         if (QFileInfo(directory).isDir() || (QDir().mkpath(directory) && QFileInfo(directory).isDir()))
             return true;
         m_result.error = MakeArchiveError(ArchiveErrorCode::FileSystem, QStringLiteral("cannot create the directory \"%1\"").arg(directory));
+        m_result.failedDirectory = directory;
         return false;
     }
 
@@ -140,14 +141,14 @@ private:
             m_result.files.push_back({node, path, DecryptedFile::Outcome::Blocked, 0,
                                       MakeArchiveError(ArchiveErrorCode::FileSystem,
                                                        QStringLiteral("\"%1\" is a directory; the item is not decrypted").arg(path))});
-            advance(share);
+            finishItem(share);
             return;
         }
         if (entry.exists() && !decideOverwrite(path)) {
             if (!m_result.error.ok())
                 return;
             m_result.files.push_back({node, path, DecryptedFile::Outcome::Skipped, 0, {}});
-            advance(share);
+            finishItem(share);
             return;
         }
 
@@ -172,11 +173,14 @@ private:
             m_result.error = content.error;
             return;
         }
-        advance(share);
+        finishItem(share);
     }
 
-    void advance(int64_t bytes)
+    // The item's outcome is in m_result.files: tell it, and count its bytes as done.
+    void finishItem(int64_t bytes)
     {
+        if (m_callbacks.onFileDone)
+            m_callbacks.onFileDone(m_result.files.back());
         if (__builtin_add_overflow(m_done, bytes, &m_done))
             m_done = m_result.total;
         progress();

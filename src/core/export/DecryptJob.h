@@ -44,6 +44,16 @@ enum class TOverwriteChoice {
     ocSkipAll = 4,      // skip this and every later one without asking
 };
 
+struct DecryptedFile {
+    // Blocked: a directory has the output's name; nothing was written for the item.
+    enum class Outcome { Written, CrcMismatch, Skipped, Damaged, Blocked };
+    const ArchiveNode *node = nullptr;
+    QString path;                   // the output file
+    Outcome outcome = Outcome::Written;
+    uint32_t crc32 = 0;             // computed, for Written and CrcMismatch
+    ArchiveError error;             // why, for Damaged and Blocked
+};
+
 struct DecryptJobCallbacks {
     // Called for an existing file while the choice is ocAsk, ocOverwrite or ocSkip; returns
     // the new choice, or nothing to cancel the job (the file is left untouched). Without it,
@@ -54,17 +64,10 @@ struct DecryptJobCallbacks {
     std::function<void(int64_t done, int64_t total)> onProgress;
     // The output file about to be written (or skipped).
     std::function<void(const QString &path)> onFile;
+    // Each item's outcome as soon as it is known, before the next item starts, so that a
+    // CRC mismatch can be told while the job is still at that file.
+    std::function<void(const DecryptedFile &file)> onFileDone;
     const std::atomic<bool> *cancel = nullptr;
-};
-
-struct DecryptedFile {
-    // Blocked: a directory has the output's name; nothing was written for the item.
-    enum class Outcome { Written, CrcMismatch, Skipped, Damaged, Blocked };
-    const ArchiveNode *node = nullptr;
-    QString path;                   // the output file
-    Outcome outcome = Outcome::Written;
-    uint32_t crc32 = 0;             // computed, for Written and CrcMismatch
-    ArchiveError error;             // why, for Damaged and Blocked
 };
 
 struct RenamedOnDisk {
@@ -88,6 +91,7 @@ struct DecryptJobResult {
     std::vector<RenamedOnDisk> renamed;
     std::vector<DivertedFile> diverted;
     ArchiveError error;                     // what ended the job early (Cancelled after a cancel)
+    QString failedDirectory;                // the directory that could not be made, when that ended it
     int64_t total = 0;
 
     bool ok() const { return error.ok(); }

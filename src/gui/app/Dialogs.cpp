@@ -56,7 +56,7 @@ public:
     {
         QFileDialog dialog(owner, request.title, request.directory, request.filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
         return run(dialog, request);
     }
 

@@ -33,6 +33,7 @@ struct FileRequest {
     QString defaultSuffix;
     QString directory;
     QString fileName;
+    bool confirmOverwrite = false;  // a save dialog asks before an existing file is chosen
 };
 
 class Dialogs {
@@ -42,8 +43,8 @@ public:
     // Modal message box. A Question offers Yes and No (No the default) and returns true for
     // Yes; the other icons offer OK and return true.
     virtual bool message(QWidget *owner, MsgCaption caption, MsgIcon icon, const QString &text) = 0;
-    // Full path of the chosen file, or empty when cancelled. Saving never asks before
-    // replacing a file.
+    // Full path of the chosen file, or empty when cancelled. Saving asks before replacing a
+    // file only when the request says so.
     virtual QString saveFileName(QWidget *owner, const FileRequest &request) = 0;
     virtual QString openFileName(QWidget *owner, const FileRequest &request) = 0;
     virtual QString existingDirectory(QWidget *owner, const QString &title, const QString &directory) = 0;

@@ -7,6 +7,8 @@
 #include "gui/archive/ArchiveCommands.h"
 #include "gui/browser/ArchiveBrowser.h"
 #include "gui/browser/ItemListView.h"
+#include "gui/browser/PreviewPanels.h"
+#include "gui/export/DecryptCommands.h"
 #include "gui/viewers/UnitImage.h"
 #include "gui/viewers/UnitPlayer.h"
 
@@ -68,6 +70,7 @@ TFmMain::TFmMain(const QString &firstArgument, QWidget *parent)
     m_commands = std::make_unique<ArchiveCommands>(
         *m_browser, this,
         ArchiveCommands::Hooks{[this] { MnCloseEncryptedArchivesClick(); }, [this] { SetArchiveCommandsEnabled(true); }});
+    m_decryptCommands = std::make_unique<DecryptCommands>(*m_browser, this);
     connect(m_browser, &TArchiveBrowser::playRequested, this, &TFmMain::PlayNode);
     connect(m_browser, &TArchiveBrowser::viewRequested, this, &TFmMain::ViewPhoto);
     buildMenus();
@@ -208,6 +211,11 @@ void TFmMain::buildMenus()
         connect(item, &QAction::triggered, this, [this] { m_commands->MnNewFolderClick(); });
     for (QAction *item : {MnRename, MnRename1})
         connect(item, &QAction::triggered, this, [this] { m_commands->MnRenameClick(); });
+    for (QAction *item : {MnDecryptFile, MnDecryptFile1})
+        connect(item, &QAction::triggered, this, [this] { m_decryptCommands->MnDecryptFileClick(); });
+    connect(m_browser->panelImage(), &TPanelImage::decryptRequested, this, [this] { m_decryptCommands->MnDecryptToFile3Click(); });
+    connect(m_browser->panelVideo(), &TPanelVideo::decryptRequested, this,
+            [this] { m_decryptCommands->MnDecryptVideoToFileClick(); });
     connect(m_browser, &TArchiveBrowser::contextMenuRequested, this,
             [this](const QPoint &globalPos) { PopupMenu1->popup(globalPos); });
 }

@@ -21,6 +21,7 @@ class QTimer;
 namespace arkelo {
 
 class ArchiveCommands;
+class DecryptCommands;
 class InstallReport;
 class NodeHandle;
 class TArchiveBrowser;
@@ -45,6 +46,7 @@ public:
 
     TArchiveBrowser *browser() const { return m_browser; }
     ArchiveCommands &commands() const { return *m_commands; }
+    DecryptCommands &decryptCommands() const { return *m_decryptCommands; }
     QLabel *statusPanel(int index) const { return m_statusPanels[static_cast<size_t>(index)]; }
     QAction *action(const QString &objectName) const;
     QTimer *welcomeTimer() const { return TimerWelcome; }
@@ -90,6 +92,7 @@ private:
     // Controls
     TArchiveBrowser *m_browser = nullptr;
     std::unique_ptr<ArchiveCommands> m_commands;
+    std::unique_ptr<DecryptCommands> m_decryptCommands;
     std::array<QLabel *, 4> m_statusPanels{};
     QTimer *TimerWelcome = nullptr;
     InstallReport *m_installReport = nullptr;

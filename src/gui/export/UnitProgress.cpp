@@ -1,0 +1,207 @@
+#include "UnitProgress.h"
+
+#include "DecryptTexts.h"
+#include "UnitHintDlg.h"
+#include "gui/app/Dialogs.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace arkelo {
+
+namespace {
+
+// A path shown whole when it fits, else shortened in the middle; the tooltip has it whole.
+class PathLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void setPath(const QString &path)
+    {
+        m_path = path;
+        setToolTip(path);
+        elide();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+private:
+    void elide() { setText(fontMetrics().elidedText(m_path, Qt::ElideMiddle, contentsRect().width())); }
+
+    QString m_path;
+};
+
+} // namespace
+
+int TFmProgress::ProgressSteps(int64_t bytes)
+{
+    const int64_t steps = bytes <= 0 ? 0 : (bytes - 1) / ProgressUnit + 1;
+    return int(std::min<int64_t>(steps, std::numeric_limits<int>::max()));
+}
+
+TFmProgress::TFmProgress(QWidget *owner, Job job, int64_t totalEncryptSize)
+    : QDialog(owner), m_job(std::move(job))
+{
+    setObjectName(QStringLiteral("FmProgress"));
+    setWindowTitle(QStringLiteral("正在解密"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setFixedSize(394, 140);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setFixedHeight(17);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setRange(0, ProgressSteps(totalEncryptSize));
+    auto *label = new PathLabel(this);
+    LabelFileName = label;
+    LabelFileName->setObjectName(QStringLiteral("LabelFileName"));
+    LabelFileName->setTextFormat(Qt::PlainText);
+    LabelFileName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    LabelFileName->setMinimumWidth(1);
+    BtnCancel = new QPushButton(QStringLiteral("取消解密"), this);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    BtnCancel->setFixedSize(83, 25);
+    BtnCancel->setDefault(true);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+    Timer1->setSingleShot(true);
+
+    auto *strip = new QHBoxLayout;
+    strip->setContentsMargins(8, 8, 8, 8);
+    strip->addStretch();
+    strip->addWidget(BtnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 0);
+    layout->setSpacing(0);
+    layout->addSpacing(4);
+    layout->addWidget(ProgressBar1);
+    layout->addWidget(LabelFileName, 1);
+    layout->addLayout(strip);
+
+    connect(BtnCancel, &QPushButton::clicked, this, &TFmProgress::BtnCancelClick);
+    connect(Timer1, &QTimer::timeout, this, &TFmProgress::Timer1Timer);
+
+    m_workerCallbacks.cancel = &FCancelDecrypt;
+    m_workerCallbacks.onProgress = [this](int64_t done, int64_t) {
+        FProgress.store(done);
+        // One update waits in the queue at a time, however fast the chunks come.
+        if (!m_progressQueued.exchange(true))
+            QMetaObject::invokeMethod(this, &TFmProgress::showProgress, Qt::QueuedConnection);
+        waitWhilePaused();
+    };
+    m_workerCallbacks.onFile = [this](const QString &path) {
+        QMetaObject::invokeMethod(this, [this, path] { showFileName(path); }, Qt::QueuedConnection);
+    };
+    m_workerCallbacks.askOverwrite = [this](const QString &path) {
+        std::optional<TOverwriteChoice> answer;
+        QMetaObject::invokeMethod(this, [&] { answer = askOverwrite(path); }, Qt::BlockingQueuedConnection);
+        return answer;
+    };
+    m_workerCallbacks.onFileDone = [this](const DecryptedFile &file) {
+        if (file.outcome == DecryptedFile::Outcome::CrcMismatch)
+            QMetaObject::invokeMethod(this, [this] { ShowWarning(this, MsgCaption::Hint, CrcMismatchText()); },
+                                      Qt::BlockingQueuedConnection);
+    };
+}
+
+TFmProgress::~TFmProgress()
+{
+    // The dialog only closes once the job has ended; this covers an owner destroyed first.
+    if (m_worker) {
+        FCancelDecrypt = true;
+        setPaused(false);
+        m_worker->wait();
+    }
+}
+
+void TFmProgress::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_worker)
+        Timer1->start();
+}
+
+void TFmProgress::Timer1Timer()
+{
+    Timer1->stop();
+    // A cancel confirmed before the job began is not kept.
+    FCancelDecrypt = false;
+    FProgress = 0;
+    m_worker = QThread::create([this] { m_job(m_workerCallbacks); });
+    connect(m_worker, &QThread::finished, this, &TFmProgress::jobEnded);
+    m_worker->start();
+}
+
+void TFmProgress::jobEnded()
+{
+    m_worker->wait();
+    delete m_worker;
+    m_worker = nullptr;
+    showProgress();
+    done(Accepted);
+}
+
+void TFmProgress::reject()
+{
+    // The job's end closes the dialog; until then there is a job to wait for.
+}
+
+void TFmProgress::BtnCancelClick()
+{
+    setPaused(true);
+    if (AskYesNo(this, MsgCaption::Hint, QStringLiteral("正在解密文件，您确认要取消解密文件吗？")))
+        FCancelDecrypt = true;
+    setPaused(false);
+}
+
+void TFmProgress::showProgress()
+{
+    m_progressQueued = false;
+    ProgressBar1->setValue(std::min(ProgressSteps(FProgress.load()), ProgressBar1->maximum()));
+}
+
+void TFmProgress::showFileName(const QString &path)
+{
+    static_cast<PathLabel *>(LabelFileName)->setPath(QDir::toNativeSeparators(path));
+}
+
+std::optional<TOverwriteChoice> TFmProgress::askOverwrite(const QString &path)
+{
+    TFmHintDlg dialog(this);
+    dialog.setPath(path);
+    if (Dialogs::current().exec(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.OverwriteChoice;
+}
+
+void TFmProgress::waitWhilePaused()
+{
+    std::unique_lock lock(m_pauseMutex);
+    m_pauseChanged.wait(lock, [this] { return !m_paused; });
+}
+
+void TFmProgress::setPaused(bool paused)
+{
+    {
+        const std::lock_guard lock(m_pauseMutex);
+        m_paused = paused;
+    }
+    m_pauseChanged.notify_all();
+}
+
+} // namespace arkelo

@@ -1,0 +1,75 @@
+#pragma once
+
+// TFmProgress: the modal progress dialog of a decrypt job. Shown, its one-shot timer starts
+// the job 500 ms later on a worker thread, so the windows stay painted and answer while the
+// job reads and writes. What the job reports comes back to this dialog's thread: the bar (in
+// steps of 65,535 encrypted bytes), the file name, the overwrite prompt and each finished
+// file's CRC-32 warning, the last two while the job waits for the answer. The dialog closes
+// when the job ends; closing it from its title bar does not cancel.
+
+#include "core/export/DecryptJob.h"
+
+#include <QDialog>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QThread;
+class QTimer;
+
+namespace arkelo {
+
+class TFmProgress final : public QDialog {
+    Q_OBJECT
+public:
+    // The job runs on the worker thread with callbacks that report back here; it must not
+    // touch widgets itself, and reports its errors as values (the engines' jobs do).
+    using Job = std::function<void(const DecryptJobCallbacks &callbacks)>;
+
+    TFmProgress(QWidget *owner, Job job, int64_t totalEncryptSize);
+    ~TFmProgress() override;
+
+    static constexpr int64_t ProgressUnit = 65535;
+    // Bar steps for a byte count: rounded up.
+    static int ProgressSteps(int64_t bytes);
+
+    void BtnCancelClick();
+    bool cancelled() const { return FCancelDecrypt.load(); }
+
+    QProgressBar *ProgressBar1;
+    QLabel *LabelFileName;
+    QPushButton *BtnCancel;
+    QTimer *Timer1;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    // Closing from the title bar (or Esc) waits for the job instead of cancelling it.
+    void reject() override;
+
+private:
+    void Timer1Timer();
+    void jobEnded();
+    void showProgress();
+    void showFileName(const QString &path);
+    std::optional<TOverwriteChoice> askOverwrite(const QString &path);
+    // On the worker: holds the job between chunks while the cancel question is open.
+    void waitWhilePaused();
+    void setPaused(bool paused);
+
+    Job m_job;
+    DecryptJobCallbacks m_workerCallbacks;
+    QThread *m_worker = nullptr;
+    std::atomic<bool> FCancelDecrypt = false;
+    std::atomic<int64_t> FProgress = 0;
+    std::atomic<bool> m_progressQueued = false;
+    std::mutex m_pauseMutex;
+    std::condition_variable m_pauseChanged;
+    bool m_paused = false;
+};
+
+} // namespace arkelo

@@ -1,0 +1,420 @@
+// Decrypting to disk from the window: the commands, the progress dialog and the overwrite
+// prompt, answered by scripts as a person would.
+
+#include "ArchiveBuilder.h"
+#include "GuiTestSupport.h"
+#include "core/archive/ItemContent.h"
+#include "core/crypto/FileCalls.h"
+#include "gui/browser/ItemListView.h"
+#include "gui/browser/NodeTreeModel.h"
+#include "gui/export/DecryptCommands.h"
+#include "gui/export/DecryptTexts.h"
+#include "gui/export/ItemSaveDialog.h"
+#include "gui/export/UnitHintDlg.h"
+#include "gui/export/UnitProgress.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace arkelo {
+namespace {
+
+using test::ScriptedDialogs;
+
+const QString Password = QStringLiteral("pw");
+
+QByteArray contentOf(const QString &name, int size = 3000)
+{
+    QByteArray bytes;
+    while (bytes.size() < size)
+        bytes += name.toUtf8();
+    return bytes.left(size);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Every entry below `root`, relative, directories with a trailing slash, sorted.
+QStringList entriesBelow(const QString &root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        entries << QDir(root).relativeFilePath(it.filePath()) + (it.fileInfo().isDir() ? QStringLiteral("/") : QString());
+    }
+    entries.sort();
+    return entries;
+}
+
+// Runs the progress dialog for real; `seen` gets it while it is shown.
+ScriptedDialogs::DialogScript RunProgress(TFmProgress **seen = nullptr)
+{
+    return [seen](QDialog &dialog) {
+        EXPECT_EQ(dialog.objectName(), QStringLiteral("FmProgress"));
+        if (seen)
+            *seen = static_cast<TFmProgress *>(&dialog);
+        return dialog.exec();
+    };
+}
+
+// Presses one button of the overwrite prompt.
+ScriptedDialogs::DialogScript Press(const char *button, QStringList *hints = nullptr)
+{
+    return [button, hints](QDialog &dialog) {
+        EXPECT_EQ(dialog.objectName(), QStringLiteral("FmHintDlg"));
+        if (hints)
+            *hints << static_cast<TFmHintDlg &>(dialog).LabelHint->text();
+        return ScriptedDialogs::runShown(dialog, [button](QDialog &shown) {
+            shown.findChild<QPushButton *>(QString::fromLatin1(button))->click();
+        });
+    };
+}
+
+class DecryptWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.filePath(QStringLiteral("a.lkbx"));
+        window.show();
+    }
+
+    void open() { test::OpenArchiveIn(window, dialogs, path, Password); }
+    QString out(const QString &relative = {}) const { return dir.filePath(QStringLiteral("out/") + relative); }
+
+    // The node of the open archive's tree at `names` below the root.
+    ArchiveNode *node(const QStringList &names = {}) const
+    {
+        ArchiveNode *at = window.browser()->treeModel()->tree().root();
+        for (const QString &name : names) {
+            ArchiveNode *found = nullptr;
+            for (int i = 0; i < at->childCount(); ++i)
+                if (at->child(i)->name() == name)
+                    found = at->child(i);
+            EXPECT_NE(found, nullptr) << name.toStdString();
+            at = found;
+        }
+        return at;
+    }
+
+    // "解密(&D)..." of the File menu with the tree's focus on `target`.
+    void decryptInTree(ArchiveNode *target)
+    {
+        window.browser()->selectNode(target);
+        window.browser()->treeView()->setFocus();
+        trigger("MnDecryptFile");
+    }
+
+    // The pop-up menu's "解密(&D)..." with the list's focus on `rows`.
+    void decryptInList(std::initializer_list<int> rows)
+    {
+        window.browser()->listView()->currentView()->setFocus();
+        for (int row : rows)
+            window.browser()->listView()->selectionModel()->select(window.browser()->listModel()->index(row, 0),
+                                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        trigger("MnDecryptFile1");
+    }
+
+    void trigger(const char *action)
+    {
+        window.UpdateCommandStates();
+        QAction *item = window.action(QString::fromLatin1(action));
+        ASSERT_TRUE(item->isEnabled()) << action;
+        item->trigger();
+    }
+
+    test::QuietSettings quiet;
+    QTemporaryDir dir;
+    QString path;
+    ScriptedDialogs dialogs;
+    TFmMain window;
+};
+
+TEST_F(DecryptWindow, SingleItemIsSavedWhereChosenButNeverOverTheArchive)
+{
+    {
+        test::ArchiveBuilder builder(path, Password);
+        builder.item(builder.root(), QStringLiteral("notes.txt"), ItemKind::Text, {contentOf(QStringLiteral("notes"), 100000)});
+        builder.save();
+    }
+    open();
+    dialogs.fileAnswers.push_back(dir.filePath(QStringLiteral("saved.txt")));
+    dialogs.dialogScripts.push_back(RunProgress());
+    decryptInTree(node({QStringLiteral("notes.txt")}));
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("saved.txt"))), contentOf(QStringLiteral("notes"), 100000));
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    const FileRequest &request = dialogs.fileRequests.front();
+    EXPECT_EQ(request.title, QStringLiteral("解密到"));
+    EXPECT_EQ(request.filter, QStringLiteral("文本文件(*.txt)"));
+    EXPECT_EQ(request.fileName, QStringLiteral("notes.txt"));
+    EXPECT_EQ(request.directory, QFileInfo(path).absolutePath());
+    EXPECT_TRUE(request.confirmOverwrite);
+    EXPECT_TRUE(dialogs.takeMessageTexts().isEmpty());
+
+    const QByteArray archiveBefore = readFile(path);
+    dialogs.fileAnswers.push_back(QDir(dir.path()).filePath(QStringLiteral("./a.lkbx")));
+    decryptInTree(node({QStringLiteral("notes.txt")}));
+    EXPECT_EQ(dialogs.takeMessageTexts(), QStringList{ArchiveAsOutputText()});
+    EXPECT_EQ(readFile(path), archiveBefore);
+    EXPECT_EQ(dialogs.dialogsShown, (QStringList{QStringLiteral("FmLogin"), QStringLiteral("FmProgress")}));
+}
+
+TEST_F(DecryptWindow, SaveDialogFilterFollowsTheItemsKind)
+{
+    test::ArchiveBuilder builder(path, Password);
+    struct Case {
+        const char16_t *name;
+        const char16_t *filter;
+        const char16_t *suffix;
+        const char16_t *videoFilter;
+    };
+    const Case cases[] = {
+        {u"clip.mp4", u"视频文件(*.mp4)", u"mp4", u"视频文件(*.mp4)"},
+        {u"photo.JPG", u"照片文件(*.JPG)", u"JPG", u"视频文件(*.JPG)"},
+        {u"song.mp3", u"音频文件(*.mp3)", u"mp3", u"视频文件(*.mp3)"},
+        {u"readme.txt", u"文本文件(*.txt)", u"txt", u"视频文件(*.txt)"},
+        {u"archive.tar.gz", u"未知文件(*.gz)", u"gz", u"视频文件(*.gz)"},
+        {u"Makefile", u"未知文件(*)", u"", u"视频文件(*)"},
+    };
+    for (const Case &c : cases) {
+        const ArchiveNode *item = builder.item(builder.root(), QString::fromUtf16(c.name), ItemKind::Other);
+        FileRequest request;
+        PrepareItemSaveDialog(request, *item);
+        EXPECT_EQ(request.filter, QString::fromUtf16(c.filter));
+        EXPECT_EQ(request.defaultSuffix, QString::fromUtf16(c.suffix));
+        EXPECT_EQ(request.fileName, QString::fromUtf16(c.name));
+        PrepareVideoSaveDialog(request, *item);
+        EXPECT_EQ(request.filter, QString::fromUtf16(c.videoFilter));
+    }
+}
+
+// Presses the cancel button where the second output file gets its first chunk, on the
+// window's thread, while the job waits there.
+class CancelAtSecondFile final : public FileCallHook {
+public:
+    explicit CancelAtSecondFile(TFmProgress **progress) : m_progress(progress) { SetFileCallHook(this); }
+    ~CancelAtSecondFile() override { SetFileCallHook(nullptr); }
+
+    int before(const FileCallInfo &call) override
+    {
+        if (call.call == FileCall::Create)
+            ++created;
+        if (call.call == FileCall::Write && created == 2 && !m_pressed.exchange(true))
+            QMetaObject::invokeMethod(*m_progress, [this] { (*m_progress)->BtnCancel->click(); }, Qt::BlockingQueuedConnection);
+        return 0;
+    }
+
+    std::atomic<int> created = 0;  // output files begun
+
+private:
+    TFmProgress **m_progress;
+    std::atomic<bool> m_pressed = false;
+};
+
+TEST_F(DecryptWindow, CancelDuringTheSecondOfThreeFilesKeepsTheFirstOnly)
+{
+    const QByteArray big = contentOf(QStringLiteral("big"), 3 * 1048560);
+    {
+        test::ArchiveBuilder builder(path, Password);
+        ArchiveNode *folder = builder.folder(builder.root(), QStringLiteral("big"));
+        for (const char *name : {"one.bin", "two.bin", "three.bin"})
+            builder.item(folder, QString::fromLatin1(name), ItemKind::Other, {big});
+        builder.save();
+    }
+    open();
+    TFmProgress *progress = nullptr;
+    CancelAtSecondFile hook(&progress);
+    dialogs.fileAnswers.push_back(out());
+    dialogs.dialogScripts.push_back(RunProgress(&progress));
+    dialogs.questionAnswers.push_back(true);
+    decryptInTree(node({QStringLiteral("big")}));
+
+    EXPECT_EQ(dialogs.takeMessageTexts(), QStringList{QStringLiteral("正在解密文件，您确认要取消解密文件吗？")});
+    EXPECT_EQ(entriesBelow(out()), QStringList{QStringLiteral("one.bin")});  // no temporary file either
+    EXPECT_EQ(readFile(out(QStringLiteral("one.bin"))), big);
+    EXPECT_EQ(hook.created, 2) << "the third file was begun";
+    ASSERT_EQ(dialogs.directoryRequests.size(), 1u);
+    EXPECT_EQ(dialogs.directoryRequests[0].title, QStringLiteral("解密到:"));
+    EXPECT_EQ(dialogs.directoryRequests[0].directory, QFileInfo(path).absolutePath());
+}
+
+TEST_F(DecryptWindow, OverwritePromptFollowsTheButtons)
+{
+    {
+        test::ArchiveBuilder builder(path, Password);
+        ArchiveNode *folder = builder.folder(builder.root(), QStringLiteral("f"));
+        for (const char *name : {"1.txt", "2.txt", "3.txt"})
+            builder.item(folder, QString::fromLatin1(name), ItemKind::Text, {contentOf(QString::fromLatin1(name))});
+        builder.save();
+    }
+    open();
+    auto fillOld = [&] {
+        for (const char *name : {"1.txt", "2.txt", "3.txt"})
+            writeFile(out(QString::fromLatin1(name)), "old");
+    };
+
+    // "跳过" at the first, "全部覆盖" at the second: the third is overwritten without a question.
+    fillOld();
+    QStringList hints;
+    dialogs.fileAnswers.push_back(out());
+    dialogs.dialogScripts.push_back(RunProgress());
+    dialogs.dialogScripts.push_back(Press("BtnNotOver", &hints));
+    dialogs.dialogScripts.push_back(Press("BtnOverAll", &hints));
+    decryptInTree(node({QStringLiteral("f")}));
+    EXPECT_EQ(hints.value(0), QStringLiteral("文件“%1”已经存在，请选择下面操作。").arg(QDir::toNativeSeparators(out(QStringLiteral("1.txt")))));
+    EXPECT_EQ(hints.size(), 2);
+    EXPECT_EQ(readFile(out(QStringLiteral("1.txt"))), "old");
+    EXPECT_EQ(readFile(out(QStringLiteral("2.txt"))), contentOf(QStringLiteral("2.txt")));
+    EXPECT_EQ(readFile(out(QStringLiteral("3.txt"))), contentOf(QStringLiteral("3.txt")));
+
+    // Enter overwrites one file; the title bar's close at the next ends the job there.
+    fillOld();
+    dialogs.fileAnswers.push_back(out());
+    dialogs.dialogScripts.push_back(RunProgress());
+    dialogs.dialogScripts.push_back([](QDialog &dialog) {
+        return ScriptedDialogs::runShown(dialog, [](QDialog &shown) { QTest::keyClick(&shown, Qt::Key_Return); });
+    });
+    dialogs.dialogScripts.push_back([](QDialog &dialog) { return ScriptedDialogs::runShown(dialog, [](QDialog &shown) { shown.close(); }); });
+    decryptInTree(node({QStringLiteral("f")}));
+    EXPECT_TRUE(dialogs.dialogScripts.empty());
+    EXPECT_EQ(readFile(out(QStringLiteral("1.txt"))), contentOf(QStringLiteral("1.txt")));
+    EXPECT_EQ(readFile(out(QStringLiteral("2.txt"))), "old");
+    EXPECT_EQ(readFile(out(QStringLiteral("3.txt"))), "old");
+    EXPECT_TRUE(dialogs.takeMessageTexts().isEmpty());
+}
+
+TEST_F(DecryptWindow, ADirectoryThatCannotBeMadeIsOneMessageAndTheEnd)
+{
+    {
+        test::ArchiveBuilder builder(path, Password);
+        builder.item(builder.root(), QStringLiteral("a.txt"), ItemKind::Text, {contentOf(QStringLiteral("a"))});
+        ArchiveNode *sub = builder.folder(builder.root(), QStringLiteral("sub"));
+        builder.item(sub, QStringLiteral("b.txt"), ItemKind::Text, {contentOf(QStringLiteral("b"))});
+        builder.item(builder.root(), QStringLiteral("z.txt"), ItemKind::Text, {contentOf(QStringLiteral("z"))});
+        builder.save();
+    }
+    open();
+    writeFile(out(QStringLiteral("sub")), "a file where the folder goes");
+    dialogs.fileAnswers.push_back(out());
+    dialogs.dialogScripts.push_back(RunProgress());
+    decryptInTree(node());
+    EXPECT_EQ(dialogs.takeMessageTexts(), QStringList{DirectoryFailedText(QDir::cleanPath(out(QStringLiteral("sub"))))});
+    EXPECT_EQ(entriesBelow(out()), (QStringList{QStringLiteral("a.txt"), QStringLiteral("sub")}));
+}
+
+TEST_F(DecryptWindow, RootRecreatesEveryFolderAndTheBarCountsInUnitsOf65535)
+{
+    {
+        test::ArchiveBuilder builder(path, Password);
+        builder.folder(builder.root(), QStringLiteral("empty"));
+        ArchiveNode *docs = builder.folder(builder.root(), QStringLiteral("docs"));
+        builder.folder(builder.folder(docs, QStringLiteral("deep")), QStringLiteral("deeper"));
+        builder.item(docs, QStringLiteral("d.txt"), ItemKind::Text, {contentOf(QStringLiteral("d"), 70000)});
+        builder.item(builder.root(), QStringLiteral("r.txt"), ItemKind::Text, {contentOf(QStringLiteral("r"), 70000)});
+        builder.save();
+    }
+    open();
+    TFmProgress *progress = nullptr;
+    int maximum = -1;
+    int value = -1;
+    dialogs.fileAnswers.push_back(out());
+    dialogs.dialogScripts.push_back([&](QDialog &dialog) {
+        progress = static_cast<TFmProgress *>(&dialog);
+        const int result = dialog.exec();
+        maximum = progress->ProgressBar1->maximum();
+        value = progress->ProgressBar1->value();
+        return result;
+    });
+    decryptInTree(node());
+    EXPECT_EQ(entriesBelow(out()), (QStringList{QStringLiteral("docs/"), QStringLiteral("docs/d.txt"), QStringLiteral("docs/deep/"),
+                                                QStringLiteral("docs/deep/deeper/"), QStringLiteral("empty/"), QStringLiteral("r.txt")}));
+    EXPECT_EQ(readFile(out(QStringLiteral("docs/d.txt"))), contentOf(QStringLiteral("d"), 70000));
+    // 2 x 70,000 bytes are 3 steps, not 2 + 2.
+    EXPECT_EQ(maximum, 3);
+    EXPECT_EQ(value, 3);
+    EXPECT_TRUE(dialogs.takeMessageTexts().isEmpty());
+}
+
+TEST_F(DecryptWindow, EveryBadFileIsWarnedOnceAndKept)
+{
+    {
+        test::ArchiveBuilder builder(path, Password);
+        ArchiveNode *folder = builder.folder(builder.root(), QStringLiteral("f"));
+        for (const char *name : {"bad1.txt", "good.txt", "bad2.txt"}) {
+            test::ItemSpec spec(contentOf(QString::fromLatin1(name)));
+            spec.corruptCrc = QByteArray(name).startsWith("bad");
+            builder.item(folder, QString::fromLatin1(name), ItemKind::Text, spec);
+        }
+        builder.save();
+    }
+    open();
+    dialogs.fileAnswers.push_back(out());
+    dialogs.dialogScripts.push_back(RunProgress());
+    decryptInList({0});  // one folder entry
+    EXPECT_EQ(dialogs.takeMessageTexts(), (QStringList{CrcMismatchText(), CrcMismatchText()}));
+    for (const char *name : {"bad1.txt", "good.txt", "bad2.txt"})
+        EXPECT_EQ(readFile(out(QString::fromLatin1(name))), contentOf(QString::fromLatin1(name)));
+}
+
+TEST_F(DecryptWindow, HostileNamesStayInsideTheChosenDirectory)
+{
+    const QString outside = dir.filePath(QStringLiteral("outside.txt"));
+    {
+        test::ArchiveBuilder builder(path, Password);
+        builder.item(builder.root(), QStringLiteral("../x"), ItemKind::Text, {QByteArray("up")});
+        builder.item(builder.root(), outside, ItemKind::Text, {QByteArray("absolute")});
+        builder.item(builder.root(), QStringLiteral("ok.txt"), ItemKind::Text, {QByteArray("fine")});
+        builder.save();
+    }
+    open();
+    // A selection of several items goes through the directory chooser.
+    dialogs.fileAnswers.push_back(out(QStringLiteral("in")));
+    dialogs.dialogScripts.push_back(RunProgress());
+    decryptInList({0, 1, 2});
+
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("x"))));
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    const QString flattened = QString(outside).replace(u'/', u'_');
+    EXPECT_EQ(entriesBelow(out()), (QStringList{QStringLiteral("in/"), QStringLiteral("in/.._x"), QStringLiteral("in/") + flattened,
+                                                QStringLiteral("in/ok.txt")}));
+    const QStringList messages = dialogs.takeMessageTexts();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("“../x” → “.._x”"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("“%1” → “%2”").arg(outside, flattened))) << messages[0].toStdString();
+}
+
+TEST_F(DecryptWindow, FileLabelIsShortenedInTheMiddleAndTheDialogClosesWithTheJob)
+{
+    const QString longPath = QStringLiteral("/start/") + QString(300, u'm') + QStringLiteral("/end.txt");
+    TFmProgress progress(&window, [&](const DecryptJobCallbacks &callbacks) { callbacks.onFile(longPath); }, 0);
+    EXPECT_EQ(progress.exec(), QDialog::Accepted);
+    const QString shown = progress.LabelFileName->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("/start/"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("/end.txt"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(u'…'));
+    EXPECT_EQ(progress.LabelFileName->toolTip(), longPath);
+    EXPECT_EQ(progress.ProgressBar1->maximum(), 0);
+}
+
+} // namespace
+} // namespace arkelo
