@@ -92,6 +92,9 @@ void FaultyDisk::remember(const FileCallInfo &call)
     case FileCall::Remove:
         m_unsynced.erase(call.path);
         break;
+    case FileCall::SyncFileSystem:
+        m_unsynced.clear();
+        break;
     case FileCall::SyncDirectory:
         break;
     }

@@ -4,7 +4,9 @@
 #include "core/archive/ImportBatch.h"
 #include "core/archive/ItemContent.h"
 #include "core/archive/NodeName.h"
+#include "core/crypto/FileCalls.h"
 #include "core/export/DecryptJob.h"
+#include "core/export/OutputBatch.h"
 
 #include <gtest/gtest.h>
 
@@ -160,14 +162,59 @@ TEST_F(DecryptJobTest, EachOutcomeIsToldBeforeTheNextItemStarts)
     DecryptJobCallbacks callbacks;
     callbacks.onFile = [&](const QString &path) { events << QStringLiteral("start ") + QFileInfo(path).fileName(); };
     callbacks.onFileDone = [&](const DecryptedFile &file) {
-        // The file is in place when its outcome is told.
-        EXPECT_EQ(ReadFileBytes(file.path), contentOf(file.node->name()));
+        // A file warned about is in place when it is told; the others follow with their batch.
+        if (file.outcome == Outcome::CrcMismatch) {
+            EXPECT_EQ(ReadFileBytes(file.path), contentOf(file.node->name()));
+        }
         events << QStringLiteral("%1 %2").arg(file.outcome == Outcome::CrcMismatch ? u"bad" : u"done", QFileInfo(file.path).fileName());
     };
-    ASSERT_TRUE(run({m_tree.root()}, callbacks).ok());
+    const DecryptJobResult result = run({m_tree.root()}, callbacks);
+    ASSERT_TRUE(result.ok());
+    for (const DecryptedFile &file : result.files)
+        EXPECT_EQ(ReadFileBytes(file.path), contentOf(file.node->name()));
     EXPECT_EQ(events, QStringList({QStringLiteral("start b.txt"), QStringLiteral("bad b.txt"), QStringLiteral("start c.txt"),
                                    QStringLiteral("done c.txt"), QStringLiteral("start a.txt"), QStringLiteral("done a.txt"),
                                    QStringLiteral("start d.txt"), QStringLiteral("done d.txt")}));
+}
+
+// Finished files wait under temporary names and are put in place a batch at a time; a
+// failure while a batch is put in place ends the job without leaving a temporary file.
+TEST_F(DecryptJobTest, ManySmallFilesArePutInPlaceInBatches)
+{
+    const int count = static_cast<int>(OutputBatch::MaxFiles) + 3;
+    ArchiveNode *many = m_tree.addNode(m_tree.root(), QStringLiteral("many"), test::FolderAt(0, QStringLiteral("many")));
+    const QString source = m_dir.path(QStringLiteral("small.txt"));
+    WriteFileBytes(source, {'s'});
+    {
+        ImportBatch batch(m_tree, archive(), Password);
+        ASSERT_TRUE(batch.begin().ok());
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(batch.addFile(many, source).ok());
+        ASSERT_TRUE(batch.commit().ok());
+    }
+    const DecryptJobResult result = run({many});
+    ASSERT_TRUE(result.ok()) << result.error.message.toStdString();
+    EXPECT_EQ(result.count(Outcome::Written), count);
+    EXPECT_EQ(outEntries().size(), size_t(count));  // every file in place, no temporary one
+    EXPECT_EQ(ReadFileBytes(out(QStringLiteral("small (%1).txt").arg(count - 1))), std::vector<uint8_t>{'s'});
+
+    // Fails the first call of one kind: the batch's sync of the file system, or its first rename.
+    struct FailFirst final : FileCallHook {
+        explicit FailFirst(FileCall failing) : kind(failing) { SetFileCallHook(this); }
+        ~FailFirst() override { SetFileCallHook(nullptr); }
+        int before(const FileCallInfo &call) override { return call.call == kind && !failed++ ? EIO : 0; }
+        FileCall kind;
+        int failed = 0;
+    };
+    for (const FileCall failing : {FileCall::SyncFileSystem, FileCall::Rename}) {
+        SCOPED_TRACE(int(failing));
+        QDir(out()).removeRecursively();
+        const FailFirst disk(failing);
+        const DecryptJobResult failed = run({many});
+        EXPECT_EQ(failed.error.code, ArchiveErrorCode::FileSystem);
+        const QStringList hidden = QDir(out()).entryList({QStringLiteral(".*")}, QDir::Hidden | QDir::Files);
+        EXPECT_TRUE(hidden.isEmpty()) << hidden.join(u' ').toStdString();
+    }
 }
 
 TEST_F(DecryptJobTest, CancelDeletesTheFileInProgressOnly)

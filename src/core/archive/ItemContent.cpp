@@ -103,6 +103,21 @@ ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, 
     return result;
 }
 
+ContentDecryption DecryptItemToOutput(const QString &archiveFileName, const QString &password, PendingOutputFile &output,
+                                      const TFileInfo &info, const ContentProgress &progress)
+{
+    ContentDecryption result;
+    try {
+        const FileStream archive(LocalPath(archiveFileName), FileStream::Mode::ReadOnly);
+        if (ArchiveError error = CheckContentRegion(info, archive.size()))
+            throw archive_detail::ArchiveFailure{error};
+        result = DecryptItemContent(archive, output.stream(), password, info, progress);
+    } catch (...) {
+        result.error = archive_detail::CurrentExceptionAsError();
+    }
+    return result;
+}
+
 ContentDecryption DecryptItemToFile(const QString &archiveFileName, const QString &password, const QString &outputFileName,
                                     const TFileInfo &info, const ContentProgress &progress)
 {

@@ -35,6 +35,13 @@ struct ContentDecryption {
 ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, const QString &password,
                                      const TFileInfo &info, const ContentProgress &progress = {});
 
+class PendingOutputFile;
+
+// Decrypts into `output`, a temporary file that the caller puts in place (a decrypt job puts
+// many in place at once). A damaged record is refused before anything is written.
+ContentDecryption DecryptItemToOutput(const QString &archiveFileName, const QString &password, PendingOutputFile &output,
+                                      const TFileInfo &info, const ContentProgress &progress = {});
+
 // Decrypts into a temporary file beside `outputFileName` (PendingOutputFile) and renames it
 // over that name once the item is complete, a CRC mismatch included (crcMatches false).
 // Whatever `outputFileName` names is replaced, a link itself and never its target. A damaged

@@ -17,6 +17,7 @@ enum class FileCall {
     Resize,         // offset: the new size
     Sync,           // a file's data and size made durable
     SyncDirectory,  // the names in a directory made durable
+    SyncFileSystem, // everything written to the file system that holds `path` made durable
     Rename,         // path: the old name; target: the new one
     Remove,
 };
@@ -48,5 +49,9 @@ void RenameFile(const std::string &from, const std::string &to, bool replace);
 void RemoveFile(const std::string &path);
 // Makes the creation, renaming and removal of names in `directory` durable. Throws EFileError.
 void SyncDirectory(const std::string &directory);
+// Makes everything written to the file system that holds `path` durable at once: for many
+// small files, one commit of the file system's journal instead of one per file. Throws
+// EFileError.
+void SyncFileSystemOf(const std::string &path);
 
 } // namespace arkelo

@@ -225,4 +225,22 @@ void SyncDirectory(const std::string &directory)
         throw EFileError(directory, "Cannot flush", error);
 }
 
+void SyncFileSystemOf(const std::string &path)
+{
+    passHook({FileCall::SyncFileSystem, path}, "Cannot flush");
+#ifdef __linux__
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw EFileError(path, "Cannot open", errno);
+    const int result = ::syncfs(fd);
+    const int error = errno;
+    ::close(fd);
+    if (result != 0)
+        throw EFileError(path, "Cannot flush", error);
+#else
+    // Without a per-file-system sync, the whole system's is the one call that covers all.
+    ::sync();
+#endif
+}
+
 } // namespace arkelo

@@ -1,8 +1,10 @@
 #include "DecryptJob.h"
 
 #include "DiskEntry.h"
+#include "OutputBatch.h"
 #include "SafeName.h"
 #include "core/archive/ItemContent.h"
+#include "core/archive/ArchiveIo.h"
 #include "core/archive/NameRules.h"
 
 #include <QDir>
@@ -59,6 +61,20 @@ public:
     bool stopped() const
     {
         return !m_result.error.ok() || (m_callbacks.cancel && m_callbacks.cancel->load(std::memory_order_relaxed));
+    }
+
+    // Puts the finished files in place: at the end of the job (call it then, after a cancel
+    // or an error too, which keep the files finished before them), when the batch is full,
+    // and before an item could take the name of one still waiting.
+    void putOutputsInPlace()
+    {
+        try {
+            for (const QString &path : m_outputs.putInPlace())
+                m_written.insert(LookUpDiskEntry(path).identity);
+        } catch (...) {
+            if (m_result.error.ok() || m_result.error.code == ArchiveErrorCode::Cancelled)
+                m_result.error = archive_detail::CurrentExceptionAsError();
+        }
     }
 
 private:
@@ -127,8 +143,12 @@ private:
         const int64_t share = std::max<int64_t>(info.FileEncryptSize, 0);
         const QString name = diskName(node);
         QString path = directory + u'/' + name;
+        if (m_outputs.holds(path))
+            putOutputsInPlace();
         DiskEntry entry = LookUpDiskEntry(path);
         if (const std::optional<DivertedFile::Reason> reason = protectedBy(entry)) {
+            // The free name is chosen among what is on disk, so nothing may still wait.
+            putOutputsInPlace();
             const QString intended = path;
             path = directory + u'/' + freeName(directory, name);
             m_result.diverted.push_back({node, intended, path, *reason});
@@ -158,10 +178,20 @@ private:
             itemProgress.onChunk = [&](int64_t written, int64_t) {
                 m_callbacks.onProgress(m_done + std::min(ContentRegionSize(written), share), m_result.total);
             };
-        const ContentDecryption content = DecryptItemToFile(m_archiveFileName, m_password, path, info, itemProgress);
+        ContentDecryption content;
+        std::unique_ptr<PendingOutputFile> output;
+        try {
+            output = std::make_unique<PendingOutputFile>(path);
+            content = DecryptItemToOutput(m_archiveFileName, m_password, *output, info, itemProgress);
+        } catch (...) {
+            content.error = archive_detail::CurrentExceptionAsError();
+        }
         switch (content.error.code) {
         case ArchiveErrorCode::None:
-            m_written.insert(LookUpDiskEntry(path).identity);
+            m_outputs.add(std::move(output), info.FileSize);
+            // A file about to be warned about should be there to look at.
+            if (m_outputs.full() || !content.crcMatches)
+                putOutputsInPlace();
             m_result.files.push_back({node, path, content.crcMatches ? DecryptedFile::Outcome::Written : DecryptedFile::Outcome::CrcMismatch,
                                       content.crc32, {}});
             break;
@@ -194,6 +224,7 @@ private:
     int64_t m_done = 0;
     const std::optional<FileIdentity> m_archive;
     std::set<FileIdentity> m_written;
+    OutputBatch m_outputs;
 };
 
 } // namespace
@@ -214,6 +245,7 @@ DecryptJobResult RunDecryptJob(const QString &archiveFileName, const QString &pa
         if (root)
             job.run(root, target);
     }
+    job.putOutputsInPlace();
     if (result.error.ok() && callbacks.cancel && callbacks.cancel->load())
         result.error = MakeArchiveError(ArchiveErrorCode::Cancelled, QStringLiteral("cancelled"));
     return result;

@@ -10,8 +10,10 @@
 // through a callback when it must; a link is replaced itself, never written through.
 //
 // Nothing is destroyed on the way: each file is written beside its final name and renamed
-// over it only when complete (DecryptItemToFile), so a cancel, a failure or a full disk
-// leaves no partial file and no temporary one, and an old file stays whole. Cancelling stops
+// over it only when complete and durable, so a cancel, a failure or a full disk leaves no
+// partial file and no temporary one, and an old file stays whole. Finished files are made
+// durable and renamed a batch at a time (OutputBatch.h), at the latest when the job ends;
+// a file with a CRC mismatch is in place before it is reported. Cancelling stops
 // after the chunk in progress: files finished before stay, nothing further is started. An
 // item whose name on disk is the archive itself, or a file this job wrote before (two names
 // can become one through SafeDiskName), is written under a unique name instead, without

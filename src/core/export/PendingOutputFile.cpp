@@ -40,10 +40,20 @@ void PendingOutputFile::commit()
 {
     m_file->flush();
     m_file.reset();
+    putInPlace();
+    SyncDirectory(QFile::encodeName(QFileInfo(m_finalPath).path()).toStdString());
+}
+
+void PendingOutputFile::finish()
+{
+    m_file.reset();
+}
+
+void PendingOutputFile::putInPlace()
+{
     // rename() replaces a link itself, never its target; a directory in the way fails it.
     RenameFile(QFile::encodeName(m_temporaryPath).toStdString(), QFile::encodeName(m_finalPath).toStdString(), true);
     m_committed = true;
-    SyncDirectory(QFile::encodeName(QFileInfo(m_finalPath).path()).toStdString());
 }
 
 } // namespace arkelo

@@ -30,6 +30,15 @@ public:
     // removed by the destructor unless the rename was made.
     void commit();
 
+    // The two halves of commit() for a batch that syncs many files at once (OutputBatch):
+    // closes the complete file without a sync, then, once the caller has made it durable,
+    // renames it into place. The caller syncs the directory.
+    void finish();
+    void putInPlace();
+
+    const QString &finalPath() const { return m_finalPath; }
+    const QString &temporaryPath() const { return m_temporaryPath; }
+
 private:
     QString m_finalPath;
     QString m_temporaryPath;
