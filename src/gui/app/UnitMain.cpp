@@ -93,6 +93,8 @@ void TFmMain::setViewers(TFmImage *image, TFmPlayer *player)
 {
     m_fmImage = image;
     m_fmPlayer = player;
+    if (m_fmImage)
+        m_fmImage->setArchive(&m_browser->archive());
 }
 
 QAction *TFmMain::action(const QString &objectName) const
