@@ -1,5 +1,6 @@
-// Writes the starting corpus of the fuzz targets into DIR/node_table and DIR/content_reader:
-// small archives cut after their node records, and reader inputs with a few operations.
+// Writes the starting corpus of the fuzz targets into DIR/node_table, DIR/content_reader and
+// DIR/rtf_reader: small archives cut after their node records, reader inputs with a few
+// operations, and RTF documents with tables, formatting and escapes.
 
 #include "core/archive/ArchiveFormat.h"
 #include "core/archive/NodeName.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 using namespace arkelo;
@@ -57,6 +59,7 @@ int main(int argc, char **argv)
     const QString dir = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(dir + QStringLiteral("/node_table"));
     QDir().mkpath(dir + QStringLiteral("/content_reader"));
+    QDir().mkpath(dir + QStringLiteral("/rtf_reader"));
 
     write(dir + QStringLiteral("/node_table/root"), archiveWithLevels({0}));
     write(dir + QStringLiteral("/node_table/levels"), archiveWithLevels({0, 1, 2, 2, 1, 0}));
@@ -80,5 +83,16 @@ int main(int argc, char **argv)
     put64(huge, INT64_MAX);
     huge.push_back(0);
     write(dir + QStringLiteral("/content_reader/huge"), huge);
+
+    const std::pair<const char *, const char *> documents[] = {
+        {"formatted", "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}"
+                      "{\\colortbl ;\\red255\\green0\\blue0;}{\\*\\generator Riched20;}\\uc1\\pard\\f0\\fs20 "
+                      "a \\b b\\b0 \\i i\\i0 \\ul u\\ulnone\\par\\cf1\\fs32 \\'d6\\'d0\\u20320?\\line\\tab x\\par}"},
+        {"skipped", "{\\rtf1{\\info{\\title t}}{\\pict\\bin4 {}{}}{\\field{\\*\\fldinst HYPERLINK}{\\fldrslt r}}\\uc2\\u-3913\\'81\\'82 z}"},
+    };
+    for (const auto &[name, text] : documents) {
+        const std::string_view bytes(text);
+        write(dir + QStringLiteral("/rtf_reader/") + QString::fromLatin1(name), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    }
     return 0;
 }

@@ -304,7 +304,7 @@ TEST_F(Browser, ViewersNeverReachANodeOfAClosedArchive)
     window.MnCloseEncryptedArchivesClick();
     EXPECT_EQ(player.node(), nullptr);
     EXPECT_EQ(image.node(), nullptr);
-    EXPECT_EQ(image.windowTitle(), QStringLiteral("Arkelo"));
+    EXPECT_EQ(image.windowTitle(), QStringLiteral("Arkelo - 照片查看器"));
 
     // The same archive loaded again may put its nodes where the old ones were: a handle of
     // the old tree still gives nothing.

@@ -12,8 +12,10 @@
 #include "gui/export/ItemSaveDialog.h"
 #include "gui/export/UnitHintDlg.h"
 #include "gui/export/UnitProgress.h"
+#include "gui/viewers/UnitImage.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -21,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -177,6 +180,31 @@ TEST_F(DecryptWindow, SingleItemIsSavedWhereChosenButNeverOverTheArchive)
     EXPECT_EQ(dialogs.takeMessageTexts(), QStringList{ArchiveAsOutputText()});
     EXPECT_EQ(readFile(path), archiveBefore);
     EXPECT_EQ(dialogs.dialogsShown, (QStringList{QStringLiteral("FmLogin"), QStringLiteral("FmProgress")}));
+}
+
+TEST_F(DecryptWindow, ThePhotoViewersDecryptButtonSavesItsPhoto)
+{
+    QByteArray photo;
+    {
+        QBuffer buffer(&photo);
+        buffer.open(QIODevice::WriteOnly);
+        test::SolidImage(40, 30, Qt::green).save(&buffer, "PNG");
+    }
+    {
+        test::ArchiveBuilder builder(path, Password);
+        builder.item(builder.root(), QStringLiteral("p.png"), ItemKind::Photo, {photo, 40, 30});
+        builder.save();
+    }
+    TFmImage viewer;
+    window.setViewers(&viewer, nullptr);
+    open();
+    viewer.SetImage(NodeHandle(window.browser()->treeModel(), node({QStringLiteral("p.png")})));
+    dialogs.fileAnswers.push_back(dir.filePath(QStringLiteral("saved.png")));
+    dialogs.dialogScripts.push_back(RunProgress());
+    viewer.SBtnDecryptToFile->click();
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests.front().fileName, QStringLiteral("p.png"));
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("saved.png"))), photo);
 }
 
 TEST_F(DecryptWindow, SaveDialogFilterFollowsTheItemsKind)

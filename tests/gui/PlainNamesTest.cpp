@@ -69,7 +69,8 @@ TEST(PlainNames, TreeTooltipStatusAndViewerTitleShowTheNameAsIs)
 
     browser->selectNode(photo);
     browser->ViewSelectedPhoto();
-    EXPECT_EQ(image.windowTitle(), Markup);
+    EXPECT_EQ(image.node(), photo);
+    EXPECT_EQ(image.windowTitle(), QStringLiteral("Arkelo - 照片查看器")) << "the viewer's caption is its own";
 }
 
 TEST(PlainNames, PasswordDialogAndMessagesShowPathsAsIs)

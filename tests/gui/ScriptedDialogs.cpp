@@ -35,6 +35,18 @@ QString ScriptedDialogs::saveFileName(QWidget *owner, const FileRequest &request
     return openFileName(owner, request);
 }
 
+QString ScriptedDialogs::saveTextFileName(QWidget *owner, const FileRequest &request, const QStringList &,
+                                          int &encoding)
+{
+    encodingsOffered.push_back(encoding);
+    const QString answer = openFileName(owner, request);
+    if (!answer.isEmpty() && !encodingAnswers.empty()) {
+        encoding = encodingAnswers.front();
+        encodingAnswers.pop_front();
+    }
+    return answer;
+}
+
 QString ScriptedDialogs::openFileName(QWidget *, const FileRequest &request)
 {
     fileRequests.push_back(request);

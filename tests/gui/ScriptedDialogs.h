@@ -41,10 +41,14 @@ public:
     std::deque<DialogScript> dialogScripts;
     std::vector<FileRequest> fileRequests;
     std::vector<DirectoryRequest> directoryRequests;
+    std::deque<int> encodingAnswers;       // for text save dialogs, after the file answer
+    std::vector<int> encodingsOffered;     // the encoding each text save dialog came up with
     QStringList dialogsShown;              // object names, in order
 
     bool message(QWidget *owner, MsgCaption caption, MsgIcon icon, const QString &text) override;
     QString saveFileName(QWidget *owner, const FileRequest &request) override;
+    QString saveTextFileName(QWidget *owner, const FileRequest &request, const QStringList &encodings,
+                             int &encoding) override;
     QString openFileName(QWidget *owner, const FileRequest &request) override;
     QString existingDirectory(QWidget *owner, const QString &title, const QString &directory) override;
     int exec(QDialog &dialog) override;

@@ -1,7 +1,10 @@
 #include "Dialogs.h"
 
 #include <QDialog>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -58,6 +61,30 @@ public:
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
         return run(dialog, request);
+    }
+
+    QString saveTextFileName(QWidget *owner, const FileRequest &request, const QStringList &encodings,
+                             int &encoding) override
+    {
+        QFileDialog dialog(owner, request.title, request.directory, request.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // The encoding list is added below Qt's own file dialog, which a native one has no room for.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        auto *list = new QComboBox(&dialog);
+        list->setObjectName(QStringLiteral("ComboEncoding"));
+        list->addItems(encodings);
+        list->setCurrentIndex(encoding);
+        if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
+            auto *label = new QLabel(QStringLiteral("编码(&E):"), &dialog);
+            label->setBuddy(list);
+            const int row = grid->rowCount();
+            grid->addWidget(label, row, 0);
+            grid->addWidget(list, row, 1);
+        }
+        const QString chosen = run(dialog, request);
+        if (!chosen.isEmpty())
+            encoding = list->currentIndex();
+        return chosen;
     }
 
     QString openFileName(QWidget *owner, const FileRequest &request) override

@@ -5,6 +5,7 @@
 // one that answers without a person.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -46,6 +47,11 @@ public:
     // Full path of the chosen file, or empty when cancelled. Saving asks before replacing a
     // file only when the request says so.
     virtual QString saveFileName(QWidget *owner, const FileRequest &request) = 0;
+    // A save dialog with a list of text encodings: `encoding` comes in as the index shown
+    // chosen and, when a file is chosen, goes out as the one the user left chosen. Asks
+    // before replacing a file.
+    virtual QString saveTextFileName(QWidget *owner, const FileRequest &request, const QStringList &encodings,
+                                     int &encoding) = 0;
     virtual QString openFileName(QWidget *owner, const FileRequest &request) = 0;
     virtual QString existingDirectory(QWidget *owner, const QString &title, const QString &directory) = 0;
     // Shows one of the program's own dialogs modally and returns its result code.

@@ -96,6 +96,13 @@ void TFmMain::setViewers(TFmImage *image, TFmPlayer *player)
 {
     m_fmImage = image;
     m_fmPlayer = player;
+    if (m_fmImage) {
+        m_fmImage->setArchive(&m_browser->archive());
+        connect(m_fmImage, &TFmImage::decryptRequested, this, [this](const NodeHandle &node) {
+            if (const ArchiveNode *item = node.get())
+                m_decryptCommands->decryptItem(m_fmImage, item);
+        });
+    }
 }
 
 QAction *TFmMain::action(const QString &objectName) const

@@ -5,6 +5,7 @@
 #include "ItemListView.h"
 #include "ItemReaders.h"
 #include "NodeTreeModel.h"
+#include "PhotoSiblings.h"
 #include "PictureLoader.h"
 #include "PreviewPanels.h"
 #include "gui/app/Dialogs.h"
@@ -17,24 +18,6 @@
 #include <algorithm>
 
 namespace arkelo {
-
-namespace {
-
-// The nearest photo among the node's siblings in one direction, or nullptr.
-ArchiveNode *siblingPhoto(const ArchiveNode *node, bool forward)
-{
-    const ArchiveNode *parent = node->parent();
-    if (!parent)
-        return nullptr;
-    for (int row = node->row() + (forward ? 1 : -1); row >= 0 && row < parent->childCount(); row += forward ? 1 : -1) {
-        ArchiveNode *sibling = parent->child(row);
-        if (sibling->imageIndex() == int32_t(ItemKind::Photo))
-            return sibling;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 TArchiveBrowser::TArchiveBrowser(QWidget *parent)
     : QSplitter(Qt::Horizontal, parent)
@@ -288,23 +271,13 @@ void TArchiveBrowser::TreeView1Change(ArchiveNode *node)
 
 void TArchiveBrowser::showPhoto(const TFileInfo &info)
 {
-    QByteArray content;
-    const ItemRead read = ReadItemContent(m_archive.fileName, m_archive.password, info, content);
     PanelImage->setImage({});
-    if (!read.ok) {
-        ShowWarning(this, MsgCaption::Hint, read.message);
+    BitmapRead read = DecryptToBitmap(m_archive.fileName, m_archive.password, info);
+    if (!read.warning.isEmpty()) {
+        ShowWarning(this, MsgCaption::Hint, read.warning);
         return;
     }
-    if (!read.crcMatches) {
-        ShowWarning(this, MsgCaption::Hint, QStringLiteral("解密照片文件CRC32检验码错误。"));
-        return;
-    }
-    const QImage photo = QImage::fromData(content);
-    if (photo.isNull()) {
-        ShowWarning(this, MsgCaption::Hint, QStringLiteral("照片文件无法显示，它的内容不是可以识别的图片格式。"));
-        return;
-    }
-    PanelImage->setImage(photo);
+    PanelImage->setImage(read.bitmap);
 }
 
 void TArchiveBrowser::showText(const TFileInfo &info)
@@ -390,7 +363,7 @@ void TArchiveBrowser::ViewSelectedPhoto()
 void TArchiveBrowser::SetImageBtnEnabled()
 {
     const ArchiveNode *node = selectedNode();
-    PanelImage->setNavigation(node && siblingPhoto(node, false), node && siblingPhoto(node, true));
+    PanelImage->setNavigation(node && SiblingPhoto(node, false), node && SiblingPhoto(node, true));
 }
 
 void TArchiveBrowser::selectSiblingPhoto(bool forward)
@@ -398,7 +371,7 @@ void TArchiveBrowser::selectSiblingPhoto(bool forward)
     const ArchiveNode *node = selectedNode();
     if (!node)
         return;
-    if (ArchiveNode *photo = siblingPhoto(node, forward))
+    if (ArchiveNode *photo = SiblingPhoto(node, forward))
         selectNode(photo);
     SetImageBtnEnabled();
 }

@@ -11,6 +11,20 @@ ItemRead ReadItemContent(const QString &archiveFileName, const QString &password
     return {decryption.ok(), decryption.ok() && decryption.crcMatches, decryption.error.message};
 }
 
+BitmapRead DecryptToBitmap(const QString &archiveFileName, const QString &password, const TFileInfo &info)
+{
+    QByteArray content;
+    const ItemRead read = ReadItemContent(archiveFileName, password, info, content);
+    if (!read.ok)
+        return {{}, read.message};
+    if (!read.crcMatches)
+        return {{}, QStringLiteral("解密照片文件CRC32检验码错误。")};
+    QImage bitmap = QImage::fromData(content);
+    if (bitmap.isNull())
+        return {{}, QStringLiteral("照片文件无法显示，它的内容不是可以识别的图片格式。")};
+    return {std::move(bitmap), {}};
+}
+
 int64_t FolderEncryptSize(const ArchiveNode *node)
 {
     int64_t total = 0;

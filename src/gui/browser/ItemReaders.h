@@ -1,11 +1,12 @@
 #pragma once
 
-// What the browser reads from items: an item's whole content in memory (for the photo and
-// text panels) and a folder's encrypted total.
+// What the browser and the viewers read from items: an item's whole content in memory (for
+// the photo and text panels), a photo decoded, and a folder's encrypted total.
 
 #include "core/archive/ArchiveTree.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 namespace arkelo {
@@ -19,6 +20,15 @@ struct ItemRead {
 // Decrypts the item's content into `content` (exactly FileSize bytes when ok).
 ItemRead ReadItemContent(const QString &archiveFileName, const QString &password, const TFileInfo &info,
                          QByteArray &content);
+
+// DecryptToBitmap: the photo item decoded. When it cannot be shown the picture is null and
+// `warning` holds what the user is told ("解密照片文件CRC32检验码错误。" for a checksum
+// mismatch).
+struct BitmapRead {
+    QImage bitmap;
+    QString warning;
+};
+BitmapRead DecryptToBitmap(const QString &archiveFileName, const QString &password, const TFileInfo &info);
 
 // The sum of FileEncryptSize over the items at and below `node`.
 int64_t FolderEncryptSize(const ArchiveNode *node);

@@ -17,6 +17,14 @@ public:
     NodeHandle(const NodeTreeModel *model, ArchiveNode *node)
         : m_model(model), m_generation(model ? model->generation() : 0), m_node(model ? node : nullptr) {}
 
+    // A handle on another node of the same tree, valid exactly as long as this one.
+    NodeHandle sameTree(ArchiveNode *node) const
+    {
+        NodeHandle other = *this;
+        other.m_node = node;
+        return other;
+    }
+
     // The node, or nullptr once its tree was released or replaced.
     ArchiveNode *get() const
     {

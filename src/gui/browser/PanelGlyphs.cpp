@@ -54,6 +54,42 @@ void drawGlyph(QPainter &p, Glyph glyph)
         p.setBrush(Qt::white);
         p.drawPolygon(QPolygonF({QPointF(9.5, 7), QPointF(17.5, 12), QPointF(9.5, 17)}));
         break;
+    case Glyph::ActualSize: {
+        p.drawRoundedRect(QRectF(3, 5, 18, 14), 2, 2);
+        QFont font = p.font();
+        font.setPixelSize(8);
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(QRectF(3, 5, 18, 14), Qt::AlignCenter, QStringLiteral("1:1"));
+        break;
+    }
+    case Glyph::FitToWindow:
+        for (const QPointF corner : {QPointF(4, 4), QPointF(20, 4), QPointF(20, 20), QPointF(4, 20)}) {
+            const qreal x = corner.x() < 12 ? 1 : -1;
+            const qreal y = corner.y() < 12 ? 1 : -1;
+            p.drawPolyline(QPolygonF({corner + QPointF(0, 5 * y), corner, corner + QPointF(5 * x, 0)}));
+        }
+        p.drawRect(QRectF(9, 9, 6, 6));
+        break;
+    case Glyph::ZoomIn:
+    case Glyph::ZoomOut:
+        p.drawEllipse(QRectF(3, 3, 13, 13));
+        p.drawLine(QPointF(14.5, 14.5), QPointF(20.5, 20.5));
+        p.drawLine(QPointF(6.5, 9.5), QPointF(12.5, 9.5));
+        if (glyph == Glyph::ZoomIn)
+            p.drawLine(QPointF(9.5, 6.5), QPointF(9.5, 12.5));
+        break;
+    case Glyph::Decrypt: {
+        // An open padlock.
+        p.drawRoundedRect(QRectF(5, 11, 14, 10), 2, 2);
+        QPainterPath shackle;
+        shackle.moveTo(8, 11);
+        shackle.lineTo(8, 7);
+        shackle.arcTo(QRectF(8, 3, 8, 8), 180, -180);
+        shackle.lineTo(16, 5.5);
+        p.drawPath(shackle);
+        break;
+    }
     }
 }
 

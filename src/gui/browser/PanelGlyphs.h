@@ -1,12 +1,12 @@
 #pragma once
 
-// The pictures of the preview panels' buttons, drawn in code like the kind icons.
+// The pictures of the preview panels' and the photo viewer's buttons, drawn in code like the kind icons.
 
 #include <QIcon>
 
 namespace arkelo {
 
-enum class Glyph { Previous, Next, RotateLeft, RotateRight, Copy, Play, PlayLarge };
+enum class Glyph { Previous, Next, RotateLeft, RotateRight, Copy, Play, PlayLarge, ActualSize, FitToWindow, ZoomIn, ZoomOut, Decrypt };
 
 QIcon GlyphIcon(Glyph glyph);
 

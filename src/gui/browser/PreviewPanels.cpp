@@ -2,12 +2,18 @@
 
 #include "PanelGlyphs.h"
 #include "PictureLoader.h"
+#include "gui/app/Dialogs.h"
+#include "gui/viewers/RtfDocument.h"
+#include "gui/viewers/RtfReader.h"
+#include "gui/viewers/TextDecoding.h"
 
+#include <QCheckBox>
+#include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
-#include <QStringDecoder>
+#include <QSaveFile>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
@@ -213,30 +219,57 @@ TPanelText::TPanelText(QWidget *parent)
     RichEdit1->setReadOnly(true);
     RichEdit1->setAcceptRichText(false);
     RichEdit1->setFrameShape(QFrame::NoFrame);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    Panel3 = new QWidget(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFixedHeight(32);
+    SBtnCopyText = speedButton(Panel3, "SBtnCopyText", QStringLiteral("复制到剪贴板"), Glyph::Copy, 24);
+    SBtnCopyText->setEnabled(false);
+    CheckBox1 = new QCheckBox(QStringLiteral("自动换行"), Panel3);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setChecked(true);
+    auto *bar = new QHBoxLayout(Panel3);
+    bar->setContentsMargins(4, 4, 4, 4);
+    bar->addWidget(SBtnCopyText);
+    bar->addStretch();
+    bar->addWidget(CheckBox1);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(RichEdit1);
+    layout->setSpacing(0);
+    layout->addWidget(RichEdit1, 1);
+    layout->addWidget(Panel3);
+
+    PopupMenuText = new QMenu(this);
+    PopupMenuText->setObjectName(QStringLiteral("PopupMenuText"));
+    MnDecryptTextToFile = PopupMenuText->addAction(QStringLiteral("解密(&D)..."));
+    MnDecryptTextToFile->setObjectName(QStringLiteral("MnDecryptTextToFile"));
+    MnCopyTextToClipboard = PopupMenuText->addAction(QStringLiteral("复制(&C)"));
+    MnCopyTextToClipboard->setObjectName(QStringLiteral("MnCopyTextToClipboard"));
+    PopupMenuText->addSeparator();
+    MnSelectAllText = PopupMenuText->addAction(QStringLiteral("全选(&A)"));
+    MnSelectAllText->setObjectName(QStringLiteral("MnSelectAllText"));
+
+    connect(RichEdit1, &QTextEdit::selectionChanged, this, &TPanelText::RichEdit1SelectionChange);
+    connect(PopupMenuText, &QMenu::aboutToShow, this, &TPanelText::PopupMenuTextPopup);
+    connect(SBtnCopyText, &QToolButton::clicked, this, &TPanelText::MnCopyTextToClipboardClick);
+    connect(MnCopyTextToClipboard, &QAction::triggered, this, &TPanelText::MnCopyTextToClipboardClick);
+    connect(MnSelectAllText, &QAction::triggered, this, &TPanelText::MnSelectAllTextClick);
+    connect(MnDecryptTextToFile, &QAction::triggered, this, &TPanelText::MnDecryptTextToFileClick);
+    connect(CheckBox1, &QCheckBox::toggled, this, &TPanelText::CheckBox1Click);
+    connect(RichEdit1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenuText->popup(RichEdit1->viewport()->mapToGlobal(pos)); });
+    CheckBox1Click();
 }
 
 void TPanelText::loadContent(const QByteArray &content)
 {
-    QStringDecoder decoder;
-    qsizetype skip = 0;
-    if (content.startsWith("\xFF\xFE")) {
-        decoder = QStringDecoder(QStringDecoder::Utf16LE);
-        skip = 2;
-    } else if (content.startsWith("\xFE\xFF")) {
-        decoder = QStringDecoder(QStringDecoder::Utf16BE);
-        skip = 2;
-    } else if (content.startsWith("\xEF\xBB\xBF")) {
-        decoder = QStringDecoder(QStringDecoder::Utf8);
-        skip = 3;
-    } else {
-        decoder = QStringDecoder("GBK");
-        if (!decoder.isValid())
-            decoder = QStringDecoder(QStringDecoder::System);
-    }
-    RichEdit1->setPlainText(decoder.decode(QByteArrayView(content).sliced(skip)));
+    if (IsRtf(content))
+        ShowRtf(*RichEdit1->document(), ReadRtf(content));
+    else
+        RichEdit1->setPlainText(DecodeText(content));
 }
 
 void TPanelText::clear()
@@ -249,6 +282,52 @@ void TPanelText::clear()
 QString TPanelText::text() const
 {
     return RichEdit1->toPlainText();
+}
+
+void TPanelText::RichEdit1SelectionChange()
+{
+    SBtnCopyText->setEnabled(RichEdit1->textCursor().hasSelection());
+}
+
+void TPanelText::PopupMenuTextPopup()
+{
+    MnCopyTextToClipboard->setEnabled(RichEdit1->textCursor().hasSelection());
+}
+
+void TPanelText::MnCopyTextToClipboardClick()
+{
+    RichEdit1->copy();
+}
+
+void TPanelText::MnSelectAllTextClick()
+{
+    RichEdit1->selectAll();
+}
+
+void TPanelText::CheckBox1Click()
+{
+    const bool wrap = CheckBox1->isChecked();
+    RichEdit1->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    RichEdit1->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+}
+
+void TPanelText::MnDecryptTextToFileClick()
+{
+    FileRequest request;
+    request.title = QStringLiteral("解密到");
+    request.filter = QStringLiteral("文本文档(*.txt)");
+    request.defaultSuffix = QStringLiteral("txt");
+    request.fileName = m_saveFileName;
+    int encoding = m_saveEncoding;
+    const QString fileName = Dialogs::current().saveTextFileName(window(), request, TextEncodingNames(), encoding);
+    if (fileName.isEmpty())
+        return;
+    m_saveFileName = fileName;
+    m_saveEncoding = encoding;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(EncodeText(text(), TextEncoding(encoding))) < 0
+        || !file.commit())
+        ShowError(window(), QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
 }
 
 } // namespace arkelo

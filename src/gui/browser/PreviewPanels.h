@@ -10,6 +10,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QAction;
+class QCheckBox;
 class QMenu;
 class QTextEdit;
 class QToolButton;
@@ -87,17 +89,39 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
+// The text panel: a read-only view of a text item with its copy button, word-wrap box and
+// pop-up menu, and saving of the shown text in an encoding the user picks.
 class TPanelText final : public QFrame {
     Q_OBJECT
 public:
     explicit TPanelText(QWidget *parent = nullptr);
-    // Shows the bytes of a text item: a byte-order mark picks UTF-16LE, UTF-16BE or UTF-8,
-    // anything else is read in the ANSI code page (GBK).
+    // Shows the bytes of a text item: an RTF document formatted, anything else as plain text
+    // in the encoding its byte-order mark names, else the ANSI code page (GBK).
     void loadContent(const QByteArray &content);
     void clear();
     QString text() const;
 
+    void RichEdit1SelectionChange();
+    void PopupMenuTextPopup();
+    void MnCopyTextToClipboardClick();
+    void MnSelectAllTextClick();
+    void CheckBox1Click();
+    // Asks for a file and an encoding and writes the whole shown text there.
+    void MnDecryptTextToFileClick();
+
     QTextEdit *RichEdit1;
+    QWidget *Panel3;
+    QToolButton *SBtnCopyText;
+    QCheckBox *CheckBox1;
+    QMenu *PopupMenuText;
+    QAction *MnDecryptTextToFile;
+    QAction *MnCopyTextToClipboard;
+    QAction *MnSelectAllText;
+
+private:
+    // SaveTextFileDialog1 remembers its last file name and encoding ("Unicode" at first).
+    QString m_saveFileName;
+    int m_saveEncoding = 1;
 };
 
 } // namespace arkelo

@@ -1,25 +1,356 @@
 #include "UnitImage.h"
 
+#include "gui/app/Dialogs.h"
+#include "gui/browser/ItemReaders.h"
+#include "gui/browser/PanelGlyphs.h"
+#include "gui/browser/PhotoSiblings.h"
+#include "gui/browser/PictureLoader.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 namespace arkelo {
+
+namespace {
+
+constexpr int ButtonBarHeight = 32;
+constexpr int ButtonRowWidth = 356;  // ten buttons of 24, nine gaps of 12, a border of 4 each side
+
+// Image0: shows its picture one to one; the window scales the shown part into it.
+class Image0Control final : public QWidget {
+public:
+    explicit Image0Control(QWidget *parent) : QWidget(parent) {}
+
+    void setPicture(QImage picture)
+    {
+        m_picture = std::move(picture);
+        update();
+    }
+    const QImage &picture() const { return m_picture; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_picture.isNull())
+            QPainter(this).drawImage(QPoint(0, 0), m_picture);
+    }
+
+private:
+    QImage m_picture;
+};
+
+QToolButton *speedButton(QWidget *parent, const char *name, const QString &hint, Glyph glyph)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    button->setIcon(GlyphIcon(glyph));
+    button->setIconSize(QSize(18, 18));
+    button->setFixedSize(24, 24);
+    return button;
+}
+
+// The rectangle `part` of `image` scaled smoothly to `size`, reading only that rectangle.
+QImage scaledPart(const QImage &image, const QRect &part, QSize size)
+{
+    const int bytesPerPixel = image.depth() / 8;
+    const QImage view(image.constScanLine(part.top()) + qsizetype(part.left()) * bytesPerPixel, part.width(),
+                      part.height(), image.bytesPerLine(), image.format());
+    // `view` borrows the photo's pixels: what Image0 keeps must be its own.
+    if (part.size() == size)
+        return view.copy();
+    return view.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
 
 TFmImage::TFmImage(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FmImage"));
-    setWindowTitle(QStringLiteral("Arkelo"));
-    resize(800, 600);
+    setWindowTitle(QStringLiteral("Arkelo - 照片查看器"));
+    setMinimumSize(400, 400);
+    resize(639, 476);
+
+    PanelImage = new QFrame(this);
+    PanelImage->setObjectName(QStringLiteral("PanelImage"));
+    PanelImage->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    PanelImage->setLineWidth(2);
+    PanelImage->installEventFilter(this);
+    Image0 = new Image0Control(PanelImage);
+    Image0->setObjectName(QStringLiteral("Image0"));
+    Image0->installEventFilter(this);
+
+    PanelButton = new QWidget(this);
+    PanelButton->setObjectName(QStringLiteral("PanelButton"));
+    PanelButton->setFixedHeight(ButtonBarHeight);
+    PanelButton->installEventFilter(this);
+    BevelLeft = new QWidget(PanelButton);
+    BevelLeft->setObjectName(QStringLiteral("BevelLeft"));
+    SBtnActualSize = speedButton(PanelButton, "SBtnActualSize", QStringLiteral("实际大小"), Glyph::ActualSize);
+    SBtnFitToWindow = speedButton(PanelButton, "SBtnFitToWindow", QStringLiteral("适合窗口"), Glyph::FitToWindow);
+    SBtnZoomIn = speedButton(PanelButton, "SBtnZoomIn", QStringLiteral("放大"), Glyph::ZoomIn);
+    SBtnZoomOut = speedButton(PanelButton, "SBtnZoomOut", QStringLiteral("缩小"), Glyph::ZoomOut);
+    SBtnPrevious = speedButton(PanelButton, "SBtnPrevious", QStringLiteral("上一个"), Glyph::Previous);
+    SBtnNext = speedButton(PanelButton, "SBtnNext", QStringLiteral("下一个"), Glyph::Next);
+    SBtnRotateCounterclockwise = speedButton(PanelButton, "SBtnRotateCounterclockwise",
+                                             QStringLiteral("逆时针旋转90度"), Glyph::RotateLeft);
+    SBtnRotateClockwise = speedButton(PanelButton, "SBtnRotateClockwise", QStringLiteral("顺时针旋转90度"),
+                                      Glyph::RotateRight);
+    SBtnCopyToClipboard = speedButton(PanelButton, "SBtnCopyToClipboard", QStringLiteral("复制到粘贴板"), Glyph::Copy);
+    SBtnDecryptToFile = speedButton(PanelButton, "SBtnDecryptToFile", QStringLiteral("解密"), Glyph::Decrypt);
+
+    auto *bar = new QHBoxLayout(PanelButton);
+    bar->setContentsMargins(4, 4, 4, 4);
+    bar->setSpacing(0);
+    bar->addWidget(BevelLeft);
+    const QToolButton *const row[] = {SBtnActualSize, SBtnFitToWindow, SBtnZoomIn, SBtnZoomOut,
+                                      SBtnPrevious, SBtnNext, SBtnRotateCounterclockwise, SBtnRotateClockwise,
+                                      SBtnCopyToClipboard, SBtnDecryptToFile};
+    for (const QToolButton *button : row) {
+        if (button != row[0])
+            bar->addSpacing(12);
+        bar->addWidget(const_cast<QToolButton *>(button));
+    }
+    bar->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(PanelImage, 1);
+    layout->addWidget(PanelButton);
+
+    connect(SBtnActualSize, &QToolButton::clicked, this, &TFmImage::SBtnActualSizeClick);
+    connect(SBtnFitToWindow, &QToolButton::clicked, this, &TFmImage::SBtnFitToWindowClick);
+    connect(SBtnZoomIn, &QToolButton::clicked, this, &TFmImage::SBtnZoomInClick);
+    connect(SBtnZoomOut, &QToolButton::clicked, this, &TFmImage::SBtnZoomOutClick);
+    connect(SBtnPrevious, &QToolButton::clicked, this, &TFmImage::SBtnPreviousClick);
+    connect(SBtnNext, &QToolButton::clicked, this, &TFmImage::SBtnNextClick);
+    connect(SBtnRotateCounterclockwise, &QToolButton::clicked, this, &TFmImage::SBtnRotateCounterclockwiseClick);
+    connect(SBtnRotateClockwise, &QToolButton::clicked, this, &TFmImage::SBtnRotateClockwiseClick);
+    connect(SBtnCopyToClipboard, &QToolButton::clicked, this, &TFmImage::SBtnCopyToClipboardClick);
+    connect(SBtnDecryptToFile, &QToolButton::clicked, this, &TFmImage::SBtnDecryptToFileClick);
+
+    // The keys a photo viewer's users reach for; each acts as its button would.
+    const auto addKeys = [this](QToolButton *button, const QList<QKeySequence> &keys) {
+        auto *action = new QAction(this);
+        action->setShortcuts(keys);
+        connect(action, &QAction::triggered, button, &QToolButton::click);
+        addAction(action);
+    };
+    addKeys(SBtnPrevious, {Qt::Key_Left, Qt::Key_PageUp});
+    addKeys(SBtnNext, {Qt::Key_Right, Qt::Key_PageDown});
+    addKeys(SBtnZoomIn, {Qt::Key_Plus, Qt::Key_Equal});
+    addKeys(SBtnZoomOut, {Qt::Key_Minus});
+    addKeys(SBtnFitToWindow, {Qt::Key_0, Qt::CTRL | Qt::Key_0});
+    addKeys(SBtnActualSize, {Qt::Key_1});
+    auto *closeKey = new QAction(this);
+    closeKey->setShortcut(Qt::Key_Escape);
+    connect(closeKey, &QAction::triggered, this, &QWidget::close);
+    addAction(closeKey);
+
+    clearNode();
+}
+
+TFmImage::~TFmImage() = default;
+
+const QImage &TFmImage::shownPicture() const
+{
+    return static_cast<const Image0Control *>(Image0)->picture();
 }
 
 void TFmImage::SetImage(const NodeHandle &node)
 {
     FNode = node;
-    const ArchiveNode *shown = FNode.get();
-    setWindowTitle(shown ? shown->name() : QStringLiteral("Arkelo"));
+    loadBitmap();
+    if (const QScreen *shown = screen())
+        setGeometry(ViewerWindowRect(FBmp.size(), ButtonBarHeight, shown->availableGeometry()));
+    // The panel takes its new size now, not when the window is next shown.
+    layout()->activate();
+    SBtnFitToWindowClick();
+    PanelButtonResize();
+    SetImageBtnEnabled();
 }
 
 void TFmImage::clearNode()
 {
-    SetImage({});
+    FNode = {};
+    FBmp = {};
+    m_view.setPhoto({}, PanelImage->contentsRect().size());
+    SBtnFitToWindowClick();
+    SetImageBtnEnabled();
+}
+
+void TFmImage::loadBitmap()
+{
+    FBmp = {};
+    const ArchiveNode *node = FNode.get();
+    if (node && m_archive) {
+        BitmapRead read = DecryptToBitmap(m_archive->fileName, m_archive->password, node->info());
+        if (!read.warning.isEmpty())
+            ShowWarning(this, MsgCaption::Hint, read.warning);
+        // One layout of whole bytes per pixel, so that any rectangle of it can be read in place.
+        FBmp = read.bitmap.convertToFormat(read.bitmap.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                          : QImage::Format_RGB32);
+    }
+    m_view.setPhoto(FBmp.size(), PanelImage->contentsRect().size());
+}
+
+void TFmImage::SetImageResize()
+{
+    m_view.setPanel(PanelImage->contentsRect().size());
+}
+
+void TFmImage::paint()
+{
+    const QRect image0 = m_view.image0();
+    Image0->setGeometry(image0.translated(PanelImage->contentsRect().topLeft()));
+    const QRect shown = m_view.shown();
+    auto *control = static_cast<Image0Control *>(Image0);
+    if (FBmp.isNull() || image0.isEmpty() || shown.isEmpty())
+        control->setPicture({});
+    else
+        control->setPicture(scaledPart(FBmp, shown, image0.size()));
+}
+
+void TFmImage::SetButtonEnabled()
+{
+    SBtnActualSize->setEnabled(m_view.canActualSize());
+    SBtnFitToWindow->setEnabled(m_view.canFitToWindow());
+    SBtnZoomIn->setEnabled(m_view.canZoomIn());
+    SBtnZoomOut->setEnabled(m_view.canZoomOut());
+    for (QToolButton *button : {SBtnRotateCounterclockwise, SBtnRotateClockwise, SBtnCopyToClipboard})
+        button->setEnabled(!FBmp.isNull());
+    if (m_view.canZoomOut())
+        Image0->setCursor(Qt::SizeAllCursor);
+    else
+        Image0->unsetCursor();
+}
+
+void TFmImage::SetImageBtnEnabled()
+{
+    const ArchiveNode *node = FNode.get();
+    SBtnPrevious->setEnabled(node && SiblingPhoto(node, false));
+    SBtnNext->setEnabled(node && SiblingPhoto(node, true));
+    SBtnDecryptToFile->setEnabled(node != nullptr);
+}
+
+void TFmImage::PanelButtonResize()
+{
+    BevelLeft->setFixedWidth(std::max(0, (PanelButton->width() - ButtonRowWidth) / 2));
+}
+
+void TFmImage::SBtnFitToWindowClick()
+{
+    SetImageResize();
+    m_view.fitToWindow();
+    paint();
+    SetButtonEnabled();
+}
+
+void TFmImage::SBtnActualSizeClick()
+{
+    SetImageResize();
+    m_view.actualSize();
+    paint();
+    SetButtonEnabled();
+}
+
+void TFmImage::SBtnZoomInClick()
+{
+    m_view.zoomIn();
+    paint();
+    SetButtonEnabled();
+}
+
+void TFmImage::SBtnZoomOutClick()
+{
+    m_view.zoomOut();
+    paint();
+    SetButtonEnabled();
+}
+
+void TFmImage::stepToPhoto(bool forward)
+{
+    const ArchiveNode *node = FNode.get();
+    if (ArchiveNode *photo = node ? SiblingPhoto(node, forward) : nullptr) {
+        FNode = FNode.sameTree(photo);
+        loadBitmap();
+        SBtnFitToWindowClick();
+    }
+    SetImageBtnEnabled();
+}
+
+void TFmImage::SBtnPreviousClick()
+{
+    stepToPhoto(false);
+}
+
+void TFmImage::SBtnNextClick()
+{
+    stepToPhoto(true);
+}
+
+void TFmImage::SBtnRotateCounterclockwiseClick()
+{
+    RotateGraphic(FBmp, RotateDirection::RotateLeft);
+    m_view.setPhoto(FBmp.size(), PanelImage->contentsRect().size());
+    SBtnFitToWindowClick();
+}
+
+void TFmImage::SBtnRotateClockwiseClick()
+{
+    RotateGraphic(FBmp, RotateDirection::RotateRight);
+    m_view.setPhoto(FBmp.size(), PanelImage->contentsRect().size());
+    SBtnFitToWindowClick();
+}
+
+void TFmImage::SBtnCopyToClipboardClick()
+{
+    CopyBitmapToClipboard(FBmp);
+}
+
+void TFmImage::SBtnDecryptToFileClick()
+{
+    if (FNode.get())
+        Q_EMIT decryptRequested(FNode);
+}
+
+void TFmImage::Image0MouseDown(QMouseEvent *event)
+{
+    pt0 = event->globalPosition().toPoint();
+}
+
+void TFmImage::Image0MouseMove(QMouseEvent *event)
+{
+    const QPoint cursor = event->globalPosition().toPoint();
+    if (event->buttons() != Qt::LeftButton || event->modifiers() != Qt::NoModifier || !SBtnZoomOut->isEnabled()
+        || cursor == pt0)
+        return;
+    if (m_view.drag(pt0 - cursor))
+        paint();
+    pt0 = cursor;
+}
+
+bool TFmImage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == PanelImage && event->type() == QEvent::Resize)
+        SBtnFitToWindowClick();
+    else if (watched == PanelButton && event->type() == QEvent::Resize)
+        PanelButtonResize();
+    else if (watched == Image0 && event->type() == QEvent::MouseButtonPress)
+        Image0MouseDown(static_cast<QMouseEvent *>(event));
+    else if (watched == Image0 && event->type() == QEvent::MouseMove)
+        Image0MouseMove(static_cast<QMouseEvent *>(event));
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace arkelo

@@ -1,11 +1,21 @@
 #pragma once
 
-// The photo viewer window. It lives from start to exit and only hides when closed; the
-// viewing itself arrives with the viewer's own work.
+// The photo viewer window TFmImage. It lives from start to exit and only hides when closed;
+// SetImage shows one photo item of the open archive, decrypted into memory only. The
+// arithmetic of fitting, zooming and dragging is PhotoView's; the window paints the part of
+// the photo it names, scaled smoothly, and keeps its buttons in step. It holds its node only
+// while the archive that owns it is open.
 
+#include "PhotoView.h"
+#include "gui/browser/ItemListModel.h"
 #include "gui/browser/NodeHandle.h"
 
+#include <QImage>
 #include <QWidget>
+
+class QFrame;
+class QMouseEvent;
+class QToolButton;
 
 namespace arkelo {
 
@@ -13,16 +23,74 @@ class TFmImage final : public QWidget {
     Q_OBJECT
 public:
     explicit TFmImage(QWidget *parent = nullptr);
+    ~TFmImage() override;
 
-    // Shows the photo of `node` (a tree node of the main window).
+    // The open archive whose items SetImage decrypts (the main window's, not owned).
+    void setArchive(const OpenArchive *archive) { m_archive = archive; }
+
+    // Shows the photo of `node` (a tree node of the main window): decrypts it (a checksum
+    // mismatch warns and shows nothing), sizes and centres the window, fits the photo.
     void SetImage(const NodeHandle &node);
     // The shown photo's node; nullptr once the archive closed.
     ArchiveNode *node() const { return FNode.get(); }
-    // Lets go of the node when its archive closes.
+    // Lets go of the node and its picture when its archive closes.
     void clearNode();
 
+    const QImage &bitmap() const { return FBmp; }
+    const PhotoView &view() const { return m_view; }
+    // What Image0 shows: the view rectangle of the photo at Image0's size.
+    const QImage &shownPicture() const;
+
+    void SetImageResize();
+    void SetButtonEnabled();
+    void SetImageBtnEnabled();
+    void PanelButtonResize();
+    void SBtnFitToWindowClick();
+    void SBtnActualSizeClick();
+    void SBtnZoomInClick();
+    void SBtnZoomOutClick();
+    void SBtnPreviousClick();
+    void SBtnNextClick();
+    void SBtnRotateCounterclockwiseClick();
+    void SBtnRotateClockwiseClick();
+    void SBtnCopyToClipboardClick();
+    void SBtnDecryptToFileClick();
+
+    QFrame *PanelImage = nullptr;
+    QWidget *Image0 = nullptr;
+    QWidget *PanelButton = nullptr;
+    QWidget *BevelLeft = nullptr;
+    QToolButton *SBtnActualSize = nullptr;
+    QToolButton *SBtnFitToWindow = nullptr;
+    QToolButton *SBtnZoomIn = nullptr;
+    QToolButton *SBtnZoomOut = nullptr;
+    QToolButton *SBtnPrevious = nullptr;
+    QToolButton *SBtnNext = nullptr;
+    QToolButton *SBtnRotateCounterclockwise = nullptr;
+    QToolButton *SBtnRotateClockwise = nullptr;
+    QToolButton *SBtnCopyToClipboard = nullptr;
+    QToolButton *SBtnDecryptToFile = nullptr;
+
+Q_SIGNALS:
+    // The decrypt button: the item is to be decrypted to a file the user picks, with this
+    // window as the dialogs' parent.
+    void decryptRequested(const NodeHandle &node);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void loadBitmap();
+    void stepToPhoto(bool forward);
+    void paint();
+    void Image0MouseDown(QMouseEvent *event);
+    void Image0MouseMove(QMouseEvent *event);
+
+    const OpenArchive *m_archive = nullptr;
     NodeHandle FNode;
+    QImage FBmp;
+    PhotoView m_view;
+    QPoint pt0;
 };
 
 } // namespace arkelo

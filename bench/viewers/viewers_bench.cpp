@@ -1,0 +1,120 @@
+// Opening a 24-megapixel JPEG item in the photo viewer (decrypt, decode, the first paint of
+// the fitted photo) against decoding the same JPEG from disk with the same decoder, in the
+// same run; beside it, one zoom step on that photo (only the shown part is scaled).
+
+#include "Timing.h"
+
+#include "core/archive/ArchiveFile.h"
+#include "core/archive/ImportBatch.h"
+#include "gui/browser/NodeTreeModel.h"
+#include "gui/viewers/UnitImage.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace arkelo;
+
+namespace {
+
+const QString Password = QStringLiteral("bench-password");
+
+// 6000 x 4000: gradients with a little grain, so that the JPEG is about a camera's size.
+bool writePhoto(const QString &path)
+{
+    QImage photo(6000, 4000, QImage::Format_RGB32);
+    QRandomGenerator grain(24);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) {
+            const int g = int(grain.bounded(16));
+            line[x] = qRgb((x * 255 / 6000 + g) & 255, (y * 255 / 4000 + g) & 255, ((x + y) * 255 / 10000 + g) & 255);
+        }
+    }
+    return photo.save(path, "JPG", 90);
+}
+
+// The JPEG as an item of a new archive. The import keeps it as an "other" item; the viewer
+// decrypts whatever node it is given.
+bool makeArchive(const QString &archivePath, const QString &photoPath)
+{
+    ArchiveTree tree;
+    if (!CreateArchive(archivePath, Password, tree).ok())
+        return false;
+    ImportBatch batch(tree, archivePath, Password);
+    return batch.begin().ok() && batch.addFile(tree.root(), photoPath).ok() && batch.commit().ok();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString photoPath = dir.filePath(QStringLiteral("photo.bin"));
+    const OpenArchive archive{dir.filePath(QStringLiteral("bench.lkbx")), Password};
+    if (!dir.isValid() || !writePhoto(photoPath) || !makeArchive(archive.fileName, photoPath)) {
+        std::fprintf(stderr, "viewers_bench: cannot write the photo or the archive\n");
+        return 1;
+    }
+    NodeTreeModel model;
+    if (!model.load(archive.fileName, archive.password).ok() || model.tree().root()->childCount() != 1) {
+        std::fprintf(stderr, "viewers_bench: cannot load the archive\n");
+        return 1;
+    }
+    const NodeHandle item(&model, model.tree().root()->child(0));
+
+    TFmImage viewer;
+    viewer.setArchive(&archive);
+    viewer.show();
+    std::vector<bench::Contender> open = {
+        {"viewer open", [&] {
+             viewer.SetImage(item);
+             // The window paints what changed while it handles its pending events.
+             QApplication::processEvents();
+         }},
+        {"disk decode", [&] {
+             QImageReader reader(photoPath);
+             bench::keep(reader.read().width());
+         }},
+    };
+    bench::measure(open, 5, 0.3);
+    if (viewer.bitmap().size() != QSize(6000, 4000)) {
+        std::fprintf(stderr, "viewers_bench: the viewer did not show the photo\n");
+        return 1;
+    }
+
+    // The dearest zoom step, the first one in from the fitted photo (4800 x 3200 photo pixels
+    // scaled into the image area), by turns with fitting again: in and out would not return
+    // to where they started and would drift towards small, cheap rectangles.
+    bool zoomingIn = true;
+    std::vector<bench::Contender> zoom = {
+        {"zoom step", [&] {
+             if (zoomingIn)
+                 viewer.SBtnZoomInClick();
+             else
+                 viewer.SBtnFitToWindowClick();
+             zoomingIn = !zoomingIn;
+             QApplication::processEvents();
+         }},
+    };
+    viewer.SBtnFitToWindowClick();
+    bench::measure(zoom, 5, 0.1);
+
+    const double openMs = open[0].nsPerCall / 1e6;
+    const double decodeMs = open[1].nsPerCall / 1e6;
+    std::printf("24-megapixel JPEG (%lld bytes), image area %dx%d: viewer open %.1f ms, disk decode %.1f ms\n",
+                static_cast<long long>(QFileInfo(photoPath).size()), viewer.view().image0().width(),
+                viewer.view().image0().height(), openMs, decodeMs);
+    std::printf("zoom step on that photo (first step in from fitted, or fitting again): %.1f ms\n",
+                zoom[0].nsPerCall / 1e6);
+    std::printf("ratio viewer_open_vs_disk_decode %.2f target <= 1.3\n", openMs / decodeMs);
+    return 0;
+}

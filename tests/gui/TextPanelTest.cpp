@@ -1,0 +1,263 @@
+// The text panel: encodings read and written byte for byte, the RTF reader (formatting,
+// Chinese, skipped destinations, hostile input), and the panel's copy button, menu, word
+// wrap and saving.
+
+#include "ArchiveBuilder.h"
+#include "GuiTestSupport.h"
+#include "gui/browser/PreviewPanels.h"
+#include "gui/viewers/RtfReader.h"
+#include "gui/viewers/TextDecoding.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCheckBox>
+#include <QFile>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace arkelo {
+namespace {
+
+// "你好", a line break and "A".
+const QString Sample = QStringLiteral("你好\nA");
+
+TEST(TextDecoding, SavedTextCarriesItsMarkAndCrLfLineEnds)
+{
+    struct Case {
+        TextEncoding encoding;
+        QByteArray bytes;
+        QByteArray empty;
+    };
+    const Case cases[] = {
+        {TextEncoding::Ansi, QByteArray("\xC4\xE3\xBA\xC3\r\nA"), QByteArray()},
+        {TextEncoding::Unicode, QByteArray("\xFF\xFE\x60\x4F\x7D\x59\r\0\n\0A\0", 12), QByteArray("\xFF\xFE")},
+        {TextEncoding::BigEndianUnicode, QByteArray("\xFE\xFF\x4F\x60\x59\x7D\0\r\0\n\0A", 12), QByteArray("\xFE\xFF")},
+        {TextEncoding::Utf8, QByteArray("\xEF\xBB\xBF\xE4\xBD\xA0\xE5\xA5\xBD\r\nA"), QByteArray("\xEF\xBB\xBF")},
+    };
+    for (const Case &c : cases) {
+        const QString name = TextEncodingNames().at(int(c.encoding));
+        EXPECT_EQ(EncodeText(Sample, c.encoding).toHex(' '), c.bytes.toHex(' ')) << name.toStdString();
+        EXPECT_EQ(EncodeText(QString(), c.encoding), c.empty) << name.toStdString();
+        EXPECT_EQ(DecodeText(c.bytes), QStringLiteral("你好\r\nA")) << "round trip " << name.toStdString();
+    }
+    EXPECT_EQ(TextEncodingNames(), (QStringList{QStringLiteral("ANSI"), QStringLiteral("Unicode"),
+                                                QStringLiteral("Big Endian Unicode"), QStringLiteral("UTF-8")}));
+    EXPECT_EQ(EncodeText(QStringLiteral("a\rb\r\nc"), TextEncoding::Ansi), QByteArray("a\r\nb\r\nc")) << "every line end once";
+}
+
+TEST(TextDecoding, GbkWithoutAMarkIsReadAsGbk)
+{
+    // "中文文本，含全角标点。" in GBK, no mark.
+    const QByteArray gbk = QByteArray::fromHex("d6d0cec4cec4b1bea3acbaacc8abbdc7b1eab5e3a1a3");
+    EXPECT_EQ(DecodeText(gbk), QStringLiteral("中文文本，含全角标点。"));
+}
+
+const QByteArray FormattedRtf =
+    "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}{\\f1\\fswiss Arial;}}\r\n"
+    "{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
+    "{\\*\\generator Riched20 10.0;}{\\info{\\title Secret}}\\viewkind4\\uc1\r\n"
+    "\\pard\\f0\\fs20 Plain \\b bold\\b0  \\i it\\i0  \\ul under\\ulnone\\par\r\n"
+    "\\cf1\\fs32 \\'d6\\'d0\\'ce\\'c4\\cf0\\fs20  \\u20320?\\u22909?\\par\r\n"
+    "{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}\\line\\tab end\\{\\}\\\\\\par\r\n"
+    "}\r\ntrailing text after the document";
+
+TEST(RtfReader, ShowsTextFormattingAndChinese)
+{
+    ASSERT_TRUE(IsRtf(FormattedRtf));
+    EXPECT_FALSE(IsRtf("plain {\\rtf1 later"));
+    const RtfText text = ReadRtf(FormattedRtf);
+    EXPECT_EQ(text.plainText(), QStringLiteral("Plain bold it under\n中文 你好\nlink\u2028\tend{}\\\n"));
+
+    const auto formatOf = [&text](const QString &piece) {
+        for (const RtfRun &run : text.runs)
+            if (run.text.contains(piece))
+                return run.format;
+        ADD_FAILURE() << "no run holds " << piece.toStdString();
+        return RtfFormat{};
+    };
+    EXPECT_TRUE(formatOf(QStringLiteral("bold")).bold);
+    EXPECT_FALSE(formatOf(QStringLiteral("Plain")).bold);
+    EXPECT_TRUE(formatOf(QStringLiteral("it")).italic);
+    EXPECT_TRUE(formatOf(QStringLiteral("under")).underline);
+    const RtfFormat chinese = formatOf(QStringLiteral("中文"));
+    EXPECT_TRUE(chinese.hasColour);
+    EXPECT_EQ(chinese.colour, 0xFF0000u);
+    EXPECT_EQ(chinese.halfPoints, 32);
+    EXPECT_FALSE(formatOf(QStringLiteral("你好")).hasColour) << "\\cf0 is the control's own colour";
+    EXPECT_EQ(formatOf(QStringLiteral("你好")).halfPoints, 20);
+}
+
+TEST(RtfReader, EscapesAndCodePages)
+{
+    struct Case {
+        QByteArray rtf;
+        QString text;
+        const char *what;
+    };
+    const Case cases[] = {
+        {"{\\rtf1 \\'c4\\'e3\\'ba\\'c3}", QStringLiteral("你好"), "no code page named: GBK"},
+        {"{\\rtf1\\ansi\\ansicpg1252 caf\\'e9}", QStringLiteral("café"), "\\ansicpg1252"},
+        {"{\\rtf1\\ansicpg1252{\\fonttbl{\\f2\\fcharset134 x;}}\\f2 \\'c4\\'e3}", QStringLiteral("你"), "the font's charset wins"},
+        {"{\\rtf1\\uc2 \\u-3913\\'81\\'82z}", QString(QChar(0xF0B7)) + u'z', "negative \\u and a skip of two escapes"},
+        {"{\\rtf1\\uc0 \\u65 B}", QStringLiteral("AB"), "\\uc0 skips nothing"},
+        {"{\\rtf1 a{\\u66 ?}?c}", QStringLiteral("aB?c"), "skipping ends with the group"},
+        {"{\\rtf1 x\\~y\\-z\\_w}", QStringLiteral("x\u00A0yz\u2011w"), "control symbols"},
+        {"{\\rtf1 {\\*\\unknown hidden}{\\pict\\bin6 }}}}}}}shown} after", QStringLiteral("shown"),
+         "skipped destinations and binary data"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ReadRtf(c.rtf).plainText(), c.text) << c.what;
+}
+
+TEST(RtfReader, HostileDocumentsEndQuickly)
+{
+    const QByteArray deep = "{\\rtf1 " + QByteArray(200000, '{') + "x" + QByteArray(200000, '}') + "}";
+    struct Case {
+        QByteArray rtf;
+        QString text;
+        const char *what;
+    };
+    const Case cases[] = {
+        {deep, QString(), "nesting far deeper than any document"},
+        {"{\\rtf1 " + QByteArray(100, '{') + "x" + QByteArray(100, '}') + "y}", QStringLiteral("xy"), "ordinary nesting"},
+        {"{\\rtf1\\fs99999999999999999999999 a\\cf99999999999 b\\u99999999999 c\\uc99999999999 \\u65 d}",
+         QStringLiteral("abA"), "huge numbers (an unusable \\u still skips its fallback)"},
+        {"{\\rtf1 a\\bin99999999999 b}", QStringLiteral("a"), "binary data past the end"},
+        {"{\\rtf1 a\\'", QStringLiteral("a"), "an escape cut off"},
+        {"{\\rtf1 a\\'4", QStringLiteral("a"), "half an escape"},
+        {"{\\rtf1 a\\'zz}", QStringLiteral("azz"), "no hex digits"},
+        {"{\\rtf1 \\'d6", QString(), "half a double-byte character is dropped"},
+        {"{\\rtf1 a\\", QStringLiteral("a"), "a backslash at the end"},
+        {"{\\rtf1 a}}}}}b", QStringLiteral("a"), "closing braces past the document"},
+        {"{\\rtf1 -\\par-" + QByteArray(5000, 'z'), QStringLiteral("-\n-") + QString(5000, u'z'), "never closed"},
+    };
+    for (const Case &c : cases) {
+        const RtfText text = ReadRtf(c.rtf);
+        EXPECT_EQ(text.plainText(), c.text) << c.what;
+        for (const RtfRun &run : text.runs)
+            EXPECT_TRUE(run.format.halfPoints > 0 && run.format.halfPoints <= 3276) << c.what;
+    }
+}
+
+class TextPanel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        panel.resize(400, 300);
+        panel.show();
+    }
+
+    QByteArray savedAs(int encoding)
+    {
+        const QString file = dir.filePath(QStringLiteral("out%1.txt").arg(++saves));
+        dialogs.fileAnswers.push_back(file);
+        dialogs.encodingAnswers.push_back(encoding);
+        panel.MnDecryptTextToFile->trigger();
+        QFile saved(file);
+        return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray("not written");
+    }
+
+    QTemporaryDir dir;
+    test::ScriptedDialogs dialogs;
+    TPanelText panel;
+    int saves = 0;
+};
+
+TEST_F(TextPanel, RtfIsShownFormatted)
+{
+    panel.loadContent(FormattedRtf);
+    EXPECT_EQ(panel.text(), QStringLiteral("Plain bold it under\n中文 你好\nlink\n\tend{}\\\n"));
+    QTextCursor cursor(panel.RichEdit1->document());
+    cursor.setPosition(static_cast<int>(panel.text().indexOf(QStringLiteral("中文"))) + 1);
+    EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(cursor.charFormat().fontPointSize(), 16.0);
+    cursor.setPosition(static_cast<int>(panel.text().indexOf(QStringLiteral("bold"))) + 1);
+    EXPECT_EQ(cursor.charFormat().fontWeight(), QFont::Bold);
+}
+
+TEST_F(TextPanel, CopyFollowsTheSelection)
+{
+    panel.loadContent("\xEF\xBB\xBFline one\nline two");
+    EXPECT_FALSE(panel.SBtnCopyText->isEnabled());
+    panel.MnSelectAllTextClick();
+    EXPECT_TRUE(panel.SBtnCopyText->isEnabled());
+    Q_EMIT panel.PopupMenuText->aboutToShow();
+    EXPECT_TRUE(panel.MnCopyTextToClipboard->isEnabled());
+    panel.MnCopyTextToClipboardClick();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("line one\nline two"));
+
+    QTextCursor cursor = panel.RichEdit1->textCursor();
+    cursor.clearSelection();
+    panel.RichEdit1->setTextCursor(cursor);
+    EXPECT_FALSE(panel.SBtnCopyText->isEnabled());
+    Q_EMIT panel.PopupMenuText->aboutToShow();
+    EXPECT_FALSE(panel.MnCopyTextToClipboard->isEnabled());
+
+    const QStringList entries = [this] {
+        QStringList texts;
+        for (const QAction *entry : panel.PopupMenuText->actions())
+            texts << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+        return texts;
+    }();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("解密(&D)..."), QStringLiteral("复制(&C)"), QStringLiteral("-"),
+                                    QStringLiteral("全选(&A)")}));
+}
+
+TEST_F(TextPanel, WordWrapSwitchesTheHorizontalScrollBar)
+{
+    panel.loadContent(QByteArray("word ").repeated(400));
+    EXPECT_TRUE(panel.CheckBox1->isChecked());
+    EXPECT_EQ(panel.CheckBox1->text(), QStringLiteral("自动换行"));
+    EXPECT_FALSE(panel.RichEdit1->horizontalScrollBar()->isVisible());
+    EXPECT_GT(panel.RichEdit1->document()->firstBlock().layout()->lineCount(), 1);
+
+    panel.CheckBox1->click();
+    EXPECT_TRUE(panel.RichEdit1->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(panel.RichEdit1->document()->firstBlock().layout()->lineCount(), 1);
+    EXPECT_TRUE(panel.RichEdit1->verticalScrollBar()->isVisible());
+
+    panel.CheckBox1->click();
+    EXPECT_FALSE(panel.RichEdit1->horizontalScrollBar()->isVisible());
+}
+
+TEST_F(TextPanel, SavesTheShownTextInTheChosenEncoding)
+{
+    panel.loadContent("\xEF\xBB\xBF\xE4\xBD\xA0\xE5\xA5\xBD\nA");
+    EXPECT_EQ(savedAs(1), QByteArray("\xFF\xFE\x60\x4F\x7D\x59\r\0\n\0A\0", 12)) << "a UTF-8 item saved as Unicode";
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    const FileRequest &request = dialogs.fileRequests[0];
+    EXPECT_EQ(request.title, QStringLiteral("解密到"));
+    EXPECT_EQ(request.filter, QStringLiteral("文本文档(*.txt)"));
+    EXPECT_EQ(request.defaultSuffix, QStringLiteral("txt"));
+    EXPECT_TRUE(request.fileName.isEmpty());
+
+    EXPECT_EQ(savedAs(0), QByteArray("\xC4\xE3\xBA\xC3\r\nA"));
+    EXPECT_EQ(savedAs(2), QByteArray("\xFE\xFF\x4F\x60\x59\x7D\0\r\0\n\0A", 12));
+    EXPECT_EQ(savedAs(3), QByteArray("\xEF\xBB\xBF\xE4\xBD\xA0\xE5\xA5\xBD\r\nA"));
+    EXPECT_EQ(dialogs.encodingsOffered, (std::vector<int>{1, 1, 0, 2})) << "Unicode first, then the last chosen";
+    EXPECT_EQ(dialogs.fileRequests.back().fileName, dir.filePath(QStringLiteral("out3.txt"))) << "the last name used";
+
+    // An RTF item is saved as the text the panel shows; an empty one as just the mark.
+    panel.loadContent("{\\rtf1 {\\b x}\\par y}");
+    EXPECT_EQ(savedAs(3), QByteArray("\xEF\xBB\xBFx\r\ny"));
+    panel.loadContent({});
+    EXPECT_EQ(savedAs(3), QByteArray("\xEF\xBB\xBF"));
+    EXPECT_EQ(savedAs(0), QByteArray());
+
+    // Cancel writes nothing.
+    dialogs.fileAnswers.push_back({});
+    panel.MnDecryptTextToFileClick();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out8.txt"))));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+} // namespace
+} // namespace arkelo
