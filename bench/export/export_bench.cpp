@@ -31,6 +31,7 @@ public:
         return false;
     }
     QString saveFileName(QWidget *, const FileRequest &) override { return {}; }
+    QString saveTextFileName(QWidget *, const FileRequest &, const QStringList &, int &) override { return {}; }
     QString openFileName(QWidget *, const FileRequest &) override { return {}; }
     QString existingDirectory(QWidget *, const QString &, const QString &) override { return {}; }
     int exec(QDialog &dialog) override

@@ -4,8 +4,9 @@
 # A folder of 1 GiB in mixed sizes (four files of 200 MiB and a thousand small ones from
 # 1 KiB to 447 KiB) decrypted three ways in the same run: through the window's job
 # (export_bench: the progress dialog and its worker thread, offscreen), with lkbx extract,
-# and, for the plaintext tree itself, with cp -r. Every decrypted file is synced before it is
-# renamed into place, so cp -r is also measured followed by sync, the durable copy.
+# and, for the plaintext tree itself, with cp -r. Decrypted files are made durable before
+# they are renamed into place (a batch at a time), so cp -r is also measured followed by
+# sync, the durable copy.
 # The pages a run writes into are made recently used first and nothing is dirty when a run
 # starts (see bench/archive/run.sh); runs alternate between contenders and each figure is
 # the median of the runs.

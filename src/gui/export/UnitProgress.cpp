@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <limits>
+#include <utility>
 
 namespace arkelo {
 
@@ -105,7 +106,10 @@ TFmProgress::TFmProgress(QWidget *owner, Job job, int64_t totalEncryptSize)
         waitWhilePaused();
     };
     m_workerCallbacks.onFile = [this](const QString &path) {
-        QMetaObject::invokeMethod(this, [this, path] { showFileName(path); }, Qt::QueuedConnection);
+        const std::lock_guard lock(m_fileMutex);
+        m_fileName = path;
+        if (!std::exchange(m_fileQueued, true))
+            QMetaObject::invokeMethod(this, &TFmProgress::showFileName, Qt::QueuedConnection);
     };
     m_workerCallbacks.askOverwrite = [this](const QString &path) {
         std::optional<TOverwriteChoice> answer;
@@ -175,8 +179,14 @@ void TFmProgress::showProgress()
     ProgressBar1->setValue(std::min(ProgressSteps(FProgress.load()), ProgressBar1->maximum()));
 }
 
-void TFmProgress::showFileName(const QString &path)
+void TFmProgress::showFileName()
 {
+    QString path;
+    {
+        const std::lock_guard lock(m_fileMutex);
+        path = m_fileName;
+        m_fileQueued = false;
+    }
     static_cast<PathLabel *>(LabelFileName)->setPath(QDir::toNativeSeparators(path));
 }
 

@@ -55,7 +55,7 @@ private:
     void Timer1Timer();
     void jobEnded();
     void showProgress();
-    void showFileName(const QString &path);
+    void showFileName();
     std::optional<TOverwriteChoice> askOverwrite(const QString &path);
     // On the worker: holds the job between chunks while the cancel question is open.
     void waitWhilePaused();
@@ -67,6 +67,10 @@ private:
     std::atomic<bool> FCancelDecrypt = false;
     std::atomic<int64_t> FProgress = 0;
     std::atomic<bool> m_progressQueued = false;
+    // The file the job is on, for the label: like the progress, one update waits at a time.
+    std::mutex m_fileMutex;
+    QString m_fileName;
+    bool m_fileQueued = false;
     std::mutex m_pauseMutex;
     std::condition_variable m_pauseChanged;
     bool m_paused = false;
