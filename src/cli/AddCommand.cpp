@@ -56,8 +56,9 @@ int RunAdd(const QStringList &arguments)
     const QStringList files = command.positional().mid(1);
     const int64_t totalBytes = checkSources(files);
 
-    const std::atomic<bool> &interrupted = CatchInterrupt();
     OpenedArchive archive = UnlockArchive(command.positional().front(), command.parser());
+    // After the password prompt, which handles its own Ctrl-C.
+    const std::atomic<bool> &interrupted = CatchInterrupt();
     ImportBatch batch(archive.tree, archive.fileName, archive.password.text());
     ThrowOnError(batch.begin(WriterWait()), archive.fileName);
     LoadTable(archive);

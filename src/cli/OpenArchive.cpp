@@ -65,7 +65,7 @@ Password CheckPassword(const QString &fileName, const QCommandLineParser &parser
     if (!file.isFile())
         throw UsageError(QStringLiteral("%1: not a file").arg(ShownName(fileName)));
 
-    const ArchiveRecovery recovery = RecoverArchive(fileName, WriterWait());
+    const ArchiveRecovery recovery = RecoverArchive(fileName);
     ThrowOnError(recovery.error, fileName);
     if (recovery.rolledBack)
         PrintError(QStringLiteral("%1: a change that was interrupted (by a crash, a kill or a power loss) has been rolled "

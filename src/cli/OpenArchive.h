@@ -45,7 +45,8 @@ OpenedArchive OpenArchive(const QString &fileName, const QCommandLineParser &par
 OpenedArchive UnlockArchive(const QString &fileName, const QCommandLineParser &parser);
 void LoadTable(OpenedArchive &archive);
 
-// How long a writer waits for another one; Ctrl-C stops the wait.
+// How long a writer waits for another one; Ctrl-C stops the wait. Call it after the password
+// prompt: from here on Ctrl-C is the engines' cancel flag (CatchInterrupt).
 LockWait WriterWait();
 
 // Throws for a failed engine call: ExitBadArchive for damage, ExitFailure otherwise.
