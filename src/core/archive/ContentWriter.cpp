@@ -51,6 +51,9 @@ ArchiveError ContentWriter::append(FileStream &archive, const QString &sourcePat
                 return false;
             archive.setPosition(start + written);
             archive.writeBuffer(buffer, length);
+            // The batch syncs its content before the table; writing it back as it comes
+            // leaves that sync little to wait for.
+            archive.startWriteback(start + written, length);
             written += length;
             if (progress.onChunk)
                 progress.onChunk(std::min(written, size), size);

@@ -83,7 +83,10 @@ ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, 
         auto consume = [&](uint8_t *buffer, int64_t length) {
             if (cancelled())
                 return false;
+            const int64_t at = output.position();
             output.writeBuffer(buffer, length);
+            // Outputs to disk are synced before they are put in place.
+            output.startWriteback(at, length);
             written += length;
             if (progress.onChunk)
                 progress.onChunk(written, info.FileSize);

@@ -147,6 +147,16 @@ void FileStream::flushData()
         throw EFileError(m_path, "Cannot flush", errno);
 }
 
+void FileStream::startWriteback(int64_t offset, int64_t count)
+{
+#ifdef __linux__
+    ::sync_file_range(m_fd, offset, count, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)offset;
+    (void)count;
+#endif
+}
+
 // Open-file-description locks where the system has them: classic POSIX record locks belong
 // to the process and vanish when any descriptor of the file closes, and the engines open an
 // archive by name many times over.

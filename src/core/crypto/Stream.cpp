@@ -28,6 +28,10 @@ uint8_t *Stream::writableSpan(int64_t)
     return nullptr;
 }
 
+void Stream::startWriteback(int64_t, int64_t)
+{
+}
+
 int64_t MemoryStream::read(void *buffer, int64_t count)
 {
     const int64_t available = std::clamp<int64_t>(size() - m_position, 0, std::max<int64_t>(count, 0));

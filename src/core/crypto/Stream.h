@@ -50,6 +50,11 @@ public:
     // nullptr, with nothing changed, when it cannot. The default is nullptr for both.
     virtual const uint8_t *readableSpan(int64_t count);
     virtual uint8_t *writableSpan(int64_t count);
+
+    // Asks for the `count` bytes written from `offset` to go to disk now, without waiting:
+    // a long write that ends in a sync then finds little left to wait for. Only a hint;
+    // streams that are not files, and systems without such a call, ignore it.
+    virtual void startWriteback(int64_t offset, int64_t count);
 };
 
 // A stream over a growable byte vector that it owns.
@@ -139,6 +144,7 @@ public:
     // Makes the written data durable, and the size only where it changed: for bytes
     // overwritten in place, without the cost of the file's times.
     void flushData();
+    void startWriteback(int64_t offset, int64_t count) override;
 
     // Advisory locks on single bytes at `offset` (which need not lie inside the file), held
     // by this open file rather than by the process: another FileStream on the same file,
