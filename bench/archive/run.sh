@@ -16,8 +16,9 @@
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 # The anchors: 7-Zip as Debian ships it (p7zip-full) and GNU time for peak memory.
-"$(dirname "$0")/../../scripts/install-packages" p7zip-full time
+"$here/../../scripts/install-packages" p7zip-full time
 lkbx=$build/src/cli/lkbx
 runs=${ARKELO_BENCH_RUNS:-7}
 size_mib=${ARKELO_BENCH_FILE_MIB:-1024}
@@ -33,34 +34,7 @@ echo "making a ${size_mib} MiB source file" >&2
 head -c $((size_mib << 20)) /dev/urandom >"$source_file"
 cat "$source_file" >/dev/null
 
-# A virtual machine hands memory left free for a few seconds back to its host, and the next
-# use of each such page costs about 12 us, which for a 1 GiB output outweighs the work
-# itself and falls on whichever contender runs after a pause. So before each run, a file of
-# the output's size is written and deleted again, leaving the pages the run will write into
-# recently used for every contender alike.
-warm_pages() {
-  dd if=/dev/zero of="$work/warm.bin" bs=1M count="$size_mib" status=none
-  rm -f "$work/warm.bin"
-}
-
-# time_run NAME COMMAND...: runs the command under GNU time, appends "seconds" to NAME.times
-# and the peak resident set in KiB to NAME.rss. Dirty pages of the runs before are written
-# out first, so that no run pays for an earlier one's writeback.
-time_run() {
-  local name=$1
-  shift
-  local start end
-  sync
-  warm_pages
-  start=$(date +%s%N)
-  /usr/bin/time -f %M -o "$work/rss.out" "$@" >/dev/null
-  end=$(date +%s%N)
-  echo "$(( end - start ))" | awk '{ printf "%.6f\n", $1 / 1e9 }' >>"$work/$name.times"
-  cat "$work/rss.out" >>"$work/$name.rss"
-}
-
-median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-maximum() { sort -g "$1" | tail -1; }
+source "$here/../support/runs.sh"
 
 for ((run = 1; run <= runs; run++)); do
   echo "run $run of $runs" >&2
@@ -83,19 +57,6 @@ for ((run = 1; run <= runs; run++)); do
   rm -rf "$work/out" "$work/a.7z"
 done
 
-# time_small NAME COMMAND...: as time_run for runs that write a few MiB, without the
-# warming of a gigabyte of pages.
-time_small() {
-  local name=$1
-  shift
-  local start end
-  sync
-  start=$(date +%s%N)
-  "$@" >/dev/null
-  end=$(date +%s%N)
-  echo "$(( end - start ))" | awk '{ printf "%.6f\n", $1 / 1e9 }' >>"$work/$name.times"
-}
-
 echo "making a 19,999-node archive" >&2
 "$build/bench/archive/archive_bench" make-full "$work/full.lkbx" 19999
 head -c 13600000 /dev/urandom >"$work/table.bin"
@@ -116,8 +77,6 @@ add=$(median lkbx_add.times)
 extract=$(median lkbx_extract.times)
 z_add=$(median 7z_add.times)
 z_extract=$(median 7z_extract.times)
-mib_s() { awk -v s="$1" -v m="$size_mib" 'BEGIN { printf "%7.0f MiB/s", m / s }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo "${size_mib} MiB file, median of $runs runs (seconds, throughput):"
 printf '  %-22s %8.3f s %s\n' "dd bs=1M copy" "$dd" "$(mib_s "$dd")"

@@ -13,6 +13,9 @@
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+# GNU time, which the shared run helpers time with.
+"$here/../../scripts/install-packages" time
 lkbx=$build/src/cli/lkbx
 runs=${ARKELO_BENCH_RUNS:-5}
 work=$build/bench-export-tmp
@@ -42,23 +45,7 @@ size_mib=$(du -sm --apparent-size src/data | cut -f1)
 "$lkbx" add a.lkbx src/data/small/* --to data/small 2>/dev/null
 cat src/data/big/* src/data/small/* a.lkbx >/dev/null
 
-warm_pages() {
-  dd if=/dev/zero of="$work/warm.bin" bs=1M count="$size_mib" status=none
-  rm -f "$work/warm.bin"
-}
-
-# time_run NAME COMMAND...: appends the command's seconds to NAME.times.
-time_run() {
-  local name=$1
-  shift
-  local start end
-  sync
-  warm_pages
-  start=$(date +%s%N)
-  "$@" >/dev/null
-  end=$(date +%s%N)
-  echo "$(( end - start ))" | awk '{ printf "%.6f\n", $1 / 1e9 }' >>"$work/$name.times"
-}
+source "$here/../support/runs.sh"
 
 check() {
   diff -r -q src/data "$1" >/dev/null || { echo "$2 gave a different tree" >&2; exit 1; }
@@ -83,13 +70,10 @@ for ((run = 1; run <= runs; run++)); do
   rm -rf out
 done
 
-median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 cp=$(median cp.times)
 cp_sync=$(median cp_sync.times)
 extract=$(median extract.times)
 window=$(median window.times)
-mib_s() { awk -v s="$1" -v m="$size_mib" 'BEGIN { printf "%7.0f MiB/s", m / s }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo "${size_mib} MiB in 1,004 files, median of $runs runs (seconds, throughput):"
 printf '  %-28s %8.3f s %s\n' "cp -r" "$cp" "$(mib_s "$cp")"

@@ -112,8 +112,6 @@ ContentDecryption DecryptItemToOutput(const QString &archiveFileName, const QStr
     ContentDecryption result;
     try {
         const FileStream archive(LocalPath(archiveFileName), FileStream::Mode::ReadOnly);
-        if (ArchiveError error = CheckContentRegion(info, archive.size()))
-            throw archive_detail::ArchiveFailure{error};
         result = DecryptItemContent(archive, output.stream(), password, info, progress);
     } catch (...) {
         result.error = archive_detail::CurrentExceptionAsError();
@@ -126,16 +124,12 @@ ContentDecryption DecryptItemToFile(const QString &archiveFileName, const QStrin
 {
     ContentDecryption result;
     try {
-        const FileStream archive(LocalPath(archiveFileName), FileStream::Mode::ReadOnly);
-        // A damaged record is refused before the output exists.
-        if (ArchiveError error = CheckContentRegion(info, archive.size()))
-            throw archive_detail::ArchiveFailure{error};
         // The caller chose the output; its choice must still not replace what is being read.
         const DiskEntry existing = LookUpDiskEntry(outputFileName);
         if (existing.exists() && existing.identity == IdentityOfFile(archiveFileName))
             Fail(ArchiveErrorCode::FileSystem, QStringLiteral("\"%1\" is the archive being decrypted").arg(outputFileName));
         PendingOutputFile output(outputFileName);
-        result = DecryptItemContent(archive, output.stream(), password, info, progress);
+        result = DecryptItemToOutput(archiveFileName, password, output, info, progress);
         if (result.ok())
             output.commit();
     } catch (...) {

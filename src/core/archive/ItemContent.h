@@ -38,7 +38,7 @@ ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, 
 class PendingOutputFile;
 
 // Decrypts into `output`, a temporary file that the caller puts in place (a decrypt job puts
-// many in place at once). A damaged record is refused before anything is written.
+// many in place at once). A damaged record is refused before anything is written to it.
 ContentDecryption DecryptItemToOutput(const QString &archiveFileName, const QString &password, PendingOutputFile &output,
                                       const TFileInfo &info, const ContentProgress &progress = {});
 
