@@ -5,8 +5,9 @@
 // The progress dialog waits 500 ms after it is shown before it starts the job; that wait is
 // the same for every job and not part of the work, so the dialog's timer is set to 0 here.
 
+#include "DecliningDialogs.h"
+
 #include "core/archive/NodeTable.h"
-#include "gui/app/Dialogs.h"
 #include "gui/export/DecryptCommands.h"
 #include "gui/export/UnitProgress.h"
 
@@ -22,26 +23,14 @@ using namespace arkelo;
 namespace {
 
 // Runs the progress dialog at once; any other dialog or message is a failure of the run.
-class BenchDialogs final : public Dialogs {
+class BenchDialogs final : public bench::DecliningDialogs {
 public:
-    bool message(QWidget *, MsgCaption, MsgIcon, const QString &text) override
-    {
-        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
-        failed = true;
-        return false;
-    }
-    QString saveFileName(QWidget *, const FileRequest &) override { return {}; }
-    QString saveTextFileName(QWidget *, const FileRequest &, const QStringList &, int &) override { return {}; }
-    QString openFileName(QWidget *, const FileRequest &) override { return {}; }
-    QString existingDirectory(QWidget *, const QString &, const QString &) override { return {}; }
     int exec(QDialog &dialog) override
     {
         if (auto *progress = qobject_cast<TFmProgress *>(&dialog))
             progress->Timer1->setInterval(0);
         return dialog.exec();
     }
-
-    bool failed = false;
 };
 
 } // namespace

@@ -2,12 +2,12 @@
 // the tree, root expanded, selected and listed, window painted) against the engine's own
 // LoadNodeTable of the same archive in the same run.
 
+#include "DecliningDialogs.h"
 #include "Timing.h"
 
 #include "core/archive/ArchiveFile.h"
 #include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
-#include "gui/app/Dialogs.h"
 #include "gui/app/UnitMain.h"
 #include "gui/archive/ArchiveCommands.h"
 #include "gui/browser/ArchiveBrowser.h"
@@ -30,17 +30,8 @@ const QString Password = QStringLiteral("bench-password");
 constexpr int Folders = 100;
 
 // Answers the password dialog at once and declines every other dialog (the welcome).
-class AcceptingDialogs final : public Dialogs {
+class AcceptingDialogs final : public bench::DecliningDialogs {
 public:
-    bool message(QWidget *, MsgCaption, MsgIcon, const QString &text) override
-    {
-        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
-        return false;
-    }
-    QString saveFileName(QWidget *, const FileRequest &) override { return {}; }
-    QString saveTextFileName(QWidget *, const FileRequest &, const QStringList &, int &) override { return {}; }
-    QString openFileName(QWidget *, const FileRequest &) override { return {}; }
-    QString existingDirectory(QWidget *, const QString &, const QString &) override { return {}; }
     int exec(QDialog &dialog) override
     {
         if (dialog.objectName() != QStringLiteral("FmLogin"))
