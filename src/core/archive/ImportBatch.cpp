@@ -15,7 +15,6 @@ using archive_detail::LocalPath;
 
 ImportBatch::ImportBatch(ArchiveTree &tree, const QString &archiveFileName, const QString &password)
     : m_tree(tree)
-    , m_archiveFileName(archiveFileName)
     , m_password(password.constData(), password.size())  // unshared, so that it can be wiped
     , m_change(archiveFileName)
 {

@@ -67,7 +67,6 @@ private:
     TakenNames &takenNamesOf(ArchiveNode *parent);
 
     ArchiveTree &m_tree;
-    QString m_archiveFileName;
     QString m_password;
     ArchiveChange m_change;
     std::unique_ptr<ContentWriter> m_writer;

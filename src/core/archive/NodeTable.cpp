@@ -215,12 +215,10 @@ private:
     int64_t m_rootEncryptSize = 0;
 };
 
-int32_t recordCountOf(const uint8_t (&raw)[ArchiveHeaderSize])
+// NodeCount as readers use it: its low 32 bits, signed.
+int32_t recordCountOf(const TArchiveHeader &header)
 {
-    int64_t count = 0;
-    for (int i = 3; i >= 0; --i)
-        count = count << 8 | raw[16 + i];
-    return static_cast<int32_t>(static_cast<uint32_t>(count));
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(header.NodeCount)));
 }
 
 // Serializes the tree's records in pre-order, at most MaxArchiveNodes, a piece at a time
@@ -265,10 +263,10 @@ int serializeTable(ArchiveTree &tree, std::vector<uint8_t> &piece, OnPiece &&onP
 // fingerprint on the way: the CRC-32 of the records, then of the header.
 class TableDiff {
 public:
-    TableDiff(const FileStream &file, const uint8_t (&oldHeader)[ArchiveHeaderSize])
+    TableDiff(const FileStream &file, const uint8_t (&oldHeader)[ArchiveHeaderSize], const TArchiveHeader &parsed)
         : m_file(file)
         , m_oldHeader(oldHeader)
-        , m_oldCount(std::clamp(recordCountOf(oldHeader), 0, MaxArchiveNodes))
+        , m_oldCount(std::clamp(recordCountOf(parsed), 0, MaxArchiveNodes))
         , m_old(static_cast<size_t>(RecordsPerPiece * FileInfoSize))
     {
     }
@@ -342,8 +340,8 @@ private:
 uint32_t ReadTableFingerprint(const FileStream &archive)
 {
     uint8_t raw[ArchiveHeaderSize];
-    readCheckedHeader(archive, raw);
-    return TableDiff(archive, raw).oldFingerprint();
+    const TArchiveHeader header = readCheckedHeader(archive, raw);
+    return TableDiff(archive, raw, header).oldFingerprint();
 }
 
 // Writes the table inside the change without committing it; `fingerprint` receives the new
@@ -355,7 +353,7 @@ static ArchiveError writeNodeTable(ArchiveTree &tree, ArchiveChange &change, uin
     try {
         FileStream &file = change.archive();
         uint8_t raw[ArchiveHeaderSize];
-        readCheckedHeader(file, raw);
+        const TArchiveHeader header = readCheckedHeader(file, raw);
 
         // A record without a decodable name would make the whole table unreadable; such a
         // tree is refused before anything is written.
@@ -370,7 +368,7 @@ static ArchiveError writeNodeTable(ArchiveTree &tree, ArchiveChange &change, uin
             ++checked;
         }
 
-        TableDiff diff(file, raw);
+        TableDiff diff(file, raw, header);
         std::vector<uint8_t> piece;
         const int written = serializeTable(tree, piece, [&](int first, const uint8_t *records, int count) {
             diff.addPiece(first, records, count);
@@ -453,7 +451,7 @@ NodeTableLoad LoadNodeTable(ArchiveTree &tree, const QString &archiveFileName, c
             return result;
         uint8_t raw[ArchiveHeaderSize];
         const TArchiveHeader header = readCheckedHeader(file, raw);
-        const auto count = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(header.NodeCount)));
+        const int32_t count = recordCountOf(header);
         if (count > MaxArchiveNodes)
             Fail(ArchiveErrorCode::DamagedHeader, QStringLiteral("NodeCount %1 exceeds %2").arg(count).arg(MaxArchiveNodes));
 
