@@ -11,7 +11,6 @@
 namespace arkelo {
 
 using archive_detail::Fail;
-using archive_detail::LocalPath;
 
 ImportBatch::ImportBatch(ArchiveTree &tree, const QString &archiveFileName, const QString &password)
     : m_tree(tree)
