@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup build
-if [ -x build/src/gui/arkelo ]; then
-  exec build/src/gui/arkelo "$@"
+if [ -x build/bin/arkelo ]; then
+  exec build/bin/arkelo "$@"
 fi
-exec build/src/cli/lkbx --help
+exec build/bin/lkbx --help

@@ -4,6 +4,9 @@ set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
+# The programs share one folder, so that the media pack folder LibAV sits beside both.
+set(ARKELO_PROGRAM_OUTPUT_DIR "${CMAKE_BINARY_DIR}/bin")
+
 add_library(arkelo_common INTERFACE)
 target_compile_options(arkelo_common INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
 target_compile_definitions(arkelo_common INTERFACE

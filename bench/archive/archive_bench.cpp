@@ -6,7 +6,7 @@
 //        archive_bench make-full ARCHIVE NODES (an archive of that many nodes, for run.sh).
 
 #include "core/archive/ArchiveFile.h"
-#include "core/archive/ImportBatch.h"
+#include "core/import/ImportBatch.h"
 #include "core/archive/ItemContentReader.h"
 #include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"

@@ -19,7 +19,7 @@ build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 # The anchors: 7-Zip as Debian ships it (p7zip-full) and GNU time for peak memory.
 "$here/../../scripts/install-packages" p7zip-full time
-lkbx=$build/src/cli/lkbx
+lkbx=$build/bin/lkbx
 runs=${ARKELO_BENCH_RUNS:-7}
 size_mib=${ARKELO_BENCH_FILE_MIB:-1024}
 work=$build/bench-archive-tmp

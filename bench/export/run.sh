@@ -16,7 +16,7 @@ build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 # GNU time, which the shared run helpers time with.
 "$here/../../scripts/install-packages" time
-lkbx=$build/src/cli/lkbx
+lkbx=$build/bin/lkbx
 runs=${ARKELO_BENCH_RUNS:-5}
 work=$build/bench-export-tmp
 rm -rf "$work"

@@ -5,7 +5,7 @@
 #include "Timing.h"
 
 #include "core/archive/ArchiveFile.h"
-#include "core/archive/ImportBatch.h"
+#include "core/import/ImportBatch.h"
 #include "gui/browser/NodeTreeModel.h"
 #include "gui/viewers/UnitImage.h"
 

@@ -6,7 +6,7 @@
 #include "ProgressMeter.h"
 #include "Terminal.h"
 
-#include "core/archive/ImportBatch.h"
+#include "core/import/ImportBatch.h"
 #include "core/archive/ItemKinds.h"
 
 #include <QFileInfo>

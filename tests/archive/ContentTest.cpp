@@ -2,7 +2,7 @@
 #include "TestData.h"
 
 #include "core/archive/ArchiveFile.h"
-#include "core/archive/ImportBatch.h"
+#include "core/import/ImportBatch.h"
 #include "core/archive/ItemContent.h"
 #include "core/archive/NodeTable.h"
 #include "core/crypto/KeyRules.h"
@@ -159,11 +159,10 @@ TEST_F(ContentTest, UncommittedBatchLeavesTheArchiveByteForByte)
     EXPECT_EQ(ReadFileBytes(archive()), before);
 }
 
-TEST_F(ContentTest, BatchRefusesKindsAndNodesBeyondTheLimit)
+TEST_F(ContentTest, BatchRefusesNodesBeyondTheLimit)
 {
     ImportBatch batch(m_tree, archive(), Password);
     ASSERT_TRUE(batch.begin().ok());
-    EXPECT_EQ(batch.addFile(m_tree.root(), source(QStringLiteral("p.jpg"), {1})).code, ArchiveErrorCode::Unsupported);
     const TFileInfo folder = NewFolderRecord();
     while (m_tree.nodeCount() < MaxArchiveNodes - 1)
         m_tree.addNode(m_tree.root(), QStringLiteral("f"), folder);

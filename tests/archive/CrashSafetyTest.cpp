@@ -8,7 +8,7 @@
 #include "core/archive/ArchiveChange.h"
 #include "core/archive/ArchiveFile.h"
 #include "core/archive/ArchiveJournal.h"
-#include "core/archive/ImportBatch.h"
+#include "core/import/ImportBatch.h"
 #include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
 #include "core/archive/VerifyArchive.h"

@@ -1,7 +1,7 @@
 #include "ArchiveFixtures.h"
 
 #include "core/archive/ArchiveFile.h"
-#include "core/archive/ImportBatch.h"
+#include "core/import/ImportBatch.h"
 #include "core/archive/ItemContentReader.h"
 
 #include <gtest/gtest.h>

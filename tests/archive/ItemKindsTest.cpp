@@ -5,18 +5,21 @@
 namespace arkelo {
 namespace {
 
-TEST(ItemKinds, ExtensionListsMatchBySubstring)
+TEST(ItemKinds, ExtensionMustBeAListedOneExactly)
 {
     const struct {
         const char16_t *name;
         ItemKind kind;
     } cases[] = {
         {u"clip.mp4", ItemKind::Video},
-        {u"clip.MP", ItemKind::Video},       // prefix of .MP4
-        {u"clip.m", ItemKind::Video},        // prefix of .MKV
-        {u"ends with dot.", ItemKind::Video}, // "." alone occurs in the list
+        {u"clip.MP", ItemKind::Other},       // a prefix of .MP4 is not .MP4
+        {u"view.m", ItemKind::Other},
+        {u"main.o", ItemKind::Other},
+        {u"libx.a", ItemKind::Other},
+        {u"ends with dot.", ItemKind::Other},
         {u"x.Jpeg", ItemKind::Photo},
-        {u"x.JP", ItemKind::Photo},
+        {u"x.JP", ItemKind::Other},
+        {u"x.PNG;", ItemKind::Other},        // the list's separator is not part of an entry
         {u"song.mka", ItemKind::Audio},
         {u"notes.Txt", ItemKind::Text},
         {u"notes.text", ItemKind::Other},
@@ -30,11 +33,11 @@ TEST(ItemKinds, ExtensionListsMatchBySubstring)
         EXPECT_EQ(ItemKindForFileName(QString::fromUtf16(c.name)), c.kind) << QString::fromUtf16(c.name).toStdString();
 }
 
-TEST(ItemKinds, TestsAreTriedInOrder)
+TEST(ItemKinds, EachListHoldsItsOwnExtensions)
 {
-    // ".A" occurs in the video list (".ASF") and in the audio list: video wins.
-    EXPECT_TRUE(IsAudioFile(QStringLiteral("x.A")));
-    EXPECT_EQ(ItemKindForFileName(QStringLiteral("x.A")), ItemKind::Video);
+    EXPECT_TRUE(IsAudioFile(QStringLiteral("x.mka")));
+    EXPECT_FALSE(IsVideoFile(QStringLiteral("x.mka")));
+    EXPECT_TRUE(IsVideoFile(QStringLiteral("x.mkv")));
     EXPECT_FALSE(IsVideoFile(QStringLiteral("no-extension")));
 }
 

@@ -16,13 +16,16 @@ enum class ArchiveErrorCode {
     DamagedRecord,     // a node record no reader may use (TextLen, Level, a region)
     NameTooLong,       // a name of more than 264 UTF-16 code units
     TooManyNodes,      // the tree would exceed MaxArchiveNodes
-    Unsupported,       // an operation this build does not offer (such as importing a photo)
+    Unsupported,       // an operation this build does not offer
     CrcMismatch,       // a content decrypts but its CRC-32 differs from the recorded one
     Busy,              // another program is changing the archive
     ChangedOnDisk,     // the node table is no longer the one the tree was loaded from
     NotAnArchive,      // too short for an archive, or a header that is not an archive's
     WrongPassword,     // an archive's header whose digest is not the password's
     RunTime,           // out of memory, a thread that could not start, any other failure
+    PhotoUndecodable,  // an imported photo that does not decode as a picture
+    MediaPackMissing,  // the media pack (LibAV) could not be loaded
+    MediaUnreadable,   // the media pack cannot read an imported video or audio file
     Cancelled,
 };
 

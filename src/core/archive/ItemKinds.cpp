@@ -34,10 +34,17 @@ QString upperAscii(QString text)
     return text;
 }
 
+// An exact entry of the list: ".MP4" matches "*.MP4;", ".M" or a bare "." matches nothing.
 bool extensionInList(const QString &fileName, const QString &list)
 {
-    const QString extension = NameExtension(FileNameWithoutFolder(fileName));
-    return !extension.isEmpty() && list.contains(upperAscii(extension));
+    const QString extension = upperAscii(NameExtension(FileNameWithoutFolder(fileName)));
+    if (extension.size() < 2)
+        return false;
+    const QString entry = u'*' + extension;
+    for (QStringView listed : QStringView(list).split(u';'))
+        if (listed == entry)
+            return true;
+    return false;
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #pragma once
 
 // The extension tests that decide an imported file's ItemKind, tried in the order video,
-// photo, audio, text. The video, photo and audio tests look for the upper-cased extension
-// (last dot to the end, dot included) as a substring of their list text, so a prefix of a
-// listed extension matches too (".MP" is video, ".JP" photo) and a name ending in a dot is
-// video; a name without a dot never matches. The text test is an exact ".TXT".
+// photo, audio, text. Each test wants the extension (last dot to the end, dot included) to be
+// exactly one of its list's entries, letters compared ignoring ASCII case: ".MP4" is video,
+// ".MP", ".m" or a name ending in a dot is none of them. Stored archives keep whatever kind
+// was recorded; only new imports use these tests.
 
 #include "ArchiveFormat.h"
 

@@ -1,9 +1,9 @@
 #include "ImportBatch.h"
 
-#include "ArchiveIo.h"
-#include "ItemKinds.h"
-#include "NodeName.h"
-#include "NodeTable.h"
+#include "core/archive/ArchiveIo.h"
+#include "core/archive/ItemKinds.h"
+#include "core/archive/NodeName.h"
+#include "core/archive/NodeTable.h"
 
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -12,10 +12,12 @@ namespace arkelo {
 
 using archive_detail::Fail;
 
-ImportBatch::ImportBatch(ArchiveTree &tree, const QString &archiveFileName, const QString &password)
+ImportBatch::ImportBatch(ArchiveTree &tree, const QString &archiveFileName, const QString &password,
+                         const ImportSettings &settings)
     : m_tree(tree)
     , m_password(password.constData(), password.size())  // unshared, so that it can be wiped
     , m_change(archiveFileName)
+    , m_settings(settings)
 {
 }
 
@@ -37,7 +39,7 @@ ArchiveError ImportBatch::begin(const LockWait &wait)
         if (m_tree.tableFingerprint() && *m_tree.tableFingerprint() != ReadTableFingerprint(m_change.archive()))
             Fail(ArchiveErrorCode::ChangedOnDisk,
                  QStringLiteral("the archive was changed by another program since it was opened; reopen it and add the files again"));
-        m_writer = std::make_unique<ContentWriter>(m_password);
+        m_importer = std::make_unique<ItemImporter>(m_password, m_settings);
         return {};
     } catch (...) {
         ArchiveError error = archive_detail::CurrentExceptionAsError();
@@ -66,16 +68,13 @@ ArchiveError ImportBatch::addFile(ArchiveNode *parent, const QString &sourcePath
                                 QStringLiteral("the archive cannot hold more than %1 nodes").arg(MaxArchiveNodes));
     const QString fileName = QFileInfo(sourcePath).fileName();
     const ItemKind kind = ItemKindForFileName(fileName);
-    if (kind != ItemKind::Text && kind != ItemKind::Other)
-        return MakeArchiveError(ArchiveErrorCode::Unsupported,
-                                QStringLiteral("\"%1\": importing photos, video and audio is not available yet").arg(sourcePath));
 
     TakenNames &taken = takenNamesOf(parent);
     const QString name = MakeUniqueName(StoredNameForFile(fileName), taken);
     TFileInfo info = NewItemRecord(kind);
     if (ArchiveError error = EncodeNodeName(name, info, m_password))
         return MakeArchiveError(error.code, QStringLiteral("\"%1\": ").arg(sourcePath) + error.message);
-    if (ArchiveError error = m_writer->append(m_change.archive(), sourcePath, info, progress))
+    if (ArchiveError error = m_importer->EncryptFromFile256(m_change.archive(), sourcePath, info, progress))
         return error;
     taken.add(name);
     m_pending.push_back({parent, name, info});

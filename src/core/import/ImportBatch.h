@@ -8,13 +8,14 @@
 // so the archive is byte for byte as before. A crash at any moment leaves the same choice:
 // the next opener rolls the batch back unless it was committed.
 //
-// Only text and other items are imported here: their one region is the content.
+// Each file is imported as its kind asks (ImportItem): a photo with its thumbnail, video and
+// audio with their length and first-frame pictures, any other file as content alone.
 
-#include "ArchiveChange.h"
-#include "ArchiveError.h"
-#include "ArchiveTree.h"
-#include "ContentWriter.h"
-#include "NameRules.h"
+#include "ImportItem.h"
+#include "core/archive/ArchiveChange.h"
+#include "core/archive/ArchiveError.h"
+#include "core/archive/ArchiveTree.h"
+#include "core/archive/NameRules.h"
 
 #include <QString>
 
@@ -26,7 +27,8 @@ namespace arkelo {
 
 class ImportBatch {
 public:
-    ImportBatch(ArchiveTree &tree, const QString &archiveFileName, const QString &password);
+    ImportBatch(ArchiveTree &tree, const QString &archiveFileName, const QString &password,
+                const ImportSettings &settings = {});
     ~ImportBatch();
     ImportBatch(const ImportBatch &) = delete;
     ImportBatch &operator=(const ImportBatch &) = delete;
@@ -40,9 +42,10 @@ public:
     // Imports one file into the folder `parent` (the root or a folder of the tree) under
     // MakeUniqueName of its StoredNameForFile, unique against the folder's children and the files
     // this batch already put there. `storedName` receives the name. Refused with
-    // TooManyNodes when the tree and the batch together would exceed MaxArchiveNodes, with
-    // Unsupported for photos, video and audio, and with NameTooLong for a name of more than
-    // 264 characters. After an error the batch should be rolled back.
+    // TooManyNodes when the tree and the batch together would exceed MaxArchiveNodes, and
+    // with NameTooLong for a name of more than 264 characters. When IsFileOnlyFailure(code)
+    // holds for the error, only this file failed and the batch can go on; after any other
+    // error it should be rolled back.
     ArchiveError addFile(ArchiveNode *parent, const QString &sourcePath, QString *storedName = nullptr,
                          const ContentProgress &progress = {});
 
@@ -69,7 +72,8 @@ private:
     ArchiveTree &m_tree;
     QString m_password;
     ArchiveChange m_change;
-    std::unique_ptr<ContentWriter> m_writer;
+    ImportSettings m_settings;
+    std::unique_ptr<ItemImporter> m_importer;
     std::vector<Pending> m_pending;
     std::map<ArchiveNode *, TakenNames> m_taken;
     bool m_finished = false;

@@ -1,0 +1,45 @@
+#pragma once
+
+// The import of one file: the regions of its item appended at the end of the archive in the
+// format's order (thumbnail, preview picture, content) and its record filled. A photo is
+// stored within the maximum photo size with a thumbnail; video and audio are probed through
+// the media pack for their length and, when they have a picture stream, get a PNG preview
+// of the first frame and a BMP thumbnail; every kind's content is encrypted in chunks with
+// its running CRC-32.
+
+#include "PhotoImport.h"
+#include "core/archive/ArchiveError.h"
+#include "core/archive/ArchiveFormat.h"
+#include "core/archive/ContentWriter.h"
+#include "core/crypto/Stream.h"
+
+#include <QString>
+
+namespace arkelo {
+
+struct ImportSettings {
+    PhotoLimit maxPhoto;      // MaxPhotoWidth x MaxPhotoHeight
+    QString mediaPackFolder;  // where the media pack loads from; empty = MediaPackFolder()
+};
+
+// Errors after which only the file in hand failed and a batch goes on with the next one:
+// PhotoUndecodable, MediaPackMissing and MediaUnreadable.
+bool IsFileOnlyFailure(ArchiveErrorCode code);
+
+class ItemImporter {
+public:
+    ItemImporter(const QString &password, const ImportSettings &settings);
+
+    // Appends the regions of `sourcePath` at the end of `archive` as the kind in
+    // info.ImageIndex asks and fills the record's region, size, length and CRC-32 fields.
+    // On error the bytes already appended stay (the batch cuts them away).
+    ArchiveError EncryptFromFile256(FileStream &archive, const QString &sourcePath, TFileInfo &info,
+                                    const ContentProgress &progress = {});
+
+private:
+    QString m_password;
+    ImportSettings m_settings;
+    ContentWriter m_content;
+};
+
+} // namespace arkelo

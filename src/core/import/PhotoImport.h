@@ -1,0 +1,33 @@
+#pragma once
+
+// What an imported photo becomes: the stored photo bytes, its thumbnail bytes and its size.
+// A photo within the maximum (or with no maximum, or a GIF) is stored as the very bytes of
+// the file; a larger one is scaled down (area-averaging) and encoded anew in its own format.
+// The thumbnail is made from the (possibly scaled) picture in the same format; a GIF's
+// thumbnail is a GIF. EXIF orientation is applied first, so sizes are those the picture is
+// seen at. A JPEG whose target is at most half its size is decoded at a reduced scale.
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+namespace arkelo {
+
+struct PhotoLimit {
+    int width = 0;   // 0 in either = keep photos at their size
+    int height = 0;
+};
+
+struct ImportedPhoto {
+    QByteArray stored;     // the photo region's plaintext
+    QByteArray thumbnail;  // the thumbnail region's plaintext
+    QSize size;            // ImageWidth x ImageHeight
+};
+
+// `fileBytes` are the whole file at `fileName` (its name only gives the format a hint).
+// Empty when the bytes do not decode as a BMP, GIF, JPEG or PNG picture.
+std::optional<ImportedPhoto> ImportPhoto(const QByteArray &fileBytes, const QString &fileName, PhotoLimit limit);
+
+} // namespace arkelo
