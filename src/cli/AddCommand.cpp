@@ -2,64 +2,72 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Console.h"
+#include "ImportPlan.h"
 #include "OpenArchive.h"
 #include "ProgressMeter.h"
 #include "Terminal.h"
 
 #include "core/import/ImportBatch.h"
-#include "core/archive/ItemKinds.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace arkelo::cli {
 namespace {
 
-// Refuses what the batch would refuse anyway, before the archive is touched: a missing
-// file, a directory, and the kinds this build cannot import yet. Returns the total size.
-int64_t checkSources(const QStringList &files)
+PhotoLimit parsePhotoLimit(const QString &text)
 {
-    int64_t total = 0;
-    for (const QString &path : files) {
-        const QFileInfo file(path);
-        if (!file.exists())
-            throw UsageError(QStringLiteral("%1: no such file").arg(ShownName(path)));
-        if (!file.isFile())
-            throw UsageError(QStringLiteral("%1: not a regular file").arg(ShownName(path)));
-        const ItemKind kind = ItemKindForFileName(file.fileName());
-        if (kind == ItemKind::Photo || kind == ItemKind::Video || kind == ItemKind::Audio)
-            throw UsageError(QStringLiteral("%1: photo, video and audio import is not available yet; only text and "
-                                            "other files can be added")
-                                 .arg(ShownName(path)));
-        total += file.size();
-    }
-    return total;
+    static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,5})[xX*]([0-9]{1,5})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
+    const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
+    if (width < 1 || height < 1)
+        throw UsageError(QStringLiteral("--max-photo wants WIDTHxHEIGHT in pixels, such as 1920x1080, not \"%1\"").arg(text));
+    return {width, height};
 }
 
 } // namespace
 
 int RunAdd(const QStringList &arguments)
 {
-    CommandLine command(QStringLiteral("add ARCHIVE FILE... [--to PATH]"),
+    CommandLine command(QStringLiteral("add ARCHIVE FILE... [--to PATH] [-r] [--max-photo WxH]"),
                         QStringLiteral("Encrypts the files into the folder at PATH (the root when omitted), after "
-                                       "its existing entries.\nA name already taken there gets \" (1)\", \" (2)\" ... "
-                                       "before its extension, and \\ / : * ? \" < > | and control\ncharacters "
-                                       "become _; the stored paths are printed.\nAll or nothing: after "
-                                       "an error or Ctrl-C the archive is exactly as it was before.\nPhoto, video "
-                                       "and audio files are refused for now."));
+                                       "its existing entries.\nPhotos get a thumbnail and, with --max-photo, are "
+                                       "shrunk to fit (GIFs keep their size); video and\naudio get their play length "
+                                       "and a picture of the first frame, through the media pack.\nA name already "
+                                       "taken there gets \" (1)\", \" (2)\" ... before its extension, and \\ / : * ? "
+                                       "\" < > | and\ncontrol characters become _; the stored paths are printed.\n"
+                                       "With -r a folder is added as a folder, with everything below it.\nAll or "
+                                       "nothing: after an error or Ctrl-C the archive is exactly as it was before. "
+                                       "Only a\nphoto that does not decode, or a video or audio file the media pack "
+                                       "cannot read, is left\nout while the rest is added; it is reported and the "
+                                       "exit status is 1."));
     const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("Folder inside the archive to add to."),
                                 QStringLiteral("PATH"));
+    const QCommandLineOption recursive(QStringList{QStringLiteral("r"), QStringLiteral("recursive")},
+                                       QStringLiteral("Add folders with everything below them."));
+    const QCommandLineOption maxPhoto(QStringLiteral("max-photo"),
+                                      QStringLiteral("Shrink photos larger than WxH to fit (default: keep their size)."),
+                                      QStringLiteral("WxH"));
     command.addOption(to);
+    command.addOption(recursive);
+    command.addOption(maxPhoto);
     command.addPasswordOption();
     if (!command.parse(arguments, 2, -1))
         return ExitSuccess;
 
-    const QStringList files = command.positional().mid(1);
-    const int64_t totalBytes = checkSources(files);
+    ImportSettings settings;
+    if (command.isSet(maxPhoto.names().front()))
+        settings.maxPhoto = parsePhotoLimit(command.value(maxPhoto.names().front()));
+    const ImportPlan plan = PlanImport(command.positional().mid(1), command.isSet(recursive.names().front()),
+                                       command.positional().front());
 
     OpenedArchive archive = UnlockArchive(command.positional().front(), command.parser());
     // After the password prompt, which handles its own Ctrl-C.
     const std::atomic<bool> &interrupted = CatchInterrupt();
-    ImportBatch batch(archive.tree, archive.fileName, archive.password.text());
+    ImportBatch batch(archive.tree, archive.fileName, archive.password.text(), settings);
     ThrowOnError(batch.begin(WriterWait()), archive.fileName);
     LoadTable(archive);
     archive.requireWholeTable();
@@ -67,39 +75,57 @@ int RunAdd(const QStringList &arguments)
     ArchiveNode *folder = FindNode(root, command.value(to.names().front()));
     if (folder->isItem())
         throw UsageError(QStringLiteral("%1 is a file, not a folder").arg(ShownName(DisplayPath(folder, root))));
-    if (const qint64 over = NodesOverLimit(archive.tree.nodeCount(), files.size()); over > 0)
-        throw UsageError(QStringLiteral("an archive cannot hold more than %1 files; these would exceed it by %2")
+    if (const qint64 over = NodesOverLimit(archive.tree.nodeCount(), static_cast<qint64>(plan.entries.size())); over > 0)
+        throw UsageError(QStringLiteral("an archive cannot hold more than %1 files and folders; these would exceed it by %2")
                              .arg(MaxArchiveNodes)
                              .arg(over));
-    if (totalBytes > FreeSpaceOfArchiveDisk(archive.fileName))
+    if (plan.totalBytes > FreeSpaceOfArchiveDisk(archive.fileName))
         throw UsageError(QStringLiteral("not enough disk space for the archive"));
 
-    ProgressMeter meter(totalBytes);
-    QStringList stored;
-    QStringList renamed;
+    const QString folderPath = NodePath(folder, root);
+    ProgressMeter meter(plan.totalBytes);
+    std::vector<ImportTarget> targets;  // per planned entry: where its contents go (folders only)
+    std::vector<QString> storedPaths;   // per planned entry; empty when it was left out
+    QStringList notes = plan.skipped;
+    int leftOut = 0;
     ArchiveError failure;
-    for (const QString &path : files) {
+    for (const PlannedEntry &entry : plan.entries) {
+        targets.push_back(folder);
+        storedPaths.emplace_back();
         if (interrupted) {
             failure = MakeArchiveError(ArchiveErrorCode::Cancelled, QString());
             break;
         }
-        meter.setLabel(path);
-        int64_t reported = 0;
-        ContentProgress progress;
-        progress.cancel = &interrupted;
-        progress.onChunk = [&](int64_t done, int64_t) {
-            meter.advance(done - reported);
-            reported = done;
-        };
+        const ImportTarget parent = entry.parent < 0 ? ImportTarget(folder) : targets[static_cast<size_t>(entry.parent)];
+        const QString parentPath = entry.parent < 0 ? folderPath : storedPaths[static_cast<size_t>(entry.parent)];
         QString name;
-        if ((failure = batch.addFile(folder, path, &name, progress)))
-            break;
-        stored << NodePath(folder, root) + (folder == root ? QString() : QStringLiteral("/")) + name;
-        const QString fileName = QFileInfo(path).fileName();
-        if (StoredNameForFile(fileName) != fileName)
-            renamed << QStringLiteral("%1: stored as \"%2\", since a name cannot contain \\ / : * ? \" < > | or "
-                                      "control characters")
-                           .arg(ShownName(path), ShownName(name));
+        if (entry.folder) {
+            if ((failure = batch.addFolder(parent, entry.name, &targets.back(), &name)))
+                break;
+        } else {
+            meter.setLabel(entry.sourcePath);
+            int64_t reported = 0;
+            ContentProgress progress;
+            progress.cancel = &interrupted;
+            progress.onChunk = [&](int64_t done, int64_t) {
+                meter.advance(done - reported);
+                reported = done;
+            };
+            const ArchiveError error = batch.addFile(parent, entry.sourcePath, &name, progress);
+            meter.advance(QFileInfo(entry.sourcePath).size() - reported);
+            if (error && IsFileOnlyFailure(error.code)) {
+                notes << QStringLiteral("%1: not added: %2").arg(ShownName(entry.sourcePath), error.message);
+                ++leftOut;
+                continue;
+            }
+            if ((failure = error))
+                break;
+        }
+        storedPaths.back() = parentPath + (parentPath.isEmpty() ? QString() : QStringLiteral("/")) + name;
+        if (StoredNameForFile(entry.name) != entry.name)
+            notes << QStringLiteral("%1: stored as \"%2\", since a name cannot contain \\ / : * ? \" < > | or "
+                                    "control characters")
+                         .arg(ShownName(entry.sourcePath), ShownName(name));
     }
     meter.finish();
 
@@ -112,10 +138,16 @@ int RunAdd(const QStringList &arguments)
         ThrowOnError(MakeArchiveError(failure.code, failure.message + outcome), archive.fileName);
     }
     ThrowOnError(batch.commit(), archive.fileName);
-    for (const QString &message : renamed)
+    for (const QString &message : notes)
         PrintError(message);
-    for (const QString &path : stored)
-        PrintLine(ShownName(path, Channel::Stdout));
+    for (const QString &path : storedPaths)
+        if (!path.isEmpty())
+            PrintLine(ShownName(path, Channel::Stdout));
+    if (leftOut > 0) {
+        PrintError(QStringLiteral("%1 of %2 files could not be added; the others were").arg(leftOut).arg(
+            std::count_if(plan.entries.begin(), plan.entries.end(), [](const PlannedEntry &e) { return !e.folder; })));
+        return ExitFailure;
+    }
     return ExitSuccess;
 }
 

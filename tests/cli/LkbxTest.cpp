@@ -370,18 +370,58 @@ TEST_F(LkbxTest, AddedFilesComeBackByteForByte)
     EXPECT_TRUE(info.out.contains("Encrypted size:  1,048,624 bytes")) << info.out.toStdString();
 }
 
-TEST_F(LkbxTest, AddRefusesPhotoVideoAndAudioBeforeTouchingTheArchive)
+TEST_F(LkbxTest, AddRefusesWhatItCannotTakeBeforeTouchingTheArchive)
 {
     create();
     const QByteArray before = readFile(QStringLiteral("a.lkbx"));
     writeFile(QStringLiteral("notes.txt"), "x");
-    for (const char *name : {"p.JPG", "v.mp4", "s.mp3", "movie.dat"}) {
-        writeFile(QLatin1String(name), "not really");
-        EXPECT_TRUE(Failed(lkbx({QStringLiteral("add"), QStringLiteral("a.lkbx"), QStringLiteral("notes.txt"), QLatin1String(name)}),
-                           1, "import is not available yet")) << name;
-    }
-    EXPECT_TRUE(Failed(lkbx({QStringLiteral("add"), QStringLiteral("a.lkbx"), QStringLiteral("missing.txt")}), 1, "no such file"));
+    QDir(m_dir.path()).mkdir(QStringLiteral("folder"));
+    const struct {
+        QStringList arguments;
+        const char *message;
+    } cases[] = {
+        {{QStringLiteral("missing.txt")}, "no such file"},
+        {{QStringLiteral("notes.txt"), QStringLiteral("folder")}, "a folder; use -r"},
+        {{QStringLiteral("a.lkbx")}, "cannot be added to itself"},
+        {{QStringLiteral("notes.txt"), QStringLiteral("--max-photo"), QStringLiteral("1920")}, "--max-photo wants WIDTHxHEIGHT"},
+        {{QStringLiteral("notes.txt"), QStringLiteral("--max-photo"), QStringLiteral("0x600")}, "--max-photo wants WIDTHxHEIGHT"},
+    };
+    for (const auto &c : cases)
+        EXPECT_TRUE(Failed(lkbx(QStringList{QStringLiteral("add"), QStringLiteral("a.lkbx")} + c.arguments), 1, c.message))
+            << c.arguments.join(u' ').toStdString();
     EXPECT_EQ(readFile(QStringLiteral("a.lkbx")), before);
+}
+
+TEST_F(LkbxTest, AddWithRecursionKeepsTheFolderTree)
+{
+    create();
+    QDir dir(m_dir.path());
+    for (const char *folder : {"photos/2024/empty", "photos/b"})
+        ASSERT_TRUE(dir.mkpath(QLatin1String(folder)));
+    writeFile(QStringLiteral("photos/top.txt"), "top");
+    writeFile(QStringLiteral("photos/2024/deep.bin"), QByteArray(3000, 'd'));
+    writeFile(QStringLiteral("photos/b/x:y.txt"), "colon");
+    ASSERT_TRUE(QFile::link(QStringLiteral(".."), path(QStringLiteral("photos/b/up"))));
+    ASSERT_EQ(lkbx({QStringLiteral("mkdir"), QStringLiteral("a.lkbx"), QStringLiteral("photos")}).exitCode, 0);
+
+    const LkbxResult added = lkbx({QStringLiteral("add"), QStringLiteral("a.lkbx"), QStringLiteral("photos/"), QStringLiteral("-r")});
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    EXPECT_TRUE(added.err.contains("photos/b/up: skipped, a link to a folder")) << added.err.toStdString();
+    EXPECT_TRUE(added.err.contains("stored as \"x_y.txt\"")) << added.err.toStdString();
+    const QStringList expected = {
+        QStringLiteral("photos 1"),
+        QStringLiteral("photos (1) 1"),  // the existing folder keeps its name
+        QStringLiteral("photos (1)/2024 1"),
+        QStringLiteral("photos (1)/2024/empty 1"),
+        QStringLiteral("photos (1)/2024/deep.bin 6"),
+        QStringLiteral("photos (1)/b 1"),
+        QStringLiteral("photos (1)/b/x_y.txt 5"),
+        QStringLiteral("photos (1)/top.txt 5"),
+    };
+    EXPECT_EQ(treeOf(QStringLiteral("a.lkbx")).mid(1), expected);
+    EXPECT_EQ(lkbx({QStringLiteral("cat"), QStringLiteral("a.lkbx"), QStringLiteral("photos (1)/2024/deep.bin")}).out,
+              QByteArray(3000, 'd'));
+    EXPECT_EQ(lkbx({QStringLiteral("verify"), QStringLiteral("a.lkbx")}).exitCode, 0);
 }
 
 // A batch fails after its first file has been appended: the second file vanishes while the

@@ -48,30 +48,39 @@ ArchiveError ImportBatch::begin(const LockWait &wait)
     }
 }
 
-TakenNames &ImportBatch::takenNamesOf(ArchiveNode *parent)
+TakenNames &ImportBatch::takenNamesOf(ImportTarget parent)
 {
     auto [it, inserted] = m_taken.try_emplace(parent);
-    if (inserted)
-        for (int i = 0; i < parent->childCount(); ++i)
-            it->second.add(parent->child(i)->name());
+    if (inserted && parent.node)
+        for (int i = 0; i < parent.node->childCount(); ++i)
+            it->second.add(parent.node->child(i)->name());
     return it->second;
 }
 
-ArchiveError ImportBatch::addFile(ArchiveNode *parent, const QString &sourcePath, QString *storedName, const ContentProgress &progress)
+ArchiveError ImportBatch::checkTarget(ImportTarget parent) const
 {
     if (!m_change.inProgress() || m_finished)
         return MakeArchiveError(ArchiveErrorCode::FileSystem, QStringLiteral("the import batch is not open"));
-    if (!parent || parent->isItem())
+    const bool folder = parent.node ? !parent.node->isItem()
+                                    : parent.pending >= 0 && parent.pending < pendingCount()
+                                          && m_pending[static_cast<size_t>(parent.pending)].info.ImageIndex
+                                                 == static_cast<int32_t>(ItemKind::Folder);
+    if (!folder)
         return MakeArchiveError(ArchiveErrorCode::Unsupported, QStringLiteral("items can only be added to the root or a folder"));
     if (NodesOverLimit(m_tree.nodeCount() + pendingCount(), 1) > 0)
         return MakeArchiveError(ArchiveErrorCode::TooManyNodes,
                                 QStringLiteral("the archive cannot hold more than %1 nodes").arg(MaxArchiveNodes));
-    const QString fileName = QFileInfo(sourcePath).fileName();
-    const ItemKind kind = ItemKindForFileName(fileName);
+    return {};
+}
 
+ArchiveError ImportBatch::addFile(ImportTarget parent, const QString &sourcePath, QString *storedName, const ContentProgress &progress)
+{
+    if (ArchiveError error = checkTarget(parent))
+        return error;
+    const QString fileName = QFileInfo(sourcePath).fileName();
     TakenNames &taken = takenNamesOf(parent);
     const QString name = MakeUniqueName(StoredNameForFile(fileName), taken);
-    TFileInfo info = NewItemRecord(kind);
+    TFileInfo info = NewItemRecord(ItemKindForFileName(fileName));
     if (ArchiveError error = EncodeNodeName(name, info, m_password))
         return MakeArchiveError(error.code, QStringLiteral("\"%1\": ").arg(sourcePath) + error.message);
     if (ArchiveError error = m_importer->EncryptFromFile256(m_change.archive(), sourcePath, info, progress))
@@ -83,13 +92,36 @@ ArchiveError ImportBatch::addFile(ArchiveNode *parent, const QString &sourcePath
     return {};
 }
 
+ArchiveError ImportBatch::addFolder(ImportTarget parent, const QString &name, ImportTarget *created, QString *storedName)
+{
+    if (ArchiveError error = checkTarget(parent))
+        return error;
+    TakenNames &taken = takenNamesOf(parent);
+    const QString unique = MakeUniqueName(StoredNameForFile(name), taken);
+    TFileInfo info = NewFolderRecord();
+    if (ArchiveError error = EncodeNodeName(unique, info, m_password))
+        return MakeArchiveError(error.code, QStringLiteral("folder \"%1\": ").arg(name) + error.message);
+    taken.add(unique);
+    m_pending.push_back({parent, unique, info});
+    if (created)
+        *created = ImportTarget::newFolder(pendingCount() - 1);
+    if (storedName)
+        *storedName = unique;
+    return {};
+}
+
 ArchiveError ImportBatch::commit()
 {
     if (!m_change.inProgress() || m_finished)
         return MakeArchiveError(ArchiveErrorCode::FileSystem, QStringLiteral("the import batch is not open"));
     m_finished = true;
-    for (const Pending &p : m_pending)
-        m_tree.addNode(p.parent, p.name, p.info);
+    // A batch's own folder always comes before its contents, so it is in the tree by then.
+    std::vector<ArchiveNode *> added;
+    added.reserve(m_pending.size());
+    for (const Pending &p : m_pending) {
+        ArchiveNode *parent = p.parent.node ? p.parent.node : added[static_cast<size_t>(p.parent.pending)];
+        added.push_back(m_tree.addNode(parent, p.name, p.info));
+    }
     return SaveNodeTable(m_tree, m_change);
 }
 

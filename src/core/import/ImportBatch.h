@@ -25,6 +25,18 @@
 
 namespace arkelo {
 
+// Where a batch puts a file or a folder: a folder (or the root) of the tree, or a folder the
+// batch itself made, which joins the tree only at commit.
+struct ImportTarget {
+    ImportTarget(ArchiveNode *folder) : node(folder) {}  // NOLINT: a tree folder is a target as it is
+    static ImportTarget newFolder(int index) { ImportTarget target(nullptr); target.pending = index; return target; }
+
+    ArchiveNode *node = nullptr;
+    int pending = -1;  // index of the batch's own folder when node is null
+
+    auto operator<=>(const ImportTarget &) const = default;
+};
+
 class ImportBatch {
 public:
     ImportBatch(ArchiveTree &tree, const QString &archiveFileName, const QString &password,
@@ -46,8 +58,13 @@ public:
     // with NameTooLong for a name of more than 264 characters. When IsFileOnlyFailure(code)
     // holds for the error, only this file failed and the batch can go on; after any other
     // error it should be rolled back.
-    ArchiveError addFile(ArchiveNode *parent, const QString &sourcePath, QString *storedName = nullptr,
+    ArchiveError addFile(ImportTarget parent, const QString &sourcePath, QString *storedName = nullptr,
                          const ContentProgress &progress = {});
+
+    // Makes a folder `name` in `parent` (named like a file: StoredNameForFile, then unique),
+    // for the files of a folder tree. `created` receives the target for its contents.
+    ArchiveError addFolder(ImportTarget parent, const QString &name, ImportTarget *created,
+                           QString *storedName = nullptr);
 
     // Adds the imported nodes to the tree (each folder's in the order they were added) and
     // rewrites the node table. After an error the archive is as before the batch (rolled
@@ -63,11 +80,12 @@ public:
 
 private:
     struct Pending {
-        ArchiveNode *parent;
+        ImportTarget parent;
         QString name;
         TFileInfo info;
     };
-    TakenNames &takenNamesOf(ArchiveNode *parent);
+    ArchiveError checkTarget(ImportTarget parent) const;
+    TakenNames &takenNamesOf(ImportTarget parent);
 
     ArchiveTree &m_tree;
     QString m_password;
@@ -75,7 +93,7 @@ private:
     ImportSettings m_settings;
     std::unique_ptr<ItemImporter> m_importer;
     std::vector<Pending> m_pending;
-    std::map<ArchiveNode *, TakenNames> m_taken;
+    std::map<ImportTarget, TakenNames> m_taken;
     bool m_finished = false;
 };
 
