@@ -80,19 +80,20 @@ std::optional<ImportedPhoto> ImportPhoto(const QByteArray &fileBytes, const QStr
     const bool keepFile = fitted == seen || format == "gif";
     ImportedPhoto photo;
     photo.size = keepFile ? seen : fitted;
-    const QSize thumbnailSize = OrientedSize(FitThumbnailSize(photo.size.width(), photo.size.height()), orientation);
-    const QSize storedSize = OrientedSize(photo.size, orientation);
+    const QSize thumbnail = FitThumbnailSize(photo.size.width(), photo.size.height());
+    const QSize thumbnailAsDecoded = OrientedSize(thumbnail, orientation);
+    const QSize storedAsDecoded = OrientedSize(photo.size, orientation);
 
-    QImage picture = DecodeAtLeast(reader, fileBytes, keepFile ? thumbnailSize : storedSize);
+    QImage picture = DecodeAtLeast(reader, fileBytes, keepFile ? thumbnailAsDecoded : storedAsDecoded);
     if (picture.isNull())
         return {};
     if (keepFile) {
         photo.stored = fileBytes;
     } else {
-        picture = AreaScaled(std::move(picture), storedSize);
+        picture = AreaScaled(std::move(picture), storedAsDecoded);
         photo.stored = EncodePicture(Oriented(picture, orientation), format);
     }
-    photo.thumbnail = EncodePicture(Oriented(AreaScaled(std::move(picture), thumbnailSize), orientation), format);
+    photo.thumbnail = EncodePicture(Oriented(AreaScaled(std::move(picture), thumbnailAsDecoded), orientation), format);
     if (photo.stored.isEmpty() || photo.thumbnail.isEmpty())
         return {};
     return photo;
