@@ -862,7 +862,7 @@ TEST_F(LkbxTest, TheNodeLimitRefusesNewNodes)
                        "cannot hold more than 20000 files; it already has 20000"));
     writeFile(QStringLiteral("x.txt"), "x");
     EXPECT_TRUE(Failed(lkbx({QStringLiteral("add"), a, QStringLiteral("x.txt"), QStringLiteral("x.txt")}), 1,
-                       "cannot hold more than 20000 files; these would exceed it by 2"));
+                       "cannot hold more than 20000 files and folders; these would exceed it by 2"));
 }
 
 } // namespace

@@ -15,7 +15,7 @@ using test::QuadrantColours;
 
 std::optional<ImportedPhoto> Import(const QByteArray &bytes, int maxW, int maxH)
 {
-    return ImportPhoto(bytes, QStringLiteral("photo"), {maxW, maxH});
+    return ImportPhoto(bytes, {maxW, maxH});
 }
 
 TEST(PhotoImport, LargeJpegIsScaledToTheMaximumWithAJpegThumbnail)
@@ -155,10 +155,10 @@ TEST(PhotoImport, PngKeepsItsAlphaWhenScaled)
     }
 }
 
-TEST(PhotoImport, ContentDecidesTheFormatNotTheName)
+TEST(PhotoImport, ContentDecidesTheFormat)
 {
     const QByteArray png = Encoded(test::Quadrants(300, 200), "png");
-    const auto photo = ImportPhoto(png, QStringLiteral("holiday.jpg"), {150, 150});
+    const auto photo = ImportPhoto(png, {150, 150});
     ASSERT_TRUE(photo);
     EXPECT_EQ(ContentFormat(photo->stored), "png");
     EXPECT_EQ(ContentFormat(photo->thumbnail), "png");

@@ -56,7 +56,7 @@ QImage DecodeAtLeast(QImageReader &reader, const QByteArray &fileBytes, QSize wa
 } // namespace
 
 // The content decides the format: a name that disagrees with it belongs to a renamed file.
-std::optional<ImportedPhoto> ImportPhoto(const QByteArray &fileBytes, const QString & /*fileName*/,
+std::optional<ImportedPhoto> ImportPhoto(const QByteArray &fileBytes,
                                          PhotoLimit limit)
 {
     QBuffer buffer;

@@ -9,7 +9,6 @@
 
 #include <QByteArray>
 #include <QSize>
-#include <QString>
 
 #include <optional>
 
@@ -26,8 +25,8 @@ struct ImportedPhoto {
     QSize size;            // ImageWidth x ImageHeight
 };
 
-// `fileBytes` are the whole file at `fileName` (its name only gives the format a hint).
-// Empty when the bytes do not decode as a BMP, GIF, JPEG or PNG picture.
-std::optional<ImportedPhoto> ImportPhoto(const QByteArray &fileBytes, const QString &fileName, PhotoLimit limit);
+// `fileBytes` are the whole file; its content, never its name, tells the format. Empty when
+// the bytes do not decode as a BMP, GIF, JPEG or PNG picture.
+std::optional<ImportedPhoto> ImportPhoto(const QByteArray &fileBytes, PhotoLimit limit);
 
 } // namespace arkelo

@@ -1,5 +1,7 @@
 #include "ItemReaders.h"
 
+#include "PictureLoader.h"
+
 #include "core/archive/ItemContent.h"
 
 namespace arkelo {
@@ -19,7 +21,7 @@ BitmapRead DecryptToBitmap(const QString &archiveFileName, const QString &passwo
         return {{}, read.message};
     if (!read.crcMatches)
         return {{}, QStringLiteral("解密照片文件CRC32检验码错误。")};
-    QImage bitmap = QImage::fromData(content);
+    QImage bitmap = DecodePicture(content);
     if (bitmap.isNull())
         return {{}, QStringLiteral("照片文件无法显示，它的内容不是可以识别的图片格式。")};
     return {std::move(bitmap), {}};

@@ -3,8 +3,10 @@
 #include "KindIcons.h"
 #include "core/archive/ItemContent.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QPainter>
 #include <QTransform>
 
@@ -40,7 +42,15 @@ void SetPictureReadObserver(std::function<void()> observer)
 
 QImage DecodePicture(const QByteArray &bytes)
 {
-    return bytes.isEmpty() ? QImage() : QImage::fromData(bytes);
+    if (bytes.isEmpty())
+        return {};
+    // A photo kept as its file may carry an EXIF orientation; its recorded size is upright.
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    return reader.read();
 }
 
 QPixmap LoadThumbnailBitmap(const QString &archiveFileName, const QString &password, const TFileInfo &info,
