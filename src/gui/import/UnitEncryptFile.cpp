@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QThread>
@@ -215,8 +214,6 @@ bool TFmEncryptFile::anyPhotoListed() const
 
 void TFmEncryptFile::BtnStartEncryptionClick()
 {
-    if (batchRunning())
-        return;
     if (const QString refusal = refusalToStart(); !refusal.isEmpty()) {
         ShowWarning(this, MsgCaption::Hint, refusal);
         return;
