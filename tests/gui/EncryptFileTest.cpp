@@ -3,6 +3,7 @@
 
 #include "ArchiveBuilder.h"
 #include "GuiTestSupport.h"
+#include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
 #include "core/crypto/FileCalls.h"
 #include "gui/browser/ItemListView.h"
@@ -28,6 +29,9 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
 
 namespace arkelo {
 namespace {
@@ -460,36 +464,59 @@ TEST_F(EncryptWindow, CancelAnsweredYesRollsBackAndReloadsTheTreeAnsweredNoLetsT
     }
 }
 
-TEST_F(EncryptWindow, AWriteErrorEndsTheBatchWithItsReasonAndNothingAdded)
+// Fails every write of item bytes to the archive, as a full disk would.
+class FullDisk final : public FileCallHook {
+public:
+    explicit FullDisk(const QString &archive) : m_archive(QFile::encodeName(archive).toStdString()) { SetFileCallHook(this); }
+    ~FullDisk() override { SetFileCallHook(nullptr); }
+    int before(const FileCallInfo &call) override
+    {
+        return call.call == FileCall::Write && call.path == m_archive && call.offset >= DataStartPosition ? ENOSPC : 0;
+    }
+
+private:
+    std::string m_archive;
+};
+
+TEST_F(EncryptWindow, AnErrorBeyondOneFileEndsTheBatchWithItsReasonAndTheTreeIsReloaded)
 {
-    test::ArchiveBuilder(path, Password).save();
-    open();
-    const QByteArray before = readFile(path);
-    class FullDisk final : public FileCallHook {
-    public:
-        FullDisk(const QString &archive) : m_archive(QFile::encodeName(archive).toStdString()) { SetFileCallHook(this); }
-        ~FullDisk() override { SetFileCallHook(nullptr); }
-        int before(const FileCallInfo &call) override
-        {
-            return call.call == FileCall::Write && call.path == m_archive && call.offset >= DataStartPosition ? ENOSPC : 0;
+    const QString file = writeFile(source(QStringLiteral("f.txt")), "text");
+    for (const bool changedOnDisk : {false, true}) {
+        SCOPED_TRACE(changedOnDisk);
+        test::ArchiveBuilder(path, Password).save();
+        open();
+        std::optional<FullDisk> fullDisk;
+        if (changedOnDisk) {
+            // Another program adds a folder after the window loaded the tree.
+            ArchiveTree other;
+            ASSERT_TRUE(LoadNodeTable(other, path, Password).ok());
+            TFileInfo record = NewFolderRecord();
+            ASSERT_TRUE(EncodeNodeName(QStringLiteral("other"), record, Password).ok());
+            other.addNode(other.root(), QStringLiteral("other"), record);
+            ASSERT_TRUE(SaveNodeTable(other, path).ok());
+        } else {
+            fullDisk.emplace(path);
         }
+        const QByteArray before = readFile(path);
 
-    private:
-        std::string m_archive;
-    } fullDisk(path);
+        EncryptRun run;
+        dialogs.fileListAnswers.push_back({file});
+        dialogs.dialogScripts.push_back(run.script());
+        dialogs.dialogScripts.push_back(AcceptOptions());
+        encryptMenu(0);
 
-    EncryptRun run;
-    dialogs.fileListAnswers.push_back({writeFile(source(QStringLiteral("f.txt")), "text")});
-    dialogs.dialogScripts.push_back(run.script());
-    dialogs.dialogScripts.push_back(AcceptOptions());
-    encryptMenu(0);
-
-    EXPECT_EQ(run.result, QDialog::Rejected);
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Error);
-    EXPECT_FALSE(dialogs.messages[0].text.isEmpty());
-    EXPECT_EQ(readFile(path), before);
-    EXPECT_EQ(root()->childCount(), 0);
+        EXPECT_EQ(run.result, QDialog::Rejected);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Error);
+        if (changedOnDisk)
+            EXPECT_EQ(dialogs.messages[0].text, ArchiveErrorReason({ArchiveErrorCode::ChangedOnDisk, {}}));
+        else
+            EXPECT_TRUE(dialogs.messages[0].text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+                << dialogs.messages[0].text.toStdString();
+        dialogs.messages.clear();
+        EXPECT_EQ(readFile(path), before);
+        EXPECT_EQ(childNames(root()), changedOnDisk ? QStringList{QStringLiteral("other")} : QStringList());
+    }
 }
 
 TEST_F(EncryptWindow, DroppedFolderListsItsFilesAtAnyDepthInPathOrder)

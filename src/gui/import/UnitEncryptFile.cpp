@@ -257,9 +257,11 @@ void TFmEncryptFile::batchEnded()
 
 void TFmEncryptFile::finishBatch()
 {
+    // The batch lets go of the archive before the caller reloads or shows it.
+    const std::unique_ptr<ImportBatch> batch = std::move(m_batch);
     const ArchiveError &error = m_result.error;
     if (error) {
-        (void)m_batch->rollback();
+        (void)batch->rollback();
         if (m_result.endedRow >= 0)
             setCell(m_result.endedRow, ColumnStatus, {});
         if (error.code != ArchiveErrorCode::Cancelled)
@@ -268,7 +270,7 @@ void TFmEncryptFile::finishBatch()
         return;
     }
     ArchiveError saved;
-    m_tree.appendChildren(m_target, m_batch->pendingCount(), [&] { saved = m_batch->commit(); });
+    m_tree.appendChildren(m_target, batch->pendingCount(), [&] { saved = batch->commit(); });
     if (saved) {
         // The tree has the new nodes, the file has not: the caller reloads the tree.
         ShowError(this, ArchiveErrorReason(saved));
