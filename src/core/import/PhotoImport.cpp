@@ -1,0 +1,102 @@
+#include "PhotoImport.h"
+
+#include "ImageOrientation.h"
+#include "JpegReducedDecode.h"
+#include "PhotoSizes.h"
+#include "PictureEncoding.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace arkelo {
+
+namespace {
+
+// 268 megapixels: more than any camera or stitched panorama makes; a bigger picture is taken
+// for a decompression bomb and refused before anything is decoded.
+constexpr qint64 MaxPhotoPixels = qint64(1) << 28;
+// Room for the largest accepted picture at 8 bytes a pixel (a 16-bit PNG with alpha); Qt's
+// own default of 128 MB would refuse real 40-50 MP photos.
+constexpr int DecodeAllocationLimitMiB = int(MaxPhotoPixels * 8 / (1024 * 1024));
+
+bool IsPhotoFormat(const QByteArray &format)
+{
+    return format == "bmp" || format == "gif" || format == "jpeg" || format == "png";
+}
+
+bool IsAcceptedSize(QSize size)
+{
+    return !size.isEmpty() && qint64(size.width()) * size.height() <= MaxPhotoPixels;
+}
+
+// Area-averaging down to `size`; Qt's smooth downscale is a box filter on its 32-bit formats.
+QImage AreaScaled(QImage image, QSize size)
+{
+    if (image.size() == size)
+        return image;
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The picture as stored in the file (not yet oriented), decoded at the smallest scale that
+// is still at least `wanted`.
+QImage DecodeAtLeast(QImageReader &reader, const QByteArray &fileBytes, QSize wanted)
+{
+    if (reader.format() == "jpeg") {
+        const int denominator = JpegReductionFor(reader.size(), wanted);
+        if (denominator > 1) {
+            QImage reduced = DecodeJpegReduced(fileBytes, denominator);
+            if (!reduced.isNull())
+                return reduced;
+        }
+    }
+    return reader.read();
+}
+
+} // namespace
+
+// The content decides the format: a name that disagrees with it belongs to a renamed file.
+std::optional<ImportedPhoto> ImportPhoto(const QByteArray &fileBytes, const QString & /*fileName*/,
+                                         PhotoLimit limit)
+{
+    QBuffer buffer;
+    buffer.setData(fileBytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    if (!IsPhotoFormat(format))
+        return {};
+    QImageReader reader(&buffer, format);
+    reader.setAllocationLimit(DecodeAllocationLimitMiB);
+    // Orientation is applied to the pictures made here, after any reduced decode and scaling.
+    reader.setAutoTransform(false);
+    const QSize fileSize = reader.size();
+    if (!IsAcceptedSize(fileSize))
+        return {};
+    const QImageIOHandler::Transformations orientation = reader.transformation();
+
+    // Sizes are as the picture is seen; pixels stay as the file stores them until encoded.
+    const QSize seen = OrientedSize(fileSize, orientation);
+    const QSize fitted = FitPhotoSize(seen.width(), seen.height(), limit.width, limit.height);
+    const bool keepFile = fitted == seen || format == "gif";
+    ImportedPhoto photo;
+    photo.size = keepFile ? seen : fitted;
+    const QSize thumbnail = FitThumbnailSize(photo.size.width(), photo.size.height());
+    const QSize thumbnailAsDecoded = OrientedSize(thumbnail, orientation);
+    const QSize storedAsDecoded = OrientedSize(photo.size, orientation);
+
+    QImage picture = DecodeAtLeast(reader, fileBytes, keepFile ? thumbnailAsDecoded : storedAsDecoded);
+    if (picture.isNull())
+        return {};
+    if (keepFile) {
+        photo.stored = fileBytes;
+    } else {
+        picture = AreaScaled(std::move(picture), storedAsDecoded);
+        photo.stored = EncodePicture(Oriented(picture, orientation), format);
+    }
+    photo.thumbnail = EncodePicture(Oriented(AreaScaled(std::move(picture), thumbnailAsDecoded), orientation), format);
+    if (photo.stored.isEmpty() || photo.thumbnail.isEmpty())
+        return {};
+    return photo;
+}
+
+} // namespace arkelo

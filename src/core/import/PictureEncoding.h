@@ -1,0 +1,17 @@
+#pragma once
+
+// Pictures made on import written in the format of the photo they come from.
+
+#include <QByteArray>
+#include <QImage>
+
+namespace arkelo {
+
+// High enough that a re-encoded photo shows no blocks, low enough to stay well below the
+// size of the original.
+inline constexpr int ImportJpegQuality = 90;
+
+// `image` as a "bmp", "gif", "jpeg" or "png" file; empty when it cannot be written.
+QByteArray EncodePicture(const QImage &image, const QByteArray &format);
+
+} // namespace arkelo
