@@ -23,6 +23,7 @@ public:
     QString saveFileName(QWidget *, const FileRequest &) override { return {}; }
     QString saveTextFileName(QWidget *, const FileRequest &, const QStringList &, int &) override { return {}; }
     QString openFileName(QWidget *, const FileRequest &) override { return {}; }
+    QStringList openFileNames(QWidget *, const FileRequest &) override { return {}; }
     QString existingDirectory(QWidget *, const QString &, const QString &) override { return {}; }
     int exec(QDialog &) override { return QDialog::Rejected; }
 

@@ -59,6 +59,18 @@ QString ScriptedDialogs::openFileName(QWidget *, const FileRequest &request)
     return answer;
 }
 
+QStringList ScriptedDialogs::openFileNames(QWidget *, const FileRequest &request)
+{
+    fileRequests.push_back(request);
+    if (fileListAnswers.empty()) {
+        ADD_FAILURE() << "unexpected multi-select file dialog: " << request.title.toStdString();
+        return {};
+    }
+    QStringList answer = fileListAnswers.front();
+    fileListAnswers.pop_front();
+    return answer;
+}
+
 QString ScriptedDialogs::existingDirectory(QWidget *, const QString &title, const QString &directory)
 {
     directoryRequests.push_back({title, directory});

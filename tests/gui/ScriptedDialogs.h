@@ -38,6 +38,7 @@ public:
     std::vector<ShownMessage> messages;
     std::deque<bool> questionAnswers;
     std::deque<QString> fileAnswers;       // for save, open and directory dialogs; "" cancels
+    std::deque<QStringList> fileListAnswers;  // for multi-select open dialogs; {} cancels
     std::deque<DialogScript> dialogScripts;
     std::vector<FileRequest> fileRequests;
     std::vector<DirectoryRequest> directoryRequests;
@@ -50,6 +51,7 @@ public:
     QString saveTextFileName(QWidget *owner, const FileRequest &request, const QStringList &encodings,
                              int &encoding) override;
     QString openFileName(QWidget *owner, const FileRequest &request) override;
+    QStringList openFileNames(QWidget *owner, const FileRequest &request) override;
     QString existingDirectory(QWidget *owner, const QString &title, const QString &directory) override;
     int exec(QDialog &dialog) override;
 

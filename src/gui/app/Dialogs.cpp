@@ -17,6 +17,7 @@ QString CaptionText(MsgCaption caption)
     case MsgCaption::Info: return QStringLiteral("信息");
     case MsgCaption::HintInfo: return QStringLiteral("提示信息");
     case MsgCaption::Help: return QStringLiteral("帮助");
+    case MsgCaption::Explain: return QStringLiteral("说明");
     case MsgCaption::Program: return QStringLiteral("Arkelo");
     }
     return {};
@@ -95,6 +96,15 @@ public:
         return run(dialog, request);
     }
 
+    QStringList openFileNames(QWidget *owner, const FileRequest &request) override
+    {
+        QFileDialog dialog(owner, request.title, request.directory, request.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        prepare(dialog, request);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    }
+
     QString existingDirectory(QWidget *owner, const QString &title, const QString &directory) override
     {
         return QFileDialog::getExistingDirectory(owner, title, directory);
@@ -103,11 +113,18 @@ public:
     int exec(QDialog &dialog) override { return dialog.exec(); }
 
 private:
-    static QString run(QFileDialog &dialog, const FileRequest &request)
+    static void prepare(QFileDialog &dialog, const FileRequest &request)
     {
         dialog.setDefaultSuffix(request.defaultSuffix);
+        if (!request.selectedFilter.isEmpty())
+            dialog.selectNameFilter(request.selectedFilter);
         if (!request.fileName.isEmpty())
             dialog.selectFile(request.fileName);
+    }
+
+    static QString run(QFileDialog &dialog, const FileRequest &request)
+    {
+        prepare(dialog, request);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         return dialog.selectedFiles().constFirst();

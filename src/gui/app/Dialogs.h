@@ -21,6 +21,7 @@ enum class MsgCaption {
     Info,      // "信息"
     HintInfo,  // "提示信息"
     Help,      // "帮助"
+    Explain,   // "说明"
     Program,   // "Arkelo", the caption of errors the program did not foresee a message for
 };
 QString CaptionText(MsgCaption caption);
@@ -34,6 +35,7 @@ struct FileRequest {
     QString defaultSuffix;
     QString directory;
     QString fileName;
+    QString selectedFilter;          // one of the filter's entries, shown chosen; empty = the first
     bool confirmOverwrite = false;  // a save dialog asks before an existing file is chosen
 };
 
@@ -53,6 +55,8 @@ public:
     virtual QString saveTextFileName(QWidget *owner, const FileRequest &request, const QStringList &encodings,
                                      int &encoding) = 0;
     virtual QString openFileName(QWidget *owner, const FileRequest &request) = 0;
+    // Full paths of the existing files chosen, in the dialog's order; empty when cancelled.
+    virtual QStringList openFileNames(QWidget *owner, const FileRequest &request) = 0;
     virtual QString existingDirectory(QWidget *owner, const QString &title, const QString &directory) = 0;
     // Shows one of the program's own dialogs modally and returns its result code.
     virtual int exec(QDialog &dialog) = 0;

@@ -9,16 +9,22 @@
 #include "gui/browser/ItemListView.h"
 #include "gui/browser/PreviewPanels.h"
 #include "gui/export/DecryptCommands.h"
+#include "gui/import/DroppedFiles.h"
+#include "gui/import/EncryptCommands.h"
+#include "gui/import/EncryptFileTypes.h"
 #include "gui/viewers/UnitImage.h"
 #include "gui/viewers/UnitPlayer.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
+#include <QMimeData>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -44,13 +50,13 @@ QAction *makeAction(QObject *parent, const char *name, const QString &text)
     return action;
 }
 
-// The five file-type entries of "加密文件"; the import dialog takes the index as its filter.
-void fillEncryptMenu(QMenu *menu)
+// The five file-type entries of "加密文件"; each asks for files of its type.
+void fillEncryptMenu(QMenu *menu, EncryptCommands &commands)
 {
-    static const char16_t *const captions[] = {u"所有文件(&A)...", u"视频文件(&V)...", u"照片文件(&P)...",
-                                               u"音频文件(&U)...", u"文本文件(&T)..."};
-    for (const char16_t *caption : captions)
-        menu->addAction(QString::fromUtf16(caption));
+    const QStringList captions = EncryptFileTypeCaptions();
+    for (int type = 0; type < captions.size(); ++type)
+        QObject::connect(menu->addAction(captions[type]), &QAction::triggered, menu,
+                         [&commands, type] { commands.MnEncryptFileClick(type); });
 }
 
 } // namespace
@@ -71,6 +77,9 @@ TFmMain::TFmMain(const QString &firstArgument, QWidget *parent)
         *m_browser, this,
         ArchiveCommands::Hooks{[this] { MnCloseEncryptedArchivesClick(); }, [this] { SetArchiveCommandsEnabled(true); }});
     m_decryptCommands = std::make_unique<DecryptCommands>(*m_browser, this);
+    m_encryptCommands = std::make_unique<EncryptCommands>(
+        *m_browser, this, EncryptCommands::Hooks{[this] { StopPlayer(); }, [this] { m_commands->ReloadArchive(); }});
+    setAcceptDrops(true);
     connect(m_browser, &TArchiveBrowser::playRequested, this, &TFmMain::PlayNode);
     connect(m_browser, &TArchiveBrowser::viewRequested, this, &TFmMain::ViewPhoto);
     buildMenus();
@@ -120,7 +129,7 @@ void TFmMain::buildMenus()
     MnNewFolder = makeAction(this, "MnNewFolder", QStringLiteral("新建文件夹(&F)..."));
     MnEncryptFile = new QMenu(QStringLiteral("加密文件"), this);
     MnEncryptFile->setObjectName(QStringLiteral("MnEncryptFile"));
-    fillEncryptMenu(MnEncryptFile);
+    fillEncryptMenu(MnEncryptFile, *m_encryptCommands);
     MnDecryptFile = makeAction(this, "MnDecryptFile", QStringLiteral("解密(&D)..."));
     MnRename = makeAction(this, "MnRename", QStringLiteral("重命名(&R)"));
     MnExit = makeAction(this, "MnExit", QStringLiteral("退出(&X)"));
@@ -180,7 +189,7 @@ void TFmMain::buildMenus()
     MnNewFolder1 = makeAction(this, "MnNewFolder1", MnNewFolder->text());
     MnEncryptFile1 = new QMenu(MnEncryptFile->title(), this);
     MnEncryptFile1->setObjectName(QStringLiteral("MnEncryptFile1"));
-    fillEncryptMenu(MnEncryptFile1);
+    fillEncryptMenu(MnEncryptFile1, *m_encryptCommands);
     MnDecryptFile1 = makeAction(this, "MnDecryptFile1", MnDecryptFile->text());
     MnRename1 = makeAction(this, "MnRename1", MnRename->text());
     PopupMenu1->addAction(MnNewFolder1);
@@ -365,12 +374,17 @@ void TFmMain::TimerWelcomeTimer()
         MnWelcomeClick();
 }
 
-void TFmMain::MnCloseEncryptedArchivesClick()
+void TFmMain::StopPlayer()
 {
     if (m_fmPlayer) {
         m_fmPlayer->close();
         m_fmPlayer->clearNode();
     }
+}
+
+void TFmMain::MnCloseEncryptedArchivesClick()
+{
+    StopPlayer();
     if (m_fmImage) {
         m_fmImage->close();
         m_fmImage->clearNode();
@@ -416,6 +430,22 @@ void TFmMain::closeEvent(QCloseEvent *event)
     DeletePngFiles(m_appDataFolder);
     event->accept();
     QMainWindow::closeEvent(event);
+}
+
+void TFmMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (m_browser->archiveOpen() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TFmMain::dropEvent(QDropEvent *event)
+{
+    const QStringList files = FilesOfDrop(event->mimeData()->urls());
+    if (!m_browser->archiveOpen() || files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // The file manager waits for the drop to end; the dialog comes after.
+    QMetaObject::invokeMethod(this, [this, files] { m_encryptCommands->encryptFiles(files); }, Qt::QueuedConnection);
 }
 
 void TFmMain::DeletePngFiles(const QString &folder)

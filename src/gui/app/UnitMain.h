@@ -22,6 +22,7 @@ namespace arkelo {
 
 class ArchiveCommands;
 class DecryptCommands;
+class EncryptCommands;
 class InstallReport;
 class NodeHandle;
 class TArchiveBrowser;
@@ -47,6 +48,7 @@ public:
     TArchiveBrowser *browser() const { return m_browser; }
     ArchiveCommands &commands() const { return *m_commands; }
     DecryptCommands &decryptCommands() const { return *m_decryptCommands; }
+    EncryptCommands &encryptCommands() const { return *m_encryptCommands; }
     QLabel *statusPanel(int index) const { return m_statusPanels[static_cast<size_t>(index)]; }
     QAction *action(const QString &objectName) const;
     QTimer *welcomeTimer() const { return TimerWelcome; }
@@ -71,6 +73,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Files and folders dropped from a file manager are encrypted into the current folder.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void buildMenus();
@@ -80,6 +85,7 @@ private:
     void SetArchiveCommandsEnabled(bool open);
     void PlayNode(const NodeHandle &node);
     void ViewPhoto(const NodeHandle &node);
+    void StopPlayer();
 
     // State
     QString m_firstArgument;
@@ -93,6 +99,7 @@ private:
     TArchiveBrowser *m_browser = nullptr;
     std::unique_ptr<ArchiveCommands> m_commands;
     std::unique_ptr<DecryptCommands> m_decryptCommands;
+    std::unique_ptr<EncryptCommands> m_encryptCommands;
     std::array<QLabel *, 4> m_statusPanels{};
     QTimer *TimerWelcome = nullptr;
     InstallReport *m_installReport = nullptr;

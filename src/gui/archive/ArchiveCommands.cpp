@@ -18,16 +18,24 @@
 
 namespace arkelo {
 
+QString ArchiveErrorReason(const ArchiveError &error)
+{
+    switch (error.code) {
+    case ArchiveErrorCode::ChangedOnDisk:
+        return QStringLiteral("加密档案在打开之后被其他程序修改过，这次的修改没有保存。请关闭加密档案，再重新打开。");
+    case ArchiveErrorCode::Busy:
+        return QStringLiteral("加密档案正在被其他程序修改，请稍后再试。");
+    default:
+        return error.message;
+    }
+}
+
 bool SaveNodeTableOrReport(QWidget *owner, ArchiveTree &tree, const QString &archiveFileName)
 {
     const ArchiveError error = SaveNodeTable(tree, archiveFileName);
-    QString reason = error.message;
-    if (error.code == ArchiveErrorCode::ChangedOnDisk)
-        reason = QStringLiteral("加密档案在打开之后被其他程序修改过，这次的修改没有保存。请关闭加密档案，再重新打开。");
-    else if (error.code == ArchiveErrorCode::Busy)
-        reason = QStringLiteral("加密档案正在被其他程序修改，请稍后再试。");
     if (error)
-        ShowError(owner, QStringLiteral("保存加密档案的文件列表失败。\n\n加密档案文件名: %1\n原因: %2").arg(archiveFileName, reason));
+        ShowError(owner, QStringLiteral("保存加密档案的文件列表失败。\n\n加密档案文件名: %1\n原因: %2")
+                             .arg(archiveFileName, ArchiveErrorReason(error)));
     return error.ok();
 }
 
@@ -79,6 +87,15 @@ bool ArchiveCommands::OpenWithPassword(QWidget *owner, const QString &path)
     m_hooks.closeArchive();
     LoadArchive(path, login.password());
     return true;
+}
+
+void ArchiveCommands::ReloadArchive()
+{
+    // Copies: a failed load closes the archive, which wipes the browser's password.
+    const QString fileName = m_browser.archive().fileName;
+    QString password(m_browser.archive().password.constData(), m_browser.archive().password.size());
+    LoadArchive(fileName, password);
+    password.fill(QChar(0));
 }
 
 void ArchiveCommands::LoadArchive(const QString &fileName, const QString &password)

@@ -15,6 +15,11 @@ namespace arkelo {
 
 class ArchiveTree;
 class TArchiveBrowser;
+struct ArchiveError;
+
+// The reason shown for an error of a change to the archive: the program's own words for
+// another writer (Busy) and a table changed meanwhile (ChangedOnDisk), else the engine's.
+QString ArchiveErrorReason(const ArchiveError &error);
 
 // SaveNodeTable, and when it fails the error box with the archive's file name and the
 // reason; the tree in memory keeps its change either way. True when written.
@@ -35,6 +40,9 @@ public:
     bool RunOpenSequence(QWidget *owner, bool clearFileName);
     // The password prompt for `path` and, when confirmed, the open.
     bool OpenWithPassword(QWidget *owner, const QString &path);
+    // Loads the open archive's node table again, for a tree that no longer matches the file;
+    // when that fails the archive is closed with the open failure's message.
+    void ReloadArchive();
     void MnNewFolderClick();
     void MnRenameClick();
 

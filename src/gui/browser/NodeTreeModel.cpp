@@ -63,6 +63,19 @@ ArchiveNode *NodeTreeModel::addNode(ArchiveNode *parent, const QString &name, co
     return node;
 }
 
+void NodeTreeModel::appendChildren(ArchiveNode *parent, int count, const std::function<void()> &append)
+{
+    if (count <= 0) {
+        append();
+        return;
+    }
+    const int first = parent ? parent->childCount() : m_tree.topLevelCount();
+    beginInsertRows(indexOf(parent), first, first + count - 1);
+    m_folderSizes.clear();
+    append();
+    endInsertRows();
+}
+
 void NodeTreeModel::nodeChanged(const ArchiveNode *node)
 {
     m_folderSizes.clear();

@@ -11,6 +11,7 @@
 #include <QIcon>
 
 #include <array>
+#include <functional>
 
 namespace arkelo {
 
@@ -32,6 +33,9 @@ public:
     void clear();
     // Appends a node as the last child of `parent` and returns it.
     ArchiveNode *addNode(ArchiveNode *parent, const QString &name, const TFileInfo &info);
+    // Runs `append`, which adds `count` nodes as the last children of `parent` straight to the
+    // tree (an import batch's commit), and tells the views about the new rows.
+    void appendChildren(ArchiveNode *parent, int count, const std::function<void()> &append);
     // The node's name or record changed.
     void nodeChanged(const ArchiveNode *node);
     // Changes whenever the nodes are released or replaced (load, adopt, clear): a node

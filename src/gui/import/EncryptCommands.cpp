@@ -1,0 +1,45 @@
+#include "EncryptCommands.h"
+
+#include "EncryptFileTypes.h"
+#include "UnitEncryptFile.h"
+#include "gui/app/Dialogs.h"
+#include "gui/browser/ArchiveBrowser.h"
+
+namespace arkelo {
+
+EncryptCommands::EncryptCommands(TArchiveBrowser &browser, QWidget *window, Hooks hooks)
+    : m_browser(browser), m_window(window), m_hooks(std::move(hooks))
+{
+}
+
+void EncryptCommands::MnEncryptFileClick(int type)
+{
+    const QStringList files = Dialogs::current().openFileNames(m_window, EncryptFileRequest(type));
+    if (!files.isEmpty())
+        encryptFiles(files);
+}
+
+void EncryptCommands::encryptFiles(const QStringList &files)
+{
+    if (!m_browser.archiveOpen())
+        return;
+    m_hooks.stopPlayer();
+    TFmEncryptFile dialog(*m_browser.treeModel(), m_browser.archive(), m_browser.selectedNode(), m_window);
+    for (const QString &file : files)
+        dialog.AddFile(file);
+    switch (Dialogs::current().exec(dialog)) {
+    case QDialog::Accepted:
+        if (ArchiveNode *target = dialog.targetFolder(); target == m_browser.selectedNode())
+            m_browser.TreeView1Change(target);
+        else
+            m_browser.selectNode(target);
+        break;
+    case QDialog::Rejected:
+        m_hooks.reloadArchive();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace arkelo

@@ -1,0 +1,32 @@
+#include "EncryptTexts.h"
+
+#include "core/archive/ArchiveFormat.h"
+#include "core/archive/ItemKinds.h"
+
+namespace arkelo {
+
+QString FileFailureText(ArchiveErrorCode code, const QString &path)
+{
+    switch (code) {
+    case ArchiveErrorCode::MediaPackMissing:
+        return QStringLiteral("解码器读取应用程序库文件失败。");
+    case ArchiveErrorCode::MediaUnreadable:
+        return (IsVideoFile(path) ? QStringLiteral("获取视频文件信息失败，中止加密文件“%1”。")
+                                  : QStringLiteral("获取音频文件信息失败，中止加密文件“%1”。"))
+            .arg(path);
+    default:
+        return {};
+    }
+}
+
+QString EncryptSummaryText(int succeeded, int failed)
+{
+    return QStringLiteral("加密文件完成，其中加密成功%1个，加密失败%2个。").arg(succeeded).arg(failed);
+}
+
+QString TooManyNodesText(qint64 over)
+{
+    return QStringLiteral("加密档案里的文件总数不能超过%1个，已超过%2个。").arg(MaxArchiveNodes).arg(over);
+}
+
+} // namespace arkelo
