@@ -50,8 +50,10 @@ std::unique_ptr<Demuxer> Demuxer::Open(std::unique_ptr<InputSource> input, const
     format->pb = demuxer->m_io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     format->io_open = &RefuseNestedOpen;
+    // Demuxers that open through io_open are refused there; the concat demuxer opens its own
+    // contexts, which inherit the protocol whitelist, so that names no protocol at all.
     AVDictionary *options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "protocol_whitelist", "none", 0);
     const int opened = avformat_open_input(&format, nameHint, nullptr, &options);  // frees `format` on failure
     av_dict_free(&options);
     if (opened < 0)

@@ -122,6 +122,7 @@ TEST_F(Decoder, VideoGivesLengthAndEveryFrameThenEnds)
     EXPECT_NEAR(static_cast<double>(decoder.FileStreamInfo().Duration), 1e6, 1e5);
     ASSERT_EQ(decoder.VideoStreamCount(), 1);
     EXPECT_FALSE(decoder.Decode(1)) << "there is no second picture stream";
+    EXPECT_FALSE(decoder.Decode(-2));
 
     ASSERT_TRUE(decoder.Decode(-1));
     QImage frame;
@@ -205,6 +206,10 @@ TEST_F(Decoder, RefusesWhatItCannotRead)
         {"empty file", WriteFile(QStringLiteral("empty.mp4"), QByteArray())},
         {"random bytes", random},
         {"truncated video", truncated},
+        // A media file stands alone: lists that name other files are not followed.
+        {"concat list", WriteFile(QStringLiteral("list.ffconcat"), "ffconcat version 1.0\nfile solid.mp4\n")},
+        {"playlist", WriteFile(QStringLiteral("list.m3u8"), "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nsolid.mp4\n"
+                                                            "#EXT-X-ENDLIST\n")},
     };
     for (const auto &item : cases) {
         SCOPED_TRACE(item.what);

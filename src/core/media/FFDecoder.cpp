@@ -66,7 +66,7 @@ int TFFDecoder::VideoStreamCount() const
 
 bool TFFDecoder::Decode(int streamIndex)
 {
-    return m_handle && (*m_handle)->DecodeNext(streamIndex < 0 ? 0 : streamIndex);
+    return m_handle && (*m_handle)->DecodeNext(streamIndex == -1 ? 0 : streamIndex);
 }
 
 bool TFFDecoder::CopyToBitmap(QImage &bitmap) const
