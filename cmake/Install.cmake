@@ -20,13 +20,13 @@ install(CODE "
   endforeach()
 ")
 
+# The media pack, when one was built or put beside the programs; lkbx needs it as much as arkelo.
+install(DIRECTORY "${ARKELO_PROGRAM_OUTPUT_DIR}/LibAV" DESTINATION "${ARKELO_PROGRAM_DIR}"
+        USE_SOURCE_PERMISSIONS OPTIONAL)
+
 if(NOT ARKELO_BUILD_GUI)
   return()
 endif()
-
-# The media pack, when one was built or put beside the program.
-install(DIRECTORY "$<TARGET_FILE_DIR:arkelo>/LibAV" DESTINATION "${ARKELO_PROGRAM_DIR}"
-        USE_SOURCE_PERMISSIONS OPTIONAL)
 
 # Desktop integration: the launcher, the .lkbx file type and the icons.
 install(FILES desktop/arkelo.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Stages `cmake --install` into a scratch folder and checks what a desktop needs of it: the
-# programs reachable from bin, the media pack beside them when the build has one, a valid
-# launcher, the .lkbx file type and the icons the launcher and the type name.
+# programs reachable from bin, the media pack beside them (loadable) when the build has one, a
+# valid launcher, the .lkbx file type and the icons the launcher and the type name.
 # Usage: check-install.sh BUILD_DIR STAGE_DIR PROGRAM_BUILD_DIR
 set -euo pipefail
 build=$1 stage=$2 built_programs=$3
@@ -27,6 +27,12 @@ if [ -d "$built_programs/LibAV" ]; then
   (cd "$built_programs/LibAV" && find . -type f) | while read -r file; do
     [ -f "$program_dir/LibAV/$file" ] || fail "media pack file $file not installed"
   done
+  pack=$program_dir/LibAV/libarkelo-media.so
+  if [ -f "$built_programs/LibAV/libarkelo-media.so" ]; then
+    nm -D --defined-only "$pack" | grep -qw ArkeloMediaPackEntry || fail "$pack exports no pack entry"
+    missing=$(ldd "$pack" | grep 'not found' || true)
+    [ -z "$missing" ] || fail "$pack needs libraries that are not installed: $missing"
+  fi
 else
   [ ! -e "$program_dir/LibAV" ] || fail "a media pack folder was installed though the build has none"
 fi

@@ -1,0 +1,119 @@
+#include "Demuxer.h"
+
+#include "core/media/MediaPackApi.h"
+
+#include <string>
+
+namespace arkelo::mediapack {
+
+namespace {
+
+constexpr int IoBufferSize = 64 * 1024;
+
+int RefuseNestedOpen(AVFormatContext *, AVIOContext **, const char *, int, AVDictionary **)
+{
+    return AVERROR(EPERM);
+}
+
+// Stream-info decoders get the same limits as the pack's own: one thread, bounded pictures.
+bool FindStreamInfo(AVFormatContext *format)
+{
+    const unsigned streams = format->nb_streams;
+    auto options = std::make_unique<AVDictionary *[]>(streams);
+    const std::string maxPixels = std::to_string(int64_t{MaxFrameSide} * MaxFrameSide);
+    for (unsigned i = 0; i < streams; ++i) {
+        av_dict_set(&options[i], "threads", "1", 0);
+        av_dict_set(&options[i], "max_pixels", maxPixels.c_str(), 0);
+    }
+    const int result = avformat_find_stream_info(format, options.get());
+    for (unsigned i = 0; i < streams; ++i)
+        av_dict_free(&options[i]);
+    return result >= 0;
+}
+
+} // namespace
+
+std::unique_ptr<Demuxer> Demuxer::Open(std::unique_ptr<InputSource> input, const char *nameHint)
+{
+    std::unique_ptr<Demuxer> demuxer(new Demuxer(std::move(input)));
+    auto *buffer = static_cast<unsigned char *>(av_malloc(IoBufferSize));
+    if (!buffer)
+        return nullptr;
+    demuxer->m_io = avio_alloc_context(buffer, IoBufferSize, 0, demuxer.get(), &ReadInput, nullptr, &SeekInput);
+    if (!demuxer->m_io) {
+        av_free(buffer);
+        return nullptr;
+    }
+    AVFormatContext *format = avformat_alloc_context();
+    if (!format)
+        return nullptr;
+    format->pb = demuxer->m_io;
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    format->io_open = &RefuseNestedOpen;
+    // Demuxers that open through io_open are refused there; the concat demuxer opens its own
+    // contexts, which inherit the protocol whitelist, so that names no protocol at all.
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "none", 0);
+    const int opened = avformat_open_input(&format, nameHint, nullptr, &options);  // frees `format` on failure
+    av_dict_free(&options);
+    if (opened < 0)
+        return nullptr;
+    demuxer->m_format = format;
+    if (!FindStreamInfo(format))
+        return nullptr;
+    return demuxer;
+}
+
+Demuxer::~Demuxer()
+{
+    avformat_close_input(&m_format);
+    if (m_io)
+        av_freep(&m_io->buffer);
+    avio_context_free(&m_io);
+}
+
+int Demuxer::ReadInput(void *opaque, uint8_t *buffer, int size)
+{
+    auto *self = static_cast<Demuxer *>(opaque);
+    const int32_t got = self->m_input->Read(buffer, size);
+    if (got < 0)
+        return AVERROR(EIO);
+    if (got == 0)
+        return AVERROR_EOF;
+    self->m_position += got;
+    return got;
+}
+
+int64_t Demuxer::SeekInput(void *opaque, int64_t offset, int whence)
+{
+    auto *self = static_cast<Demuxer *>(opaque);
+    const int64_t size = self->m_input->Size();
+    if (whence & AVSEEK_SIZE)
+        return size >= 0 ? size : AVERROR(ENOSYS);
+    // Offsets are computed from the file's own fields, so their sums may overflow.
+    int64_t target = 0;
+    bool overflow = false;
+    switch (whence & ~AVSEEK_FORCE) {
+    case SEEK_SET:
+        target = offset;
+        break;
+    case SEEK_CUR:
+        overflow = __builtin_add_overflow(self->m_position, offset, &target);
+        break;
+    case SEEK_END:
+        if (size < 0)
+            return AVERROR(ENOSYS);
+        overflow = __builtin_add_overflow(size, offset, &target);
+        break;
+    default:
+        return AVERROR(EINVAL);
+    }
+    if (overflow || target < 0)
+        return AVERROR(EINVAL);
+    if (!self->m_input->Seek(target))
+        return AVERROR(EIO);
+    self->m_position = target;
+    return target;
+}
+
+} // namespace arkelo::mediapack

@@ -1,0 +1,20 @@
+#pragma once
+
+// Small media files made on demand by the ffmpeg tool, once per test process.
+
+#include <QString>
+#include <QStringList>
+
+namespace arkelo::test {
+
+// The folder of the pack this build made.
+QString BuiltPackFolder();
+
+// Runs `ffmpeg <arguments> <folder>/<name>` unless that file exists already and returns
+// its path; an empty string (with the test failed) when ffmpeg does not make it.
+QString MakeMedia(const QString &name, const QStringList &arguments);
+
+// A scratch path in the same folder for files a test writes itself.
+QString ScratchPath(const QString &name);
+
+} // namespace arkelo::test
