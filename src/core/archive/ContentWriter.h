@@ -11,6 +11,7 @@
 #include "core/crypto/AES.h"
 #include "core/crypto/Stream.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <atomic>
@@ -36,7 +37,15 @@ public:
     // gives FileSystem.
     ArchiveError append(FileStream &archive, const QString &sourcePath, TFileInfo &info, const ContentProgress &progress = {});
 
+    // The same for content held in memory (a photo's stored bytes).
+    ArchiveError append(FileStream &archive, QByteArrayView bytes, TFileInfo &info, const ContentProgress &progress = {});
+
 private:
+    // Reads `count` bytes at `offset` of the source into `buffer`; false when fewer arrived.
+    using SourceRead = std::function<bool(int64_t offset, uint8_t *buffer, int64_t count)>;
+    void appendSource(FileStream &archive, int64_t size, const SourceRead &read, const QString &sourceName,
+                      TFileInfo &info, const ContentProgress &progress);
+
     TAESEncryptSchedule m_schedule;
     ChunkPipeline m_pipeline;
 };

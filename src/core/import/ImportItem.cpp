@@ -1,6 +1,57 @@
 #include "ImportItem.h"
 
+#include "MediaPictures.h"
+#include "core/archive/ArchiveIo.h"
+#include "core/crypto/AES.h"
+#include "core/media/FFDecoder.h"
+#include "core/media/MediaPack.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <limits>
+
 namespace arkelo {
+
+using archive_detail::Fail;
+
+namespace {
+
+// Far beyond any real photo, and a bound on what a hostile file can make us hold.
+constexpr qint64 MaxPhotoFileSize = qint64(1) << 30;
+
+struct AppendedBlob {
+    int64_t position;
+    int32_t size;
+    int32_t encryptSize;
+};
+
+AppendedBlob appendSizedBlob(FileStream &archive, const QByteArray &bytes, const QString &password)
+{
+    if (bytes.size() > std::numeric_limits<int32_t>::max() - 32)
+        Fail(ArchiveErrorCode::RunTime, QStringLiteral("a picture of %1 bytes is too large for an item record").arg(bytes.size()));
+    SpanStream source(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
+    const int64_t position = archive.size();
+    archive.setPosition(position);
+    EncryptSizedStream(source, archive, archive_detail::PasswordUnits(password).units(), 2);
+    return {position, static_cast<int32_t>(bytes.size()), static_cast<int32_t>(archive.size() - position)};
+}
+
+QByteArray readPhotoFile(const QString &sourcePath)
+{
+    QFile file(sourcePath);
+    if (!file.open(QIODevice::ReadOnly))
+        Fail(ArchiveErrorCode::FileSystem, QStringLiteral("\"%1\" cannot be opened: %2").arg(sourcePath, file.errorString()));
+    if (file.size() > MaxPhotoFileSize)
+        Fail(ArchiveErrorCode::PhotoUndecodable,
+             QStringLiteral("\"%1\" is %2 bytes long, more than any photo this program takes").arg(sourcePath).arg(file.size()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        Fail(ArchiveErrorCode::FileSystem, QStringLiteral("\"%1\" cannot be read: %2").arg(sourcePath, file.errorString()));
+    return bytes;
+}
+
+} // namespace
 
 bool IsFileOnlyFailure(ArchiveErrorCode code)
 {
@@ -9,16 +60,81 @@ bool IsFileOnlyFailure(ArchiveErrorCode code)
 }
 
 ItemImporter::ItemImporter(const QString &password, const ImportSettings &settings)
-    : m_password(password.constData(), password.size())
+    : m_password(password.constData(), password.size())  // unshared, so that it can be wiped
     , m_settings(settings)
     , m_content(password)
 {
 }
 
+ItemImporter::~ItemImporter()
+{
+    archive_detail::WipeUnsharedString(m_password);
+}
+
 ArchiveError ItemImporter::EncryptFromFile256(FileStream &archive, const QString &sourcePath, TFileInfo &info,
                                               const ContentProgress &progress)
 {
-    return m_content.append(archive, sourcePath, info, progress);
+    try {
+        switch (static_cast<ItemKind>(info.ImageIndex)) {
+        case ItemKind::Photo:
+            return appendPhoto(archive, sourcePath, info, progress);
+        case ItemKind::Video:
+        case ItemKind::Audio:
+            appendMediaPictures(archive, sourcePath, info);
+            break;
+        default:
+            break;
+        }
+        return m_content.append(archive, sourcePath, info, progress);
+    } catch (...) {
+        return archive_detail::CurrentExceptionAsError();
+    }
+}
+
+ArchiveError ItemImporter::appendPhoto(FileStream &archive, const QString &sourcePath, TFileInfo &info,
+                                       const ContentProgress &progress)
+{
+    const std::optional<ImportedPhoto> photo = ImportPhoto(readPhotoFile(sourcePath), m_settings.maxPhoto);
+    if (!photo)
+        return MakeArchiveError(ArchiveErrorCode::PhotoUndecodable,
+                                QStringLiteral("\"%1\" is not a BMP, GIF, JPEG or PNG picture that can be decoded").arg(sourcePath));
+    const AppendedBlob thumbnail = appendSizedBlob(archive, photo->thumbnail, m_password);
+    info.ThumbPostion = thumbnail.position;
+    info.ThumbSize = thumbnail.size;
+    info.ThumbEncryptSize = thumbnail.encryptSize;
+    info.ImageWidth = photo->size.width();
+    info.ImageHeight = photo->size.height();
+    return m_content.append(archive, QByteArrayView(photo->stored), info, progress);
+}
+
+void ItemImporter::appendMediaPictures(FileStream &archive, const QString &sourcePath, TFileInfo &info)
+{
+    const QString folder = m_settings.mediaPackFolder.isEmpty() ? MediaPackFolder() : m_settings.mediaPackFolder;
+    QString reason;
+    if (!TFFDecoder::AVLibLoaded() && !LoadMediaPack(folder, &reason))
+        Fail(ArchiveErrorCode::MediaPackMissing, QStringLiteral("the media pack cannot be loaded from %1: %2").arg(folder, reason));
+    TFFDecoder decoder;
+    if (!decoder.LoadFile(sourcePath))
+        Fail(ArchiveErrorCode::MediaUnreadable, QStringLiteral("\"%1\": the media pack cannot read this file").arg(sourcePath));
+    const int64_t duration = decoder.FileStreamInfo().Duration;
+    info.Duration = duration == NoMediaTime ? -1 : duration;
+
+    QImage frame;
+    const bool hasFrame = decoder.VideoStreamCount() > 0 && decoder.Decode(-1) && decoder.CopyToBitmap(frame);
+    decoder.CloseFile();
+    if (!hasFrame)
+        return;
+    const MediaPictures pictures = MakeMediaPictures(frame);
+    info.ImageWidth = frame.width();
+    info.ImageHeight = frame.height();
+    const AppendedBlob preview = appendSizedBlob(archive, pictures.preview, m_password);
+    info.VideoPhotoPostion = preview.position;
+    info.VideoPhotoSize = preview.size;
+    info.VideoPhotoEncryptSize = preview.encryptSize;
+    const AppendedBlob thumbnail = appendSizedBlob(archive, pictures.thumbnail, m_password);
+    info.ThumbPostion = thumbnail.position;
+    info.ThumbSize = thumbnail.size;
+    info.ThumbEncryptSize = thumbnail.encryptSize;
 }
 
 } // namespace arkelo

@@ -29,6 +29,9 @@ bool IsFileOnlyFailure(ArchiveErrorCode code);
 class ItemImporter {
 public:
     ItemImporter(const QString &password, const ImportSettings &settings);
+    ~ItemImporter();
+    ItemImporter(const ItemImporter &) = delete;
+    ItemImporter &operator=(const ItemImporter &) = delete;
 
     // Appends the regions of `sourcePath` at the end of `archive` as the kind in
     // info.ImageIndex asks and fills the record's region, size, length and CRC-32 fields.
@@ -37,6 +40,10 @@ public:
                                     const ContentProgress &progress = {});
 
 private:
+    ArchiveError appendPhoto(FileStream &archive, const QString &sourcePath, TFileInfo &info, const ContentProgress &progress);
+    // Throws MediaPackMissing or MediaUnreadable; a file without a picture gets none.
+    void appendMediaPictures(FileStream &archive, const QString &sourcePath, TFileInfo &info);
+
     QString m_password;
     ImportSettings m_settings;
     ContentWriter m_content;

@@ -35,7 +35,7 @@ struct FileRequest {
     QString defaultSuffix;
     QString directory;
     QString fileName;
-    QString selectedFilter;          // one of the filter's entries, shown chosen; empty = the first
+    QString selectedFilter = {};     // one of the filter's entries, shown chosen; empty = the first
     bool confirmOverwrite = false;  // a save dialog asks before an existing file is chosen
 };
 
