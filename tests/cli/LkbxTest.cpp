@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -421,6 +422,32 @@ TEST_F(LkbxTest, AddWithRecursionKeepsTheFolderTree)
     EXPECT_EQ(treeOf(QStringLiteral("a.lkbx")).mid(1), expected);
     EXPECT_EQ(lkbx({QStringLiteral("cat"), QStringLiteral("a.lkbx"), QStringLiteral("photos (1)/2024/deep.bin")}).out,
               QByteArray(3000, 'd'));
+    EXPECT_EQ(lkbx({QStringLiteral("verify"), QStringLiteral("a.lkbx")}).exitCode, 0);
+}
+
+TEST_F(LkbxTest, AddShrinksPhotosAndLeavesOutWhatDoesNotDecode)
+{
+    create();
+    QImage picture(2000, 1000, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(path(QStringLiteral("wide.png"))));
+    writeFile(QStringLiteral("broken.jpg"), QByteArray(3000, 'j'));
+    writeFile(QStringLiteral("notes.txt"), "notes");
+
+    const LkbxResult added = lkbx({QStringLiteral("add"), QStringLiteral("a.lkbx"), QStringLiteral("wide.png"),
+                                   QStringLiteral("broken.jpg"), QStringLiteral("notes.txt"), QStringLiteral("--max-photo"),
+                                   QStringLiteral("800x600")});
+    EXPECT_EQ(added.exitCode, 1);
+    EXPECT_EQ(added.out, "wide.png\nnotes.txt\n");
+    EXPECT_TRUE(added.err.contains("broken.jpg: not added:")) << added.err.toStdString();
+    EXPECT_TRUE(added.err.contains("1 of 3 files could not be added")) << added.err.toStdString();
+
+    const QJsonArray json = QJsonDocument::fromJson(lkbx({QStringLiteral("ls"), QStringLiteral("a.lkbx"), QStringLiteral("--json")}).out).array();
+    ASSERT_EQ(json.size(), 2);
+    EXPECT_EQ(json[0].toObject()[QStringLiteral("width")].toInt(), 800);
+    EXPECT_EQ(json[0].toObject()[QStringLiteral("height")].toInt(), 400);
+    const QImage stored = QImage::fromData(lkbx({QStringLiteral("cat"), QStringLiteral("a.lkbx"), QStringLiteral("wide.png")}).out);
+    EXPECT_EQ(stored.size(), QSize(800, 400));
     EXPECT_EQ(lkbx({QStringLiteral("verify"), QStringLiteral("a.lkbx")}).exitCode, 0);
 }
 

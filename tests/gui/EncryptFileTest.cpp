@@ -6,6 +6,7 @@
 #include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
 #include "core/crypto/FileCalls.h"
+#include "core/media/MediaPack.h"
 #include "gui/browser/ItemListView.h"
 #include "gui/browser/ItemReaders.h"
 #include "gui/browser/NodeTreeModel.h"
@@ -19,6 +20,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -462,6 +464,68 @@ TEST_F(EncryptWindow, CancelAnsweredYesRollsBackAndReloadsTheTreeAnsweredNoLetsT
         EXPECT_EQ(dialogs.takeMessageTexts(), messages);
         window.MnCloseEncryptedArchivesClick();
     }
+}
+
+// A photo and a video that import, and files the engines cannot read: each failure marks
+// only its own row, with the message its kind has, and the batch goes on.
+TEST_F(EncryptWindow, FilesThatCannotBeReadFailTheirOwnRowsOnly)
+{
+    test::ArchiveBuilder(path, Password).save();
+    open();
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QDir().mkpath(source(QString()));
+    ASSERT_TRUE(picture.save(source(QStringLiteral("photo.png"))));
+    const QString fakeVideo = writeFile(source(QStringLiteral("fake.mp4")), contentOf(QStringLiteral("noise"), 5000));
+    const QString fakeAudio = writeFile(source(QStringLiteral("fake.mp3")), contentOf(QStringLiteral("noise"), 5000));
+    const QString fakePhoto = writeFile(source(QStringLiteral("fake.jpg")), contentOf(QStringLiteral("noise"), 5000));
+    const QString text = writeFile(source(QStringLiteral("notes.txt")), "notes");
+
+    EncryptRun run;
+    dialogs.fileListAnswers.push_back({source(QStringLiteral("photo.png")), fakeVideo, fakeAudio, fakePhoto, text});
+    dialogs.dialogScripts.push_back([&run](QDialog &dialog) {
+        static_cast<TFmEncryptFile &>(dialog).setMediaPackFolder(QStringLiteral(ARKELO_MEDIA_PACK_DIR));
+        return run.script()(dialog);
+    });
+    dialogs.dialogScripts.push_back(AcceptOptions([](TFmEncryptOptions &options) {
+        EXPECT_TRUE(options.GroupBoxImageOption->isEnabled());
+        options.RBtnImage800x600->setChecked(true);
+    }));
+    encryptMenu(0);
+
+    EXPECT_EQ(run.status, (QStringList{QStringLiteral("成功"), QStringLiteral("失败"), QStringLiteral("失败"),
+                                       QStringLiteral("失败"), QStringLiteral("成功")}));
+    EXPECT_EQ(dialogs.takeMessageTexts(),
+              (QStringList{QStringLiteral("获取视频文件信息失败，中止加密文件“%1”。").arg(fakeVideo),
+                           QStringLiteral("获取音频文件信息失败，中止加密文件“%1”。").arg(fakeAudio),
+                           QStringLiteral("加密文件完成，其中加密成功2个，加密失败3个。")}));
+    EXPECT_EQ(childNames(root()), (QStringList{QStringLiteral("photo.png"), QStringLiteral("notes.txt")}));
+    const TFileInfo &photo = child(root(), QStringLiteral("photo.png"))->info();
+    EXPECT_EQ(QSize(photo.ImageWidth, photo.ImageHeight), QSize(400, 300));  // within 800 x 600: kept
+    EXPECT_GT(photo.ThumbSize, 0);
+}
+
+TEST_F(EncryptWindow, AMissingMediaPackIsReportedForEachMediaFile)
+{
+    if (MediaPackLoaded())
+        GTEST_SKIP() << "the pack stays loaded once loaded; CTest runs this test in a process of its own";
+    test::ArchiveBuilder(path, Password).save();
+    open();
+    const QStringList files{writeFile(source(QStringLiteral("a.mp4")), "a"), writeFile(source(QStringLiteral("b.wav")), "b"),
+                            writeFile(source(QStringLiteral("c.txt")), "c")};
+    EncryptRun run;
+    dialogs.fileListAnswers.push_back(files);
+    dialogs.dialogScripts.push_back([&run, this](QDialog &dialog) {
+        static_cast<TFmEncryptFile &>(dialog).setMediaPackFolder(dir.filePath(QStringLiteral("LibAV")));
+        return run.script()(dialog);
+    });
+    dialogs.dialogScripts.push_back(AcceptOptions());
+    encryptMenu(0);
+
+    EXPECT_EQ(run.status, (QStringList{QStringLiteral("失败"), QStringLiteral("失败"), QStringLiteral("成功")}));
+    EXPECT_EQ(dialogs.takeMessageTexts(),
+              (QStringList{QStringLiteral("解码器读取应用程序库文件失败。"), QStringLiteral("解码器读取应用程序库文件失败。"),
+                           QStringLiteral("加密文件完成，其中加密成功1个，加密失败2个。")}));
 }
 
 // Fails every write of item bytes to the archive, as a full disk would.
