@@ -6,7 +6,7 @@
 # convert -resize 1920x1080 of the same photos, in the same run. Each contender writes its
 # photos once; lkbx also makes the thumbnails, encrypts, and makes the archive durable.
 # Video: a 1 GiB video imported (probe, first frame, preview pictures and content) against
-# cp of it. Memory: the peak resident set of lkbx add of one 24-megapixel photo, kept at its
+# cp of it, and against cp followed by sync, since an import is durable before it commits. Memory: the peak resident set of lkbx add of one 24-megapixel photo, kept at its
 # size and shrunk to 1920 x 1080.
 # Runs alternate between contenders; each figure is the median of the runs.
 set -euo pipefail
@@ -60,6 +60,8 @@ for ((run = 1; run <= (runs + 1) / 2; run++)); do
   rm -f copy.mpg
   time_run cp cp video.mpg copy.mpg
   rm -f copy.mpg
+  time_run cp_sync sh -c 'cp video.mpg copy.mpg && sync'
+  rm -f copy.mpg
 done
 "$lkbx" ls a.lkbx --json | grep -Eq '"width": ?1920' || { echo "the video got no first-frame picture" >&2; exit 1; }
 
@@ -76,6 +78,7 @@ vips=$(median vips.times)
 convert=$(median convert.times)
 lkbx_video=$(median lkbx_video.times)
 cp=$(median cp.times)
+cp_sync=$(median cp_sync.times)
 
 echo "20 photos of 12 MP (${photos_mib} MiB) to 1920 x 1080, median of $runs runs:"
 printf '  %-34s %8.3f s %6.0f ms a photo\n' "lkbx add --max-photo 1920x1080" "$lkbx_photos" "$(awk -v s="$lkbx_photos" 'BEGIN { print s * 50 }')"
@@ -84,10 +87,12 @@ printf '  %-34s %8.3f s %6.0f ms a photo\n' "convert -resize 1920x1080" "$conver
 echo "a ${video_mib} MiB video, median of $(( (runs + 1) / 2 )) runs:"
 printf '  %-34s %8.3f s %s\n' "lkbx add" "$lkbx_video" "$(mib_s "$lkbx_video")"
 printf '  %-34s %8.3f s %s\n' "cp" "$cp" "$(mib_s "$cp")"
+printf '  %-34s %8.3f s %s\n' "cp, then sync" "$cp_sync" "$(mib_s "$cp_sync")"
 echo "peak resident memory of lkbx add of a 24 MP photo:"
 printf '  %-34s %5d MiB\n' "kept at its size" "$(cat rss_keep)" "shrunk to 1920 x 1080" "$(cat rss_1920x1080)"
 
 echo "ratio import_photos_vs_vipsthumbnail $(ratio "$lkbx_photos" "$vips") target <= 1.0"
 echo "ratio import_photos_vs_convert $(ratio "$lkbx_photos" "$convert") target none"
 echo "ratio import_video_vs_cp $(ratio "$cp" "$lkbx_video") target >= 0.8"
+echo "ratio import_video_vs_cp_sync $(ratio "$cp_sync" "$lkbx_video") target none"
 echo "ratio import_24mp_peak_rss_mib $(sort -n rss_keep rss_1920x1080 | tail -1) target <= 200"
