@@ -62,6 +62,9 @@ TFmEncryptFile::TFmEncryptFile(NodeTreeModel &tree, const OpenArchive &archive, 
         ListView1->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     ListView1->setColumnWidth(ColumnFileName, 250);
     ListView1->setColumnWidth(ColumnSize, 90);
+    // Narrow enough that "状态" shows without scrolling beside a 250-pixel name.
+    ListView1->setColumnWidth(ColumnProgress, 56);
+    ListView1->setColumnWidth(ColumnStatus, 56);
 
     BtnAddFile = makeButton(this, "BtnAddFile", QStringLiteral("添加文件"));
     BtnSelectAll = makeButton(this, "BtnSelectAll", QStringLiteral("全选"));
