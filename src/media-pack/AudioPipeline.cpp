@@ -80,6 +80,7 @@ void AudioPipeline::Run()
             m_serial = entry.serial;
             m_seekTarget = entry.seekTarget;
             m_nextPts = entry.seekTarget;
+            m_reportedPts = entry.seekTarget;
             break;
         case PacketQueue::Kind::Packet:
             if (m_codec) {
@@ -192,9 +193,10 @@ void AudioPipeline::Play(const AVFrame &frame)
     ApplyVolume(samples, frames * channels);
     Output(samples, frames, endPts);
     if (m_reportsPosition && !m_context.stop) {
-        const int64_t heard = m_context.clock.Now();
-        m_context.currentPts = heard;
-        m_context.events->Position(heard);
+        // The device's clock jitters by a callback's length; what is reported only moves on.
+        m_reportedPts = std::max(m_reportedPts, m_context.clock.Now());
+        m_context.currentPts = m_reportedPts;
+        m_context.events->Position(m_reportedPts);
     }
 }
 

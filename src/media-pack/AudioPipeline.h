@@ -66,6 +66,7 @@ private:
     uint64_t m_serial;
     int64_t m_seekTarget = AV_NOPTS_VALUE;
     int64_t m_nextPts = 0;
+    int64_t m_reportedPts = INT64_MIN;
     std::thread m_thread;
 };
 

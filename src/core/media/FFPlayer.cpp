@@ -187,6 +187,7 @@ void TFFPlayer::DeliverOpened(uint64_t session, qint64 duration, int frameWidth,
     if (session != m_session)
         return;
     m_opened = true;
+    m_audioStream = (*m_player)->AudioStream();
     Q_EMIT OnFileOpen(duration, frameWidth, frameHeight);
     // The handler may have stopped the player or opened another file.
     if (session == m_session && m_opened)
@@ -333,7 +334,7 @@ void TFFPlayer::SetAudioHook(bool enabled)
 
 int TFFPlayer::AudioStreamIndex() const
 {
-    return m_player && m_opened ? (*m_player)->AudioStream() : m_audioStream;
+    return m_audioStream;
 }
 
 void TFFPlayer::SetAudioStreamIndex(int stream)

@@ -74,7 +74,8 @@ public:
     void SetAudioHook(bool enabled);
     // Set before TryOpen; read on the audio thread.
     AudioHookHandler OnAudioHook;
-    // A stream index among all of the file's streams (see IsAudioStream).
+    // A stream index among all of the file's streams (see IsAudioStream): the one chosen, which
+    // plays from the next moment on; after an open, the one the file plays.
     int AudioStreamIndex() const;
     void SetAudioStreamIndex(int stream);
     TSyncType SyncType() const { return m_syncType; }
