@@ -12,6 +12,7 @@ std::span<const CommandEntry> AllCommands()
         {QLatin1String("rename"), QLatin1String("rename a folder or an item"), RunRename},
         {QLatin1String("add"), QLatin1String("encrypt files into a folder of the archive"), RunAdd},
         {QLatin1String("cat"), QLatin1String("write an item's plaintext to stdout"), RunCat},
+        {QLatin1String("play"), QLatin1String("play a video or audio item"), RunPlay},
         {QLatin1String("extract"), QLatin1String("decrypt items and folders into a directory"), RunExtract},
         {QLatin1String("verify"), QLatin1String("check every record and every content's CRC-32"), RunVerify},
     };

@@ -25,6 +25,7 @@ int RunMkdir(const QStringList &arguments);
 int RunRename(const QStringList &arguments);
 int RunAdd(const QStringList &arguments);
 int RunCat(const QStringList &arguments);
+int RunPlay(const QStringList &arguments);
 int RunExtract(const QStringList &arguments);
 int RunVerify(const QStringList &arguments);
 

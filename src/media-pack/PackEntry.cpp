@@ -1,6 +1,7 @@
 // The one symbol the pack exports: the table the program reaches everything through.
 
 #include "FFmpeg.h"
+#include "PackPlayer.h"
 #include "PackProbeDecoder.h"
 #include "core/media/MediaPackApi.h"
 
@@ -15,6 +16,11 @@ ProbeDecoder *CreateProbeDecoder()
     return new (std::nothrow) PackProbeDecoder;
 }
 
+Player *CreatePlayer()
+{
+    return new (std::nothrow) PackPlayer;
+}
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) const PackTable *ArkeloMediaPackEntry()
@@ -25,6 +31,7 @@ extern "C" __attribute__((visibility("default"))) const PackTable *ArkeloMediaPa
         av_log_set_level(AV_LOG_QUIET);
         PackTable filled;
         filled.createProbeDecoder = &CreateProbeDecoder;
+        filled.createPlayer = &CreatePlayer;
         return filled;
     }();
     return &table;

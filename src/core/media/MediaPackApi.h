@@ -13,7 +13,7 @@
 
 namespace arkelo::mediapack {
 
-inline constexpr uint32_t PackApiVersion = 1;
+inline constexpr uint32_t PackApiVersion = 2;
 
 // The exported entry and the file the loader looks for in the pack folder.
 inline constexpr char PackEntryName[] = "ArkeloMediaPackEntry";
@@ -53,9 +53,103 @@ protected:
     ~ProbeDecoder() = default;
 };
 
+// Where the player's bytes come from; the program implements it. Every call comes from the
+// player's reader thread, one at a time, between Player::Open and the end of Player::Stop.
+class PlayerInput {
+public:
+    // Called once before the first read; false makes the open fail.
+    virtual bool Open() = 0;
+    // Up to `size` bytes at the current position: the count read, 0 at the end, -1 on error.
+    virtual int32_t Read(uint8_t *buffer, int32_t size) = 0;
+    // Moves to `position` bytes from the start; false when that is not possible.
+    virtual bool Seek(int64_t position) = 0;
+    // The length in bytes, -1 when unknown.
+    virtual int64_t Size() = 0;
+    // Called once after the last read, also when Open failed.
+    virtual void Close() = 0;
+
+protected:
+    ~PlayerInput() = default;
+};
+
+// What the player tells the program. Each call names the thread it comes from; none may call
+// back into the player except for the getters.
+class PlayerEvents {
+public:
+    // Reader thread, once per open: the file is open and playing (or paused). Duration in
+    // microseconds or INT64_MIN; frame size 0x0 for a file without pictures.
+    virtual void Opened(int64_t duration, int32_t frameWidth, int32_t frameHeight) = 0;
+    // Reader thread, instead of Opened: the input failed or holds no playable stream.
+    virtual void OpenFailed() = 0;
+    // Video thread, at the frame's presentation time. `frame` lives until the call returns.
+    virtual void Frame(const PackFrame &frame, int64_t pts) = 0;
+    // The position shown or heard moved to `pts` microseconds.
+    virtual void Position(int64_t pts) = 0;
+    // Every stream played to its end; a Seek starts playing again.
+    virtual void Ended() = 0;
+    // Audio thread, while the hook is on: a decoded block of interleaved signed 16-bit
+    // samples, before volume. Changes to the samples are played.
+    virtual void AudioBlock(int64_t pts, int16_t *samples, int32_t bytes, int32_t sampleRate, int32_t channels) = 0;
+
+protected:
+    ~PlayerEvents() = default;
+};
+
+struct PlayerOptions {
+    int32_t decoderThreads = 0;  // frame threads of the video decoder, 0 = as many as cores
+    bool paused = false;         // open into the paused state
+    // Decode every frame as fast as possible: no audio device, no pacing, no pictures.
+    bool nullOutput = false;
+};
+
+// Figures of a null-output run.
+struct PlayerCounts {
+    int64_t videoFrames = 0;
+    int64_t decodedDuration = 0;  // microseconds of media decoded, the longest stream's
+};
+
+// Plays one input at a time: demuxing, decoding, audio out through SDL and pictures through
+// PlayerEvents::Frame, in threads of its own. Calls come from one program thread.
+class Player {
+public:
+    // Stops what plays, then opens `input` in the background and returns at once. The input
+    // and the events are used until Stop returns. `nameHint` only helps to tell formats apart.
+    virtual void Open(PlayerInput *input, PlayerEvents *events, const char *nameHint, const PlayerOptions &options) = 0;
+    // Ends playback and its threads, also during an open; returns when they are gone.
+    virtual void Stop() = 0;
+    virtual void SetPaused(bool paused) = 0;
+    // Shows the frame at `pts` microseconds exactly: from the keyframe before, decoded frames
+    // are dropped up to it.
+    virtual void Seek(int64_t pts) = 0;
+    virtual void SetVolume(int32_t volume) = 0;  // 0..128
+    virtual void SetMuted(bool muted) = 0;
+    virtual void SetAudioHook(bool enabled) = 0;
+    // 0 follows the audio clock at normal speed; 0.1..10 plays at that speed on a clock of
+    // its own, the audio stretched with its pitch kept.
+    virtual void SetSpeed(double speed) = 0;
+    // A stream index among all of the file's streams; an index that is not audio is ignored.
+    virtual void SelectAudioStream(int32_t stream) = 0;
+
+    // Valid once Opened was called, until the next Open.
+    virtual int32_t StreamCount() const = 0;
+    virtual bool IsAudioStream(int32_t stream) const = 0;
+    // The stream's language tag, "" when it has none.
+    virtual const char *StreamLanguage(int32_t stream) const = 0;
+    virtual int32_t AudioStream() const = 0;  // -1 without audio
+    // Width over height of the displayed picture (pixel aspect applied), 0 without pictures.
+    virtual double DisplayAspect() const = 0;
+    virtual int64_t CurrentPts() const = 0;
+    virtual PlayerCounts Counts() const = 0;
+    virtual void Release() = 0;
+
+protected:
+    ~Player() = default;
+};
+
 struct PackTable {
     uint32_t version = PackApiVersion;
     ProbeDecoder *(*createProbeDecoder)() = nullptr;  // null when out of memory
+    Player *(*createPlayer)() = nullptr;              // null when out of memory
 };
 
 using PackEntry = const PackTable *(*)();

@@ -1,0 +1,104 @@
+#include "ArchivePaths.h"
+#include "CommandLine.h"
+#include "Commands.h"
+#include "Console.h"
+#include "ItemStream.h"
+#include "NameMessages.h"
+#include "OpenArchive.h"
+
+#include "core/media/FFPlayer.h"
+#include "core/media/MediaPack.h"
+
+#include <QEventLoop>
+#include <QElapsedTimer>
+
+namespace arkelo::cli {
+
+namespace {
+
+const QString NullOption = QStringLiteral("null");
+const QString ThreadsOption = QStringLiteral("threads");
+
+int DecoderThreads(const CommandLine &command)
+{
+    if (!command.isSet(ThreadsOption))
+        return command.isSet(NullOption) ? 1 : 0;
+    bool isNumber = false;
+    const int threads = command.value(ThreadsOption).toInt(&isNumber);
+    if (!isNumber || threads < 0 || threads > 64)
+        throw UsageError(QStringLiteral("--threads takes a number from 0 (every core) to 64"));
+    return threads;
+}
+
+} // namespace
+
+int RunPlay(const QStringList &arguments)
+{
+    CommandLine command(QStringLiteral("play ARCHIVE PATH [--null] [--threads N]"),
+                        QStringLiteral("Plays the video or audio item at PATH straight out of the archive: the sound "
+                                       "goes to the\naudio device; pictures are decoded but not shown. With --null "
+                                       "every frame is decoded as fast\nas possible to nowhere and one line of "
+                                       "figures is printed. A damaged item exits with status 2."));
+    command.addPasswordOption();
+    command.addOption(QCommandLineOption(NullOption, QStringLiteral("Decode to nowhere as fast as possible.")));
+    command.addOption(QCommandLineOption(ThreadsOption,
+                                         QStringLiteral("Video decoding threads, 0 for every core (default: 1 with "
+                                                        "--null, else 0)."),
+                                         QStringLiteral("N")));
+    if (!command.parse(arguments, 2, 2))
+        return ExitSuccess;
+    const bool nullOutput = command.isSet(NullOption);
+    const int threads = DecoderThreads(command);
+
+    const OpenedArchive archive = OpenArchive(command.positional().front(), command.parser());
+    ArchiveNode *root = archive.root();
+    const ArchiveNode *node = FindNode(root, command.positional().at(1));
+    const QString where = ShownName(DisplayPath(node, root));
+    if (node->isContainer())
+        throw UsageError(QStringLiteral("%1 is a folder; lkbx play plays items").arg(where));
+
+    QString reason;
+    if (!LoadMediaPack(MediaPackFolder(), &reason))
+        throw CommandFailure(ExitFailure, reason);
+
+    ItemStream stream(archive.fileName, archive.password.text(), node->info());
+    TFFPlayer player;
+    player.SetNullOutput(nullOutput);
+    player.SetDecoderThreads(threads);
+    QEventLoop loop;
+    bool openFailed = false;
+    QObject::connect(&player, &TFFPlayer::OnOpenFailed, &loop, [&] {
+        openFailed = true;
+        loop.quit();
+    });
+    QObject::connect(&player, &TFFPlayer::OnFileOpen, &loop, [&](qint64, int frameWidth, int) {
+        if (!nullOutput && frameWidth > 0)
+            PrintError(QStringLiteral("%1: lkbx shows no pictures; playing the sound only").arg(where));
+    });
+    QObject::connect(&player, &TFFPlayer::OnState, &loop, [&](TPlayState state) {
+        if (state == TPlayState::psEnd)
+            loop.quit();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    player.TryOpen(stream.Url());
+    loop.exec();
+    const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    player.Stop(true);
+
+    if (openFailed) {
+        ThrowOnError(stream.OpenError(), QStringLiteral("%1: %2").arg(archive.fileName, DisplayPath(node, root)));
+        throw CommandFailure(ExitBadArchive,
+                             QStringLiteral("%1: no audio or video that plays (damaged, or not a media file)").arg(where));
+    }
+    if (nullOutput) {
+        const NullOutputCounts counts = player.NullCounts();
+        PrintLine(QStringLiteral("frames %1 decoded %2 s time %3 s")
+                      .arg(counts.VideoFrames)
+                      .arg(static_cast<double>(counts.DecodedDuration) / 1e6, 0, 'f', 3)
+                      .arg(seconds, 0, 'f', 3));
+    }
+    return archive.exitStatus(ExitSuccess);
+}
+
+} // namespace arkelo::cli

@@ -1,0 +1,388 @@
+#include "FFPlayer.h"
+
+#include "LoadedPack.h"
+#include "MediaPack.h"
+#include "PlayerSource.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <utility>
+
+namespace arkelo {
+
+namespace media_detail {
+
+// Owns the pack's player object and gives it back to the pack.
+class PlayerHandle {
+public:
+    explicit PlayerHandle(mediapack::Player *player) : m_player(player) {}
+    ~PlayerHandle() { m_player->Release(); }
+    PlayerHandle(const PlayerHandle &) = delete;
+    PlayerHandle &operator=(const PlayerHandle &) = delete;
+
+    mediapack::Player *operator->() const { return m_player; }
+
+private:
+    mediapack::Player *m_player;
+};
+
+// Takes the pack's events on its threads and queues them to the player's thread. Frames and
+// positions come faster than a busy event loop may take them: only the newest one waits.
+class PlayerEventsBridge final : public mediapack::PlayerEvents {
+public:
+    explicit PlayerEventsBridge(TFFPlayer &player) : m_player(player) {}
+
+    void Begin(uint64_t session)
+    {
+        std::lock_guard lock(m_mutex);
+        m_session = session;
+        m_frame = QImage();
+        m_framePosted = false;
+        m_positionPosted = false;
+    }
+
+    void Opened(int64_t duration, int32_t frameWidth, int32_t frameHeight) override
+    {
+        Post([duration, frameWidth, frameHeight](TFFPlayer &player, uint64_t session) {
+            player.DeliverOpened(session, duration, frameWidth, frameHeight);
+        });
+    }
+    void OpenFailed() override
+    {
+        Post([](TFFPlayer &player, uint64_t session) { player.DeliverOpenFailed(session); });
+    }
+    void Frame(const mediapack::PackFrame &frame, int64_t) override
+    {
+        const QImage view(frame.pixels, frame.width, frame.height, frame.stride, QImage::Format_RGB32);
+        QImage copy = view.copy();
+        bool post = false;
+        {
+            std::lock_guard lock(m_mutex);
+            m_frame = std::move(copy);
+            post = !std::exchange(m_framePosted, true);
+        }
+        if (post)
+            Post([](TFFPlayer &player, uint64_t session) { player.DeliverFrame(session); });
+    }
+    void Position(int64_t pts) override
+    {
+        bool post = false;
+        {
+            std::lock_guard lock(m_mutex);
+            m_position = pts;
+            post = !std::exchange(m_positionPosted, true);
+        }
+        if (post)
+            Post([](TFFPlayer &player, uint64_t session) { player.DeliverPosition(session); });
+    }
+    void Ended() override
+    {
+        Post([](TFFPlayer &player, uint64_t session) { player.DeliverEnded(session); });
+    }
+    void AudioBlock(int64_t pts, int16_t *samples, int32_t bytes, int32_t sampleRate, int32_t channels) override
+    {
+        if (m_player.OnAudioHook)
+            m_player.OnAudioHook(pts, samples, bytes, sampleRate, channels);
+    }
+
+    QImage TakeFrame()
+    {
+        std::lock_guard lock(m_mutex);
+        m_framePosted = false;
+        return std::move(m_frame);
+    }
+    int64_t TakePosition()
+    {
+        std::lock_guard lock(m_mutex);
+        m_positionPosted = false;
+        return m_position;
+    }
+
+private:
+    template <typename Delivery>
+    void Post(Delivery delivery)
+    {
+        uint64_t session = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            session = m_session;
+        }
+        TFFPlayer *player = &m_player;
+        QMetaObject::invokeMethod(
+            player, [player, session, delivery] { delivery(*player, session); }, Qt::QueuedConnection);
+    }
+
+    TFFPlayer &m_player;
+    std::mutex m_mutex;
+    uint64_t m_session = 0;
+    QImage m_frame;
+    bool m_framePosted = false;
+    int64_t m_position = 0;
+    bool m_positionPosted = false;
+};
+
+} // namespace media_detail
+
+TFFPlayer::TFFPlayer(QObject *parent)
+    : QObject(parent), m_events(std::make_unique<media_detail::PlayerEventsBridge>(*this))
+{
+}
+
+TFFPlayer::~TFFPlayer()
+{
+    if (m_player)
+        (*m_player)->Stop();
+}
+
+bool TFFPlayer::AVLibLoaded()
+{
+    return MediaPackLoaded();
+}
+
+bool TFFPlayer::LoadAVLib(const QString &folder)
+{
+    return LoadMediaPack(folder);
+}
+
+bool TFFPlayer::EnsurePlayer()
+{
+    if (m_player)
+        return true;
+    const mediapack::PackTable *table = media_detail::LoadedPackTable();
+    mediapack::Player *player = table ? table->createPlayer() : nullptr;
+    if (!player)
+        return false;
+    m_player = std::make_unique<media_detail::PlayerHandle>(player);
+    return true;
+}
+
+void TFFPlayer::TryOpen(const QString &url, VideoSink *sink, bool paused)
+{
+    Stop(true);
+    ++m_session;
+    m_events->Begin(m_session);
+    m_sink = sink;
+    m_lastFrame = QImage();
+    m_openPaused = paused;
+    m_source = EnsurePlayer() ? media_detail::OpenPlayerSource(url) : nullptr;
+    if (!m_source) {
+        m_events->OpenFailed();
+        return;
+    }
+    (*m_player)->SetVolume(m_volume);
+    (*m_player)->SetMuted(m_mute);
+    (*m_player)->SetAudioHook(m_audioHook);
+    (*m_player)->SelectAudioStream(m_audioStream);
+    ApplySpeed();
+    mediapack::PlayerOptions options;
+    options.decoderThreads = m_decoderThreads;
+    options.paused = paused;
+    options.nullOutput = m_nullOutput;
+    (*m_player)->Open(m_source.get(), m_events.get(), QFile::encodeName(url).constData(), options);
+}
+
+void TFFPlayer::DeliverOpened(uint64_t session, qint64 duration, int frameWidth, int frameHeight)
+{
+    if (session != m_session)
+        return;
+    m_opened = true;
+    m_audioStream = (*m_player)->AudioStream();
+    Q_EMIT OnFileOpen(duration, frameWidth, frameHeight);
+    // The handler may have stopped the player or opened another file.
+    if (session == m_session && m_opened)
+        SetState(m_openPaused ? TPlayState::psPause : TPlayState::psPlay);
+}
+
+void TFFPlayer::DeliverOpenFailed(uint64_t session)
+{
+    if (session != m_session)
+        return;
+    m_opened = false;
+    m_state = TPlayState::psStop;
+    Q_EMIT OnOpenFailed();
+}
+
+void TFFPlayer::DeliverPosition(uint64_t session)
+{
+    const int64_t pts = m_events->TakePosition();
+    if (session == m_session && m_opened)
+        Q_EMIT OnPosition(pts);
+}
+
+void TFFPlayer::DeliverEnded(uint64_t session)
+{
+    if (session == m_session && m_opened)
+        SetState(TPlayState::psEnd);
+}
+
+void TFFPlayer::DeliverFrame(uint64_t session)
+{
+    QImage frame = m_events->TakeFrame();
+    if (session != m_session || frame.isNull())
+        return;
+    m_lastFrame = std::move(frame);
+    ShowLastFrame();
+}
+
+void TFFPlayer::ShowLastFrame()
+{
+    if (m_sink && !m_lastFrame.isNull())
+        m_sink->ShowFrame(m_lastFrame, DisplayAspect());
+}
+
+void TFFPlayer::SetState(TPlayState state)
+{
+    m_state = state;
+    Q_EMIT OnState(state);
+}
+
+void TFFPlayer::Pause()
+{
+    if (!m_player || (m_state != TPlayState::psPlay && m_state != TPlayState::psResume))
+        return;
+    (*m_player)->SetPaused(true);
+    SetState(TPlayState::psPause);
+}
+
+void TFFPlayer::Resume()
+{
+    if (!m_player || m_state != TPlayState::psPause)
+        return;
+    (*m_player)->SetPaused(false);
+    SetState(TPlayState::psResume);
+}
+
+void TFFPlayer::TogglePause()
+{
+    if (m_state == TPlayState::psPause)
+        Resume();
+    else
+        Pause();
+}
+
+void TFFPlayer::Stop(bool waitForStop)
+{
+    if (m_player)
+        (*m_player)->Stop();
+    m_source.reset();
+    m_opened = false;
+    ++m_session;  // what the stopped playback still had queued goes nowhere
+    m_events->Begin(m_session);
+    if (m_state == TPlayState::psStop)
+        return;
+    if (waitForStop) {
+        SetState(TPlayState::psStop);
+        return;
+    }
+    m_state = TPlayState::psStop;
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT OnState(TPlayState::psStop); }, Qt::QueuedConnection);
+}
+
+void TFFPlayer::Seek(int64_t pts)
+{
+    if (!m_player || !m_opened)
+        return;
+    (*m_player)->Seek(pts);
+    if (m_state == TPlayState::psEnd)
+        SetState(TPlayState::psPlay);
+}
+
+void TFFPlayer::UpdateScreenPosition()
+{
+    ShowLastFrame();
+}
+
+int64_t TFFPlayer::CurrentPTS() const
+{
+    return m_player && m_opened ? (*m_player)->CurrentPts() : 0;
+}
+
+void TFFPlayer::SetAspectRatio(double ratio)
+{
+    m_aspectRatio = ratio > 0 ? ratio : 0;
+}
+
+double TFFPlayer::DisplayAspect() const
+{
+    if (m_aspectRatio > 0)
+        return m_aspectRatio;
+    return m_player && m_opened ? (*m_player)->DisplayAspect() : 0;
+}
+
+void TFFPlayer::SetAudioVolume(int volume)
+{
+    m_volume = std::clamp(volume, 0, 128);
+    if (m_player)
+        (*m_player)->SetVolume(m_volume);
+}
+
+void TFFPlayer::SetMute(bool mute)
+{
+    m_mute = mute;
+    if (m_player)
+        (*m_player)->SetMuted(mute);
+}
+
+void TFFPlayer::SetAudioHook(bool enabled)
+{
+    m_audioHook = enabled;
+    if (m_player)
+        (*m_player)->SetAudioHook(enabled);
+}
+
+int TFFPlayer::AudioStreamIndex() const
+{
+    return m_audioStream;
+}
+
+void TFFPlayer::SetAudioStreamIndex(int stream)
+{
+    m_audioStream = stream;
+    if (m_player && m_opened)
+        (*m_player)->SelectAudioStream(stream);
+}
+
+void TFFPlayer::SetSyncType(TSyncType type)
+{
+    m_syncType = type;
+    ApplySpeed();
+}
+
+void TFFPlayer::SetPlaybackSpeed(double speed)
+{
+    m_speed = speed;
+    ApplySpeed();
+}
+
+void TFFPlayer::ApplySpeed()
+{
+    if (m_player)
+        (*m_player)->SetSpeed(m_syncType == TSyncType::stExternal ? m_speed : 0.0);
+}
+
+NullOutputCounts TFFPlayer::NullCounts() const
+{
+    if (!m_player)
+        return {};
+    const mediapack::PlayerCounts counts = (*m_player)->Counts();
+    return NullOutputCounts{counts.videoFrames, counts.decodedDuration};
+}
+
+int TFFPlayer::StreamCount() const
+{
+    return m_player && m_opened ? (*m_player)->StreamCount() : 0;
+}
+
+bool TFFPlayer::IsAudioStream(int stream) const
+{
+    return m_player && m_opened && (*m_player)->IsAudioStream(stream);
+}
+
+QString TFFPlayer::AudioStreamLanguage(int stream) const
+{
+    return IsAudioStream(stream) ? QString::fromUtf8((*m_player)->StreamLanguage(stream)) : QString();
+}
+
+} // namespace arkelo

@@ -1,0 +1,139 @@
+#pragma once
+
+// The media pack's player in Qt terms. TryOpen plays a file path or the "memory:%d" URL of
+// a TMemoryAccessAdapter; opening, decoding and sound run on the pack's threads, and what
+// they report arrives on the main thread as the signals below. Calls come from the main
+// thread. The pack must be loaded (LoadAVLib) first.
+
+#include "VideoSink.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace arkelo {
+
+namespace media_detail {
+class PlayerHandle;
+class PlayerEventsBridge;
+class PlayerSource;
+} // namespace media_detail
+
+enum class TPlayState { psPlay, psPause, psResume, psStep, psStop, psEnd };
+enum class TSyncType { stAudio, stExternal };
+
+// Each decoded block of interleaved signed 16-bit samples (`bytes` long), before volume; the
+// samples may be changed in place. Called on the audio thread.
+using AudioHookHandler =
+    std::function<void(int64_t pts, int16_t *samples, int32_t bytes, int32_t sampleRate, int32_t channels)>;
+
+struct NullOutputCounts {
+    int64_t VideoFrames = 0;
+    int64_t DecodedDuration = 0;  // microseconds
+};
+
+class TFFPlayer : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TFFPlayer(QObject *parent = nullptr);
+    ~TFFPlayer() override;
+
+    static bool AVLibLoaded();
+    static bool LoadAVLib(const QString &folder);
+
+    // Stops what plays and opens `url` in the background; the outcome is OnFileOpen or
+    // OnOpenFailed. Frames go to `sink` (may be null) until the next TryOpen.
+    void TryOpen(const QString &url, VideoSink *sink = nullptr, bool paused = false);
+    void Pause();
+    void Resume();
+    void TogglePause();
+    // The pack's threads are gone when this returns; `waitForStop` also delivers psStop now
+    // rather than from the event loop.
+    void Stop(bool waitForStop = false);
+    void Seek(int64_t pts);
+    // Shows the last frame again, e.g. after the surface was resized.
+    void UpdateScreenPosition();
+
+    TPlayState PlayState() const { return m_state; }
+    int64_t CurrentPTS() const;
+    // 0 keeps the stream's own; DisplayAspect is what frames are shown at.
+    double AspectRatio() const { return m_aspectRatio; }
+    void SetAspectRatio(double ratio);
+    double DisplayAspect() const;
+    int AudioVolume() const { return m_volume; }
+    void SetAudioVolume(int volume);
+    bool Mute() const { return m_mute; }
+    void SetMute(bool mute);
+    bool AudioHook() const { return m_audioHook; }
+    void SetAudioHook(bool enabled);
+    // Set before TryOpen; read on the audio thread.
+    AudioHookHandler OnAudioHook;
+    // A stream index among all of the file's streams (see IsAudioStream): the one chosen, which
+    // plays from the next moment on; after an open, the one the file plays.
+    int AudioStreamIndex() const;
+    void SetAudioStreamIndex(int stream);
+    TSyncType SyncType() const { return m_syncType; }
+    void SetSyncType(TSyncType type);
+    double PlaybackSpeed() const { return m_speed; }
+    void SetPlaybackSpeed(double speed);  // 0.1..10, applies with stExternal
+
+    // Frame threads of the video decoder for the next open, 0 = every core.
+    void SetDecoderThreads(int threads) { m_decoderThreads = threads; }
+    // The next opens decode as fast as they can to nowhere (no sound, no pictures, no pacing).
+    void SetNullOutput(bool enabled) { m_nullOutput = enabled; }
+    // What the last null-output run decoded, once it reached psEnd.
+    NullOutputCounts NullCounts() const;
+
+    // The open file's streams, valid from OnFileOpen.
+    int StreamCount() const;
+    bool IsAudioStream(int stream) const;
+    QString AudioStreamLanguage(int stream) const;
+
+Q_SIGNALS:
+    void OnFileOpen(qint64 duration, int frameWidth, int frameHeight);
+    void OnOpenFailed();
+    void OnPosition(qint64 pts);
+    void OnState(arkelo::TPlayState state);
+
+private:
+    friend class media_detail::PlayerEventsBridge;
+
+    bool EnsurePlayer();
+    void SetState(TPlayState state);
+    void ApplySpeed();
+    // Main-thread ends of the bridge's events; `session` tells stale ones from current ones.
+    void DeliverOpened(uint64_t session, qint64 duration, int frameWidth, int frameHeight);
+    void DeliverOpenFailed(uint64_t session);
+    void DeliverPosition(uint64_t session);
+    void DeliverEnded(uint64_t session);
+    void DeliverFrame(uint64_t session);
+    void ShowLastFrame();
+
+    std::unique_ptr<media_detail::PlayerHandle> m_player;
+    std::unique_ptr<media_detail::PlayerEventsBridge> m_events;
+    std::unique_ptr<media_detail::PlayerSource> m_source;
+    uint64_t m_session = 0;
+    bool m_opened = false;
+    bool m_openPaused = false;
+
+    VideoSink *m_sink = nullptr;
+    QImage m_lastFrame;
+    TPlayState m_state = TPlayState::psStop;
+    double m_aspectRatio = 0;
+    int m_volume = 128;
+    bool m_mute = false;
+    bool m_audioHook = false;
+    int m_audioStream = -1;
+    TSyncType m_syncType = TSyncType::stAudio;
+    double m_speed = 1.0;
+    int m_decoderThreads = 0;
+    bool m_nullOutput = false;
+};
+
+} // namespace arkelo

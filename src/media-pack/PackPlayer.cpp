@@ -1,0 +1,321 @@
+#include "PackPlayer.h"
+
+#include "AudioPipeline.h"
+#include "CallbackInput.h"
+#include "NullPlayback.h"
+#include "StreamDecoder.h"
+#include "VideoPipeline.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+namespace arkelo::mediapack {
+
+namespace {
+
+constexpr auto RequestPoll = std::chrono::milliseconds(10);
+constexpr double MinSpeed = 0.1;
+constexpr double MaxSpeed = 10.0;
+constexpr int FallbackSampleRate = 48000;
+constexpr int MaxSampleRate = 384000;
+
+const char *LanguageOf(const AVStream &stream)
+{
+    const AVDictionaryEntry *entry = av_dict_get(stream.metadata, "language", nullptr, 0);
+    return entry ? entry->value : "";
+}
+
+} // namespace
+
+void PackPlayer::Open(PlayerInput *input, PlayerEvents *events, const char *nameHint, const PlayerOptions &options)
+{
+    Stop();
+    m_context.stop = false;
+    m_context.events = events;
+    m_context.currentPts = 0;
+    m_decoderThreads = std::max(options.decoderThreads, 0);
+    {
+        std::lock_guard lock(m_requestMutex);
+        m_seekRequest.reset();
+    }
+    {
+        std::lock_guard lock(m_countsMutex);
+        m_counts = PlayerCounts{};
+    }
+    SetPaused(options.paused);
+    m_reader = std::thread(&PackPlayer::Run, this, input, std::string(nameHint ? nameHint : ""), options);
+}
+
+void PackPlayer::Stop()
+{
+    m_context.stop = true;
+    m_requested.notify_all();
+    m_videoPackets.Abort();
+    m_audioPackets.Abort();
+    if (m_reader.joinable())
+        m_reader.join();
+}
+
+void PackPlayer::Run(PlayerInput *input, std::string nameHint, PlayerOptions options)
+{
+    if (!OpenFile(*input, nameHint)) {
+        m_demuxer.reset();
+        if (!m_context.stop)
+            m_context.events->OpenFailed();
+        return;
+    }
+    AVFormatContext *format = m_demuxer->Format();
+    const AVCodecParameters *picture = m_videoStream >= 0 ? format->streams[m_videoStream]->codecpar : nullptr;
+    m_context.events->Opened(format->duration >= 0 ? format->duration : AV_NOPTS_VALUE, picture ? picture->width : 0,
+                             picture ? picture->height : 0);
+    if (options.nullOutput) {
+        const int audioStream = m_audioStream;
+        CodecContextPtr audio = audioStream >= 0 ? OpenDecoder(*format->streams[audioStream], 1) : nullptr;
+        const PlayerCounts counts = DecodeToNowhere(*format, m_videoStream, m_videoCodec.get(), audioStream,
+                                                    audio.get(), m_context.stop);
+        {
+            std::lock_guard lock(m_countsMutex);
+            m_counts = counts;
+        }
+        m_videoCodec.reset();
+        if (!m_context.stop)
+            m_context.events->Ended();
+    } else {
+        Play();
+    }
+    m_demuxer.reset();
+}
+
+bool PackPlayer::OpenFile(PlayerInput &input, const std::string &nameHint)
+{
+    m_streams.clear();
+    m_videoStream = -1;
+    m_audioStream = -1;
+    m_displayAspect = 0;
+    if (!input.Open()) {
+        input.Close();
+        return false;
+    }
+    m_demuxer = Demuxer::Open(std::make_unique<CallbackInput>(input, m_context.stop), nameHint.c_str());
+    if (!m_demuxer || m_context.stop)
+        return false;
+    AVFormatContext *format = m_demuxer->Format();
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream &stream = *format->streams[i];
+        m_streams.push_back(StreamInfo{stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO, LanguageOf(stream)});
+        if (m_videoStream < 0 && IsPlayableVideo(stream))
+            m_videoStream = static_cast<int>(i);
+    }
+    if (m_videoStream >= 0) {
+        AVStream *stream = format->streams[m_videoStream];
+        m_videoCodec = OpenDecoder(*stream, m_decoderThreads);
+        const AVCodecParameters *parameters = stream->codecpar;
+        const AVRational pixelAspect = av_guess_sample_aspect_ratio(format, stream, nullptr);
+        if (!m_videoCodec)
+            m_videoStream = -1;
+        else if (parameters->width > 0 && parameters->height > 0)
+            m_displayAspect = parameters->width * (pixelAspect.num > 0 ? av_q2d(pixelAspect) : 1.0) / parameters->height;
+    }
+    const int wanted = m_wantedAudioStream;
+    int audio = wanted >= 0 && wanted < StreamCount() && m_streams[wanted].audio
+                    ? wanted
+                    : av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (audio >= 0 && !OpenDecoder(*format->streams[audio], 1))
+        audio = -1;
+    m_audioStream = audio;
+    m_startPts = format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
+    return m_videoStream >= 0 || audio >= 0;
+}
+
+void PackPlayer::Play()
+{
+    AVFormatContext *format = m_demuxer->Format();
+    m_videoPackets.Reset();
+    m_audioPackets.Reset();
+    m_context.clock.Set(m_startPts);
+    m_context.currentPts = m_startPts;
+
+    bool hasAudio = m_audioStream >= 0;
+    std::optional<AudioPipeline> audio;
+    if (hasAudio) {
+        const AVCodecParameters *parameters = format->streams[m_audioStream]->codecpar;
+        const int rate = parameters->sample_rate > 0 && parameters->sample_rate <= MaxSampleRate ? parameters->sample_rate
+                                                                                                   : FallbackSampleRate;
+        m_audioOutput.Open(rate, parameters->ch_layout.nb_channels);
+        m_audioOutput.Clear(m_audioPackets.Serial());
+        m_audioOutput.SetDrivesClock(m_context.speed == 0);
+        audio.emplace(m_context, m_audioPackets, m_audioOutput, *format, m_audioStream, m_videoStream < 0);
+        hasAudio = audio->Start();
+    }
+    const bool hasVideo = m_videoStream >= 0;
+    m_context.Begin(hasVideo, hasAudio);
+    std::optional<VideoPipeline> video;
+    if (hasVideo) {
+        video.emplace(m_context, m_videoPackets, std::move(m_videoCodec), *format->streams[m_videoStream]);
+        video->Start();
+    }
+
+    Demux(hasVideo, hasAudio);
+
+    m_videoPackets.Abort();
+    m_audioPackets.Abort();
+    video.reset();
+    audio.reset();
+    m_audioOutput.Close();
+}
+
+void PackPlayer::Demux(bool hasVideo, bool hasAudio)
+{
+    AVFormatContext *format = m_demuxer->Format();
+    PacketPtr packet(av_packet_alloc());
+    if (!packet)
+        return;
+    bool ended = false;
+    while (!m_context.stop) {
+        const bool idle = ended
+                          || ((!hasVideo || m_videoPackets.HasEnough()) && (!hasAudio || m_audioPackets.HasEnough()));
+        if (const std::optional<int64_t> target = NextSeek(idle)) {
+            SeekTo(*target);
+            ended = false;
+            continue;
+        }
+        if (idle)
+            continue;
+        const int read = av_read_frame(format, packet.get());
+        if (read == AVERROR(EAGAIN))
+            continue;
+        if (read < 0) {
+            // The end of the file, or damage that ends it: the pipelines play out what they hold.
+            m_videoPackets.PushEnd();
+            m_audioPackets.PushEnd();
+            ended = true;
+            continue;
+        }
+        PacketQueue *queue = nullptr;
+        if (hasVideo && packet->stream_index == m_videoStream)
+            queue = &m_videoPackets;
+        else if (hasAudio && packet->stream_index == m_audioStream)
+            queue = &m_audioPackets;
+        if (!queue) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        queue->Push(std::exchange(packet, PacketPtr(av_packet_alloc())));
+        if (!packet)
+            return;
+    }
+}
+
+std::optional<int64_t> PackPlayer::NextSeek(bool idle)
+{
+    std::unique_lock lock(m_requestMutex);
+    if (idle && !m_seekRequest && !m_context.stop)
+        m_requested.wait_for(lock, RequestPoll);
+    return std::exchange(m_seekRequest, std::nullopt);
+}
+
+void PackPlayer::SeekTo(int64_t target)
+{
+    // A change of audio stream rides on a seek, so that the new stream starts where the old
+    // one stood.
+    const int wanted = m_wantedAudioStream;
+    if (m_audioStream >= 0 && wanted >= 0 && wanted < StreamCount() && m_streams[wanted].audio)
+        m_audioStream = wanted;
+    target = std::max(target, m_startPts);
+    avformat_seek_file(m_demuxer->Format(), -1, INT64_MIN, target, target, 0);
+    // Both queues, used or not, so that their serials stay equal.
+    m_videoPackets.Flush(target);
+    m_audioPackets.Flush(target);
+    m_audioOutput.Clear(m_audioPackets.Serial());
+    m_context.clock.Set(target);
+    m_context.currentPts = target;
+    m_context.events->Position(target);
+}
+
+void PackPlayer::SetPaused(bool paused)
+{
+    m_context.paused = paused;
+    m_context.clock.SetPaused(paused);
+    m_audioOutput.SetPaused(paused);
+}
+
+void PackPlayer::Seek(int64_t pts)
+{
+    std::lock_guard lock(m_requestMutex);
+    m_seekRequest = pts;
+    m_requested.notify_all();
+}
+
+void PackPlayer::SetVolume(int32_t volume)
+{
+    m_context.volume = std::clamp(volume, 0, 128);
+}
+
+void PackPlayer::SetMuted(bool muted)
+{
+    m_context.muted = muted;
+}
+
+void PackPlayer::SetAudioHook(bool enabled)
+{
+    m_context.audioHook = enabled;
+}
+
+void PackPlayer::SetSpeed(double speed)
+{
+    const double clamped = speed > 0 ? std::clamp(speed, MinSpeed, MaxSpeed) : 0.0;
+    m_context.speed = clamped;
+    m_context.clock.SetSpeed(clamped > 0 ? clamped : 1.0);
+    m_audioOutput.SetDrivesClock(clamped == 0);
+}
+
+void PackPlayer::SelectAudioStream(int32_t stream)
+{
+    m_wantedAudioStream = stream;
+    if (m_audioStream >= 0 && stream != m_audioStream)
+        Seek(m_context.currentPts);
+}
+
+int32_t PackPlayer::StreamCount() const
+{
+    return static_cast<int32_t>(m_streams.size());
+}
+
+bool PackPlayer::IsAudioStream(int32_t stream) const
+{
+    return stream >= 0 && stream < StreamCount() && m_streams[stream].audio;
+}
+
+const char *PackPlayer::StreamLanguage(int32_t stream) const
+{
+    return stream >= 0 && stream < StreamCount() ? m_streams[stream].language.c_str() : "";
+}
+
+int32_t PackPlayer::AudioStream() const
+{
+    return m_audioStream;
+}
+
+double PackPlayer::DisplayAspect() const
+{
+    return m_displayAspect;
+}
+
+int64_t PackPlayer::CurrentPts() const
+{
+    return m_context.currentPts;
+}
+
+PlayerCounts PackPlayer::Counts() const
+{
+    std::lock_guard lock(m_countsMutex);
+    return m_counts;
+}
+
+void PackPlayer::Release()
+{
+    delete this;
+}
+
+} // namespace arkelo::mediapack

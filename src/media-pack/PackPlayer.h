@@ -1,0 +1,90 @@
+#pragma once
+
+// The pack's Player. Its reader thread opens the input, reports the open, then demuxes into
+// the video and audio pipelines and carries out seeks and changes of audio stream; in the
+// null output it decodes everything itself instead.
+
+#include "AudioOutput.h"
+#include "Demuxer.h"
+#include "PacketQueue.h"
+#include "PlaybackContext.h"
+#include "core/media/MediaPackApi.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace arkelo::mediapack {
+
+class PackPlayer final : public Player {
+public:
+    PackPlayer() = default;
+    PackPlayer(const PackPlayer &) = delete;
+    PackPlayer &operator=(const PackPlayer &) = delete;
+
+    void Open(PlayerInput *input, PlayerEvents *events, const char *nameHint, const PlayerOptions &options) override;
+    void Stop() override;
+    void SetPaused(bool paused) override;
+    void Seek(int64_t pts) override;
+    void SetVolume(int32_t volume) override;
+    void SetMuted(bool muted) override;
+    void SetAudioHook(bool enabled) override;
+    void SetSpeed(double speed) override;
+    void SelectAudioStream(int32_t stream) override;
+
+    int32_t StreamCount() const override;
+    bool IsAudioStream(int32_t stream) const override;
+    const char *StreamLanguage(int32_t stream) const override;
+    int32_t AudioStream() const override;
+    double DisplayAspect() const override;
+    int64_t CurrentPts() const override;
+    PlayerCounts Counts() const override;
+    void Release() override;
+
+private:
+    ~PackPlayer() { Stop(); }
+
+    struct StreamInfo {
+        bool audio = false;
+        std::string language;
+    };
+
+    void Run(PlayerInput *input, std::string nameHint, PlayerOptions options);
+    // Opens the file and picks its streams; false when nothing in it plays.
+    bool OpenFile(PlayerInput &input, const std::string &nameHint);
+    void Play();
+    void Demux(bool hasVideo, bool hasAudio);
+    // The seek asked for, if any; waits a little for one first when `idle`.
+    std::optional<int64_t> NextSeek(bool idle);
+    void SeekTo(int64_t target);
+
+    PlaybackContext m_context;
+    AudioOutput m_audioOutput{m_context.clock};
+    PacketQueue m_videoPackets;
+    PacketQueue m_audioPackets;
+    std::thread m_reader;
+
+    // Written by the reader thread before Opened, read by the program after it.
+    std::unique_ptr<Demuxer> m_demuxer;
+    std::vector<StreamInfo> m_streams;
+    int m_videoStream = -1;
+    CodecContextPtr m_videoCodec;  // until the video pipeline takes it
+    int64_t m_startPts = 0;
+    double m_displayAspect = 0;
+    int32_t m_decoderThreads = 0;
+    std::atomic<int> m_audioStream{-1};
+
+    std::atomic<int> m_wantedAudioStream{-1};
+    std::mutex m_requestMutex;
+    std::condition_variable m_requested;
+    std::optional<int64_t> m_seekRequest;
+
+    mutable std::mutex m_countsMutex;
+    PlayerCounts m_counts;
+};
+
+} // namespace arkelo::mediapack

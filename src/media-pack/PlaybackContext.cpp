@@ -1,0 +1,29 @@
+#include "PlaybackContext.h"
+
+namespace arkelo::mediapack {
+
+void PlaybackContext::Begin(bool video, bool audio)
+{
+    std::lock_guard lock(m_mutex);
+    m_has[0] = video;
+    m_has[1] = audio;
+    m_finished[0] = m_finished[1] = m_reported = UINT64_MAX;
+}
+
+void PlaybackContext::Finished(Pipeline pipeline, uint64_t serial)
+{
+    bool ended = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_finished[static_cast<int>(pipeline)] = serial;
+        ended = m_reported != serial;
+        for (int i = 0; i < 2; ++i)
+            ended = ended && (!m_has[i] || m_finished[i] == serial);
+        if (ended)
+            m_reported = serial;
+    }
+    if (ended)
+        events->Ended();
+}
+
+} // namespace arkelo::mediapack
