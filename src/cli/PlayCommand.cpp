@@ -93,10 +93,12 @@ int RunPlay(const QStringList &arguments)
     }
     if (nullOutput) {
         const NullOutputCounts counts = player.NullCounts();
-        PrintLine(QStringLiteral("frames %1 decoded %2 s time %3 s")
+        PrintLine(QStringLiteral("frames %1 decoded %2 s time %3 s read %4 of %5 bytes")
                       .arg(counts.VideoFrames)
                       .arg(static_cast<double>(counts.DecodedDuration) / 1e6, 0, 'f', 3)
-                      .arg(seconds, 0, 'f', 3));
+                      .arg(seconds, 0, 'f', 3)
+                      .arg(stream.BytesRead())
+                      .arg(node->info().FileSize));
     }
     return archive.exitStatus(ExitSuccess);
 }

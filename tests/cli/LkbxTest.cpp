@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
@@ -449,6 +450,30 @@ TEST_F(LkbxTest, AddShrinksPhotosAndLeavesOutWhatDoesNotDecode)
     const QImage stored = QImage::fromData(lkbx({QStringLiteral("cat"), QStringLiteral("a.lkbx"), QStringLiteral("wide.png")}).out);
     EXPECT_EQ(stored.size(), QSize(800, 400));
     EXPECT_EQ(lkbx({QStringLiteral("verify"), QStringLiteral("a.lkbx")}).exitCode, 0);
+}
+
+TEST_F(LkbxTest, PlayDecodesAnItemToNowhereAndRefusesWhatDoesNotPlay)
+{
+    create();
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                                            QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                            QStringLiteral("testsrc=size=96x64:rate=25:duration=1"),
+                                            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), path(QStringLiteral("clip.mp4"))});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
+    writeFile(QStringLiteral("song.mp3"), QByteArray(4000, 's'));  // named like audio, holds none
+    ASSERT_EQ(lkbx({QStringLiteral("add"), QStringLiteral("a.lkbx"), QStringLiteral("clip.mp4")}).exitCode, 0);
+    ASSERT_EQ(lkbx({QStringLiteral("add"), QStringLiteral("a.lkbx"), QStringLiteral("song.mp3")}).exitCode, 1);
+    writeFile(QStringLiteral("notes.txt"), "not media");
+    ASSERT_EQ(lkbx({QStringLiteral("add"), QStringLiteral("a.lkbx"), QStringLiteral("notes.txt")}).exitCode, 0);
+
+    const LkbxResult played = lkbx({QStringLiteral("play"), QStringLiteral("a.lkbx"), QStringLiteral("clip.mp4"), QStringLiteral("--null")});
+    ASSERT_EQ(played.exitCode, 0) << played.err.toStdString();
+    const qint64 size = QFileInfo(path(QStringLiteral("clip.mp4"))).size();
+    EXPECT_TRUE(played.out.startsWith("frames 25 decoded ")) << played.out.toStdString();
+    EXPECT_TRUE(played.out.contains(QStringLiteral(" of %1 bytes").arg(size).toUtf8())) << played.out.toStdString();
+    EXPECT_TRUE(Failed(lkbx({QStringLiteral("play"), QStringLiteral("a.lkbx"), QStringLiteral("notes.txt"), QStringLiteral("--null")}),
+                       2, "no audio or video that plays"));
 }
 
 // A batch fails after its first file has been appended: the second file vanishes while the
