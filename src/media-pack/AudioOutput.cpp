@@ -15,7 +15,11 @@ constexpr auto WaitSlice = std::chrono::milliseconds(10);
 bool AudioSubsystemReady()
 {
     // SDL's audio stays up for the rest of the process: players come and go, the driver not.
-    static const bool ready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    // The program handles SIGINT and SIGTERM itself; SDL's own handlers would swallow them.
+    static const bool ready = [] {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }();
     return ready;
 }
 

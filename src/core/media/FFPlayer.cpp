@@ -276,8 +276,14 @@ void TFFPlayer::Stop(bool waitForStop)
         return;
     }
     m_state = TPlayState::psStop;
+    // Tied to this stop: after a quick new open it would report the new playback stopped.
     QMetaObject::invokeMethod(
-        this, [this] { Q_EMIT OnState(TPlayState::psStop); }, Qt::QueuedConnection);
+        this,
+        [this, session = m_session] {
+            if (session == m_session)
+                Q_EMIT OnState(TPlayState::psStop);
+        },
+        Qt::QueuedConnection);
 }
 
 void TFFPlayer::Seek(int64_t pts)
