@@ -124,6 +124,8 @@ TFmPlayer::TFmPlayer(QWidget *parent)
 
 TFmPlayer::~TFmPlayer()
 {
+    // The last stop is no news for a window that is going.
+    FFPlayer->disconnect(this);
     FFPlayer->Stop(true);
 }
 
@@ -150,7 +152,8 @@ void TFmPlayer::buildControls()
     LabelTime = new QLabel(ZeroTime, PanelBottom);
     LabelTime->setObjectName(QStringLiteral("LabelTime"));
     LabelTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    LabelTime->setFixedWidth(112);
+    // At least the 112 pixels of its box, wider where the font needs it.
+    LabelTime->setFixedWidth(std::max(112, LabelTime->fontMetrics().horizontalAdvance(ZeroTime) + 8));
     LabelTime->setEnabled(false);
 
     SBtnPlay = transportButton(PanelBottom, "SBtnPlay", QStringLiteral("播放"), Glyph::Play);
