@@ -128,7 +128,8 @@ void AudioOutput::Fill(Uint8 *stream, size_t length)
     std::lock_guard lock(m_mutex);
     const size_t available = m_buffer.size() - m_readOffset;
     const size_t copied = std::min(length, available);
-    std::memcpy(stream, m_buffer.data() + m_readOffset, copied);
+    if (copied > 0)
+        std::memcpy(stream, m_buffer.data() + m_readOffset, copied);
     std::memset(stream + copied, 0, length - copied);
     m_readOffset += copied;
     if (copied > 0 && m_drivesClock) {

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs the media group; $1 is the benchmark build directory.
+#
+# One minute of 1080p H.264 with AAC sound (ARKELO_BENCH_MEDIA_SECONDS to change it), kept
+# in an archive, decoded to nowhere by `lkbx play --null` (one decoding thread, through the
+# decrypting stream) and, from the plaintext file, by `ffmpeg -threads 1 -f null`. The
+# figure is the CPU time (user + sys) of each, the median of the runs.
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/../../scripts/install-packages" time ffmpeg
+lkbx=$build/bin/lkbx
+runs=${ARKELO_BENCH_RUNS:-5}
+seconds=${ARKELO_BENCH_MEDIA_SECONDS:-60}
+work=$build/bench-media-tmp
+rm -rf "$work"
+mkdir -p "$work"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+export LKBX_PASSWORD=bench-password SDL_AUDIODRIVER=dummy
+
+echo "making ${seconds} s of 1080p H.264 + AAC" >&2
+ffmpeg -nostdin -v error -f lavfi -i "testsrc2=size=1920x1080:rate=25:duration=$seconds" \
+  -f lavfi -i "sine=frequency=440:duration=$seconds" -c:v libx264 -preset veryfast -pix_fmt yuv420p \
+  -c:a aac -shortest plain.mp4
+"$lkbx" create a.lkbx 2>/dev/null
+"$lkbx" add a.lkbx plain.mp4 2>/dev/null
+cat plain.mp4 a.lkbx >/dev/null
+
+# cpu_run NAME COMMAND...: appends the command's user + sys seconds to NAME.times.
+cpu_run() {
+  local name=$1
+  shift
+  /usr/bin/time -f '%U %S' -o cpu.out "$@" >/dev/null 2>&1
+  awk '{ printf "%.3f\n", $1 + $2 }' cpu.out >>"$name.times"
+}
+
+source "$here/../support/runs.sh"
+
+for ((run = 1; run <= runs; run++)); do
+  echo "run $run of $runs" >&2
+  cpu_run ffmpeg ffmpeg -nostdin -threads 1 -i plain.mp4 -f null -
+  cpu_run play "$lkbx" play a.lkbx plain.mp4 --null --threads 1
+done
+"$lkbx" play a.lkbx plain.mp4 --null --threads 1 >play.line
+
+ffmpeg_cpu=$(median ffmpeg.times)
+play_cpu=$(median play.times)
+echo "${seconds} s of 1080p H.264 + AAC decoded to nowhere, one thread, median CPU time of $runs runs:"
+printf '  %-36s %8.3f s\n' "ffmpeg -threads 1 -f null (plain)" "$ffmpeg_cpu"
+printf '  %-36s %8.3f s   (%s)\n' "lkbx play --null (archive)" "$play_cpu" "$(cat play.line)"
+
+echo "ratio play_null_cpu_vs_ffmpeg_null $(ratio "$play_cpu" "$ffmpeg_cpu") target <= 1.05"
