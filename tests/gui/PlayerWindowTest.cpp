@@ -231,6 +231,17 @@ TEST_F(PlayerWindow, PlayResumesWhilePausedAndRestartsAfterStop)
     EXPECT_EQ(player->SBtnPlay->toolTip(), QStringLiteral("播放"));
     EXPECT_EQ(opened.size(), 1) << "resuming opens nothing";
 
+    // A click on the picture pauses; a double click only goes full screen.
+    QTest::mouseClick(player->PanelPlay, Qt::LeftButton);
+    EXPECT_EQ(player->player().PlayState(), TPlayState::psPause);
+    // As a mouse does it: a click, then the second press that makes it double.
+    QTest::mouseClick(player->PanelPlay, Qt::LeftButton);
+    QTest::mouseDClick(player->PanelPlay, Qt::LeftButton);
+    EXPECT_EQ(player->player().PlayState(), TPlayState::psPause);
+    EXPECT_TRUE(player->fullScreen());
+    player->MnFullScreenClick();
+    player->SBtnPlay->click();
+
     player->SBtnStop->click();
     ASSERT_TRUE(waitForState(TPlayState::psStop));
     player->SBtnPlay->click();

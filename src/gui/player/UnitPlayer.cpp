@@ -632,11 +632,15 @@ void TFmPlayer::MnFullScreenClick()
     menuBar()->setVisible(!FFullScreen);
     PanelBottom->setVisible(!FFullScreen);
     if (FFullScreen) {
+        FNormalGeometry = geometry();
         SetStayOnTop(true);
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
     } else {
         RestoreNormalState();
         SetStayOnTop(WantsOnTop(FTopState, FFPlayer->PlayState()));
+        // The window manager may still report the full screen's size when the flags change.
+        if (FNormalGeometry.isValid())
+            setGeometry(FNormalGeometry);
     }
 }
 

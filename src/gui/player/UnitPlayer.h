@@ -174,6 +174,7 @@ private:
     int FAudioVolume = 64;
     bool FAudioMute = false;
     bool FFullScreen = false;
+    QRect FNormalGeometry;  // the window's before full screen
     DisplaySize FDisplaySize = DisplaySize::Actual;
 
     MenuItems FPopupItems{};

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace arkelo {
 
 TVideoPanel::TVideoPanel(QWidget *parent)
@@ -55,15 +57,21 @@ void TVideoPanel::paintEvent(QPaintEvent *)
 
 void TVideoPanel::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    const bool endsDoubleClick = std::exchange(m_doubleClicked, false);
+    if (event->button() == Qt::LeftButton && !endsDoubleClick && rect().contains(event->position().toPoint()))
         Q_EMIT clicked();
     QWidget::mouseReleaseEvent(event);
 }
 
 void TVideoPanel::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
+    // The second click of the pair counts too, so that a double click leaves pause as it was;
+    // its release, which may reach a window that went full screen meanwhile, does not.
+    if (event->button() == Qt::LeftButton) {
+        m_doubleClicked = true;
+        Q_EMIT clicked();
         Q_EMIT doubleClicked();
+    }
     QWidget::mouseDoubleClickEvent(event);
 }
 

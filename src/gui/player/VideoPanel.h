@@ -36,6 +36,7 @@ protected:
 private:
     QImage m_frame;
     double m_displayAspect = 0;
+    bool m_doubleClicked = false;
 };
 
 } // namespace arkelo
