@@ -11,7 +11,7 @@
 #include "gui/browser/PictureLoader.h"
 #include "gui/browser/PreviewPanels.h"
 #include "gui/viewers/UnitImage.h"
-#include "gui/viewers/UnitPlayer.h"
+#include "gui/player/UnitPlayer.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -3,7 +3,7 @@
 #include "SingleInstance.h"
 #include "UnitMain.h"
 #include "gui/viewers/UnitImage.h"
-#include "gui/viewers/UnitPlayer.h"
+#include "gui/player/UnitPlayer.h"
 #include "gui/viewers/UnitText.h"
 
 #include <QApplication>

@@ -54,6 +54,25 @@ void SettingsFile::writeMain(const MainSettings &s)
     m_ini.sync();
 }
 
+PlayerSettings SettingsFile::readPlayer() const
+{
+    PlayerSettings s;
+    // Like ListViewStyle: an unknown mode means never rather than a clamped neighbour.
+    const int topState = m_ini.value(PlayerKeys::TopState.key(), 0).toInt();
+    s.TopState = topState == 1 || topState == 2 ? topState : 0;
+    s.AudioMute = PlayerKeys::AudioMute.read(m_ini);
+    s.AudioVolume = PlayerKeys::AudioVolume.read(m_ini);
+    return s;
+}
+
+void SettingsFile::writePlayer(const PlayerSettings &s)
+{
+    PlayerKeys::TopState.write(m_ini, s.TopState);
+    PlayerKeys::AudioMute.write(m_ini, s.AudioMute);
+    PlayerKeys::AudioVolume.write(m_ini, s.AudioVolume);
+    m_ini.sync();
+}
+
 QString SettingsFile::reportUrl() const
 {
     return m_ini.value(ReportUrlKey).toString().trimmed();

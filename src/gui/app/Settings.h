@@ -81,6 +81,20 @@ struct MainSettings {
     int Height = MainKeys::Height.defaultValue();
 };
 
+// Keys of the player window. TopState: 0 never on top, 1 on top while playing, 2 always on
+// top; any other number means never.
+namespace PlayerKeys {
+inline constexpr SettingValue<int> TopState{u"TopState", 0, 0, 2};
+inline constexpr SettingValue<bool> AudioMute{u"AudioMute", false, false, true};
+inline constexpr SettingValue<int> AudioVolume{u"AudioVolume", 128, 0, 128};
+} // namespace PlayerKeys
+
+struct PlayerSettings {
+    int TopState = PlayerKeys::TopState.defaultValue();
+    bool AudioMute = PlayerKeys::AudioMute.defaultValue();
+    int AudioVolume = PlayerKeys::AudioVolume.defaultValue();
+};
+
 // Settings.ini opened as an INI file; keys outside any group land in [General].
 class SettingsFile {
 public:
@@ -88,6 +102,8 @@ public:
 
     MainSettings readMain() const;
     void writeMain(const MainSettings &settings);
+    PlayerSettings readPlayer() const;
+    void writePlayer(const PlayerSettings &settings);
     // Where the installation report goes; empty (the default) means no report is sent.
     QString reportUrl() const;
 

@@ -13,7 +13,7 @@
 #include "gui/import/EncryptCommands.h"
 #include "gui/import/EncryptFileTypes.h"
 #include "gui/viewers/UnitImage.h"
-#include "gui/viewers/UnitPlayer.h"
+#include "gui/player/UnitPlayer.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -105,6 +105,8 @@ void TFmMain::setViewers(TFmImage *image, TFmPlayer *player)
 {
     m_fmImage = image;
     m_fmPlayer = player;
+    if (m_fmPlayer)
+        m_fmPlayer->setArchive(&m_browser->archive());
     if (m_fmImage) {
         m_fmImage->setArchive(&m_browser->archive());
         connect(m_fmImage, &TFmImage::decryptRequested, this, [this](const NodeHandle &node) {

@@ -90,6 +90,30 @@ void drawGlyph(QPainter &p, Glyph glyph)
         p.drawPath(shackle);
         break;
     }
+    case Glyph::Pause:
+        p.setBrush(Ink);
+        p.drawRect(QRectF(7, 6, 3, 12));
+        p.drawRect(QRectF(14, 6, 3, 12));
+        break;
+    case Glyph::Stop:
+        p.setBrush(Ink);
+        p.drawRect(QRectF(7, 7, 10, 10));
+        break;
+    case Glyph::SoundOn:
+    case Glyph::SoundOff: {
+        p.setBrush(Ink);
+        p.drawPolygon(QPolygonF({QPointF(3, 9), QPointF(7, 9), QPointF(12, 4), QPointF(12, 20), QPointF(7, 15),
+                                 QPointF(3, 15)}));
+        p.setBrush(Qt::NoBrush);
+        if (glyph == Glyph::SoundOn) {
+            p.drawArc(QRectF(9, 8, 6, 8), -60 * 16, 120 * 16);
+            p.drawArc(QRectF(9, 4, 11, 16), -60 * 16, 120 * 16);
+        } else {
+            p.drawLine(QPointF(15, 9), QPointF(21, 15));
+            p.drawLine(QPointF(21, 9), QPointF(15, 15));
+        }
+        break;
+    }
     }
 }
 

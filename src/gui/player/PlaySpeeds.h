@@ -1,0 +1,42 @@
+#pragma once
+
+// The player's eleven speeds: a whole factor faster (> 0), slower (< 0) or normal (0).
+
+#include "core/media/FFPlayer.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace arkelo {
+
+struct PlaySpeed {
+    int factor;
+    const char16_t *caption;
+    const char *objectName;
+};
+
+inline constexpr std::array<PlaySpeed, 11> PlaySpeeds{{
+    {10, u"10倍快播", "MnFast10"},
+    {8, u"8倍快播", "MnFast8"},
+    {6, u"6倍快播", "MnFast6"},
+    {4, u"4倍快播", "MnFast4"},
+    {2, u"2倍快播", "MnFast2"},
+    {0, u"正常速度", "MnNormalSpeed"},
+    {-2, u"2倍慢播", "MnSlow2"},
+    {-4, u"4倍慢播", "MnSlow4"},
+    {-6, u"6倍慢播", "MnSlow6"},
+    {-8, u"8倍慢播", "MnSlow8"},
+    {-10, u"10倍慢播", "MnSlow10"},
+}};
+
+struct SpeedSetting {
+    TSyncType syncType;
+    // Unset: normal speed follows the sound and leaves the last rate in place.
+    std::optional<double> playbackSpeed;
+};
+
+SpeedSetting SpeedSettingFor(int factor);
+
+} // namespace arkelo

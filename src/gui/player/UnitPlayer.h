@@ -1,0 +1,184 @@
+#pragma once
+
+// The player window TFmPlayer. It lives from start to exit and only hides when closed;
+// PlayNode plays a video or audio item of the open archive straight out of it, decrypting
+// as the player reads, so no plaintext reaches the disk. The window follows the player's
+// events: the opened item sizes it and fills the time and the audio stream menus, the play
+// state sets the buttons, positions move the slider. Every command has a twin in the
+// context menu and in the main menu; checkable twins are checked together.
+
+#include "AudioChannels.h"
+#include "PlayerWindowFit.h"
+#include "core/archive/ItemContentReader.h"
+#include "core/media/FFPlayer.h"
+#include "core/media/MemoryAccessAdapter.h"
+#include "gui/browser/ItemListModel.h"
+#include "gui/browser/NodeHandle.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QSlider;
+class QTimer;
+class QToolButton;
+
+namespace arkelo {
+
+class TPositionSlider;
+class TVideoPanel;
+
+class TFmPlayer final : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFmPlayer(QWidget *parent = nullptr);
+    ~TFmPlayer() override;
+
+    // The open archive whose items PlayNode plays (the main window's, not owned).
+    void setArchive(const OpenArchive *archive) { m_archive = archive; }
+
+    // Plays the video or audio item `node` with the archive's password; the outcome arrives
+    // as the player's events. The caller shows the window.
+    void PlayNode(const NodeHandle &node, const QString &password);
+    // The playing item's node; nullptr once the archive closed.
+    ArchiveNode *node() const { return FPlayNode.get(); }
+    // Lets go of the node and the password when its archive closes.
+    void clearNode();
+
+    void SetPlayBtnEnabled();
+    void LoadPlayerSettings();
+    void SavePlayerSettings();
+    // > 0 that many times faster, < 0 that many times slower, 0 normal.
+    void SetPlaySpeed(int speed);
+
+    TFFPlayer &player() const { return *FFPlayer; }
+    int topState() const { return FTopState; }
+    int audioVolume() const { return FAudioVolume; }
+    bool audioMute() const { return FAudioMute; }
+    AudioChannel audioChannel() const { return AudioChannel(FAudioChannel.load()); }
+    bool fullScreen() const { return FFullScreen; }
+    int64_t duration() const { return FDuration; }
+
+    void SBtnPlayClick();
+    void SBtnPauseClick();
+    void SBtnStopClick();
+    void SBtnPreviousClick();
+    void SBtnNextClick();
+    void MnExitClick();
+    void MnFullScreenClick();
+    void MnNoTopClick();
+    void MnPlayTopClick();
+    void MnTopAlwaysClick();
+    void MnSize50Click();
+    void MnSize100Click();
+    void MnSize200Click();
+    void MnLeftChannelClick();
+    void MnRightChannelClick();
+    void MnStereoClick();
+    void MnMuteClick();
+    void MnVolumeDecClick();
+    void MnVolumeIncClick();
+    void MnDefaultClick();
+
+    TVideoPanel *PanelPlay = nullptr;
+    QWidget *PanelBottom = nullptr;
+    TPositionSlider *TrackBar1 = nullptr;
+    QLabel *LabelTime = nullptr;
+    QToolButton *SBtnPlay = nullptr;
+    QToolButton *SBtnPause = nullptr;
+    QToolButton *SBtnStop = nullptr;
+    QToolButton *SBtnPrevious = nullptr;
+    QToolButton *SBtnNext = nullptr;
+    QToolButton *SBtnVolume = nullptr;
+    QSlider *TrackBarVolume = nullptr;
+    QTimer *TimerNext = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QMenu *MnPlay0 = nullptr;
+    QMenu *MnSettings = nullptr;
+
+    // One menu's items; the context menu and the main menu each have a set.
+    struct MenuItems {
+        QAction *play, *pause, *stop, *previous, *next, *fullScreen;
+        QAction *noTop, *playTop, *topAlways;
+        QAction *size50, *size100, *size200;
+        std::array<QAction *, 11> speeds;
+        QMenu *language;
+        QAction *leftChannel, *rightChannel, *stereo;
+        QAction *mute, *volumeDec, *volumeInc;
+        QAction *defaults;
+    };
+    const MenuItems &popupItems() const { return FPopupItems; }
+    const MenuItems &mainItems() const { return FMainItems; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenu(QMenu *menu, MenuItems &items, bool mainMenu);
+    void addKeys();
+    void PlayCurrent();
+    void checkTwins(QAction *MenuItems::*item);
+    void MnSpeedClick(size_t index);
+    void MnSizeClick(QAction *MenuItems::*item, DisplaySize size);
+    void MnAudioStreamItemClick(QMenu *menuOfItem, QAction *clicked);
+    void RebuildAudioStreamMenus();
+    void CopyTransportEnabled(const MenuItems &items);
+    void SizeWindowToPicture(DisplaySize size, bool centre);
+    void RestoreNormalState();
+    void SetStayOnTop(bool onTop);
+    void ApplyVolume(int volume);
+    void ApplyMute(bool mute);
+    void SeekBy(int64_t microseconds);
+    void ResetTrackBar();
+    void TrackBar1Change();
+    void TimerNextTimer();
+
+    void FFPlayerFileOpen(qint64 duration, int frameWidth, int frameHeight);
+    void FFPlayerOpenFailed();
+    void FFPlayerPosition(qint64 pts);
+    void FFPlayerState(TPlayState state);
+
+    // The adapter's callbacks, on the player's reader thread under the adapter's lock.
+    bool MAAOpen();
+    int32_t MAARead(void *buffer, int32_t count);
+    int64_t MAASeek(int64_t offset, TSeekOrigin origin);
+    void MAAClose();
+    void ReleaseStream();
+
+    const OpenArchive *m_archive = nullptr;
+    NodeHandle FPlayNode;
+    // What the reader opens; written on the main thread under the adapter's lock.
+    QString FArchiveFileName;
+    QString FPassword;
+    TFileInfo FPFInfo{};
+    ItemContentReader m_reader;
+    TMemoryAccessAdapter MAA;
+    // After the adapter and the reader: it stops reading through them before they go.
+    std::unique_ptr<TFFPlayer> FFPlayer;
+
+    int64_t FDuration = 0;
+    QString FDurationStr;
+    int FVideoWidth = 0;
+    int FVideoHeight = 0;
+    bool FTrackChanging = false;
+
+    int FTopState = 0;
+    std::atomic<int> FAudioChannel{int(AudioChannel::Stereo)};  // read by the audio hook
+    int FAudioVolume = 64;
+    bool FAudioMute = false;
+    bool FFullScreen = false;
+    QRect FNormalGeometry;  // the window's before full screen
+    DisplaySize FDisplaySize = DisplaySize::Actual;
+
+    MenuItems FPopupItems{};
+    MenuItems FMainItems{};
+};
+
+} // namespace arkelo

@@ -1,0 +1,480 @@
+// The player window over an archive of media made by ffmpeg, played on a dummy sound card:
+// previous and next among a folder's media, auto-advance to the end, the play button's
+// restart and resume, the volume keys, stored settings, speeds, the audio stream menus,
+// sizing to the picture, and the main window's play command and close.
+
+#include "ArchiveBuilder.h"
+#include "GuiTestSupport.h"
+#include "MediaFixtures.h"
+#include "core/media/MediaPack.h"
+#include "gui/browser/PreviewPanels.h"
+#include "gui/player/PlaySpeeds.h"
+#include "gui/player/PositionSlider.h"
+#include "gui/player/UnitPlayer.h"
+#include "gui/player/VideoPanel.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QSlider>
+#include <QTest>
+#include <QThread>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace arkelo {
+namespace {
+
+using test::ItemSpec;
+using test::MakeMedia;
+
+constexpr int Timeout = 30000;
+
+QStringList Args(std::initializer_list<const char *> items)
+{
+    QStringList list;
+    for (const char *item : items)
+        list << QString::fromLatin1(item);
+    return list;
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+// A second of picture and tone.
+QByteArray Clip()
+{
+    return FileBytes(MakeMedia(QStringLiteral("clip.mp4"),
+                               Args({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=1", "-f", "lavfi",
+                                     "-i", "sine=frequency=440:duration=1", "-c:v", "libx264", "-pix_fmt",
+                                     "yuv420p", "-c:a", "aac", "-shortest"})));
+}
+
+QByteArray Tone()
+{
+    return FileBytes(MakeMedia(QStringLiteral("tone.wav"), Args({"-f", "lavfi", "-i", "sine=frequency=330:duration=1"})));
+}
+
+QByteArray Silent()
+{
+    return FileBytes(MakeMedia(QStringLiteral("silent.mkv"),
+                               Args({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=1", "-c:v", "ffv1"})));
+}
+
+// An odd frame size, for the halving of the display sizes.
+QByteArray OddFrame()
+{
+    return FileBytes(MakeMedia(QStringLiteral("odd.mkv"),
+                               Args({"-f", "lavfi", "-i", "testsrc=size=641x361:rate=5:duration=2", "-c:v", "ffv1"})));
+}
+
+// Five streams: two pictures and three tones, two of which name their language.
+QByteArray ThreeTones()
+{
+    return FileBytes(MakeMedia(
+        QStringLiteral("tones.mkv"),
+        Args({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=1", "-f", "lavfi", "-i",
+              "sine=frequency=220:duration=1", "-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-f", "lavfi", "-i",
+              "testsrc=size=32x24:rate=10:duration=1", "-f", "lavfi", "-i", "sine=frequency=880:duration=1", "-map",
+              "0", "-map", "1", "-map", "2", "-map", "3", "-map", "4", "-c:v", "ffv1", "-c:a", "pcm_s16le",
+              "-metadata:s:a:0", "language=eng", "-metadata:s:a:1", "language=fre"})));
+}
+
+bool WaitUntil(const std::function<bool()> &done)
+{
+    const QDeadlineTimer deadline(Timeout);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+QStringList ItemTexts(const QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts << action->text();
+    return texts;
+}
+
+class PlayerWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("SDL_AUDIODRIVER", "dummy");
+        ASSERT_TRUE(LoadMediaPack(test::BuiltPackFolder()));
+    }
+
+    void SetUp() override
+    {
+        archive.fileName = dir.filePath(QStringLiteral("p.lkbx"));
+        archive.password = QStringLiteral("pw");
+    }
+
+    // Builds the archive with `fill`, loads its tree and makes the window.
+    void build(const std::function<void(test::ArchiveBuilder &)> &fill)
+    {
+        {
+            test::ArchiveBuilder builder(archive.fileName, archive.password);
+            fill(builder);
+            builder.save();
+        }
+        ASSERT_TRUE(model.load(archive.fileName, archive.password).ok());
+        player.emplace();
+        player->setArchive(&archive);
+        QObject::connect(&player->player(), &TFFPlayer::OnFileOpen, [this] { opened << player->windowTitle(); });
+        QObject::connect(&player->player(), &TFFPlayer::OnState, [this](TPlayState state) { states.push_back(state); });
+    }
+
+    ArchiveNode *child(int row) const { return model.tree().root()->child(row); }
+
+    void play(int row)
+    {
+        player->PlayNode({&model, child(row)}, archive.password);
+        player->show();
+    }
+
+    // Waits for the state to reach the window, not only the player.
+    bool waitForState(TPlayState state)
+    {
+        return WaitUntil([&] { return !states.empty() && states.back() == state; });
+    }
+
+    test::QuietSettings quiet;
+    QTemporaryDir dir;
+    test::ScriptedDialogs dialogs;
+    OpenArchive archive;
+    NodeTreeModel model;
+    QStringList opened;  // window captions at each completed open
+    std::vector<TPlayState> states;
+    // Last: it reports its final stop while it goes.
+    std::optional<TFmPlayer> player;
+};
+
+void fiveKinds(test::ArchiveBuilder &b)
+{
+    b.item(b.root(), QStringLiteral("photo.png"), ItemKind::Photo, {QByteArray("x"), 1, 1});
+    b.item(b.root(), QStringLiteral("A.mp4"), ItemKind::Video, {Clip(), 160, 120, 1'000'000});
+    b.item(b.root(), QStringLiteral("notes.txt"), ItemKind::Text, {QByteArray("text")});
+    b.item(b.root(), QStringLiteral("B.wav"), ItemKind::Audio, {Tone(), -1, -1, 1'000'000});
+    b.item(b.root(), QStringLiteral("C.mp4"), ItemKind::Video, {Clip(), 160, 120, 1'000'000});
+}
+
+TEST_F(PlayerWindow, PreviousAndNextSkipOtherKindsAndTheEndOfTheLastStops)
+{
+    build(fiveKinds);
+    struct Case {
+        int row;
+        bool previous;
+        bool next;
+    };
+    for (const Case c : {Case{1, false, true}, Case{3, true, true}, Case{4, true, false}}) {
+        player->PlayNode({&model, child(c.row)}, archive.password);
+        EXPECT_EQ(player->SBtnPrevious->isEnabled(), c.previous) << c.row;
+        EXPECT_EQ(player->SBtnNext->isEnabled(), c.next) << c.row;
+    }
+    ASSERT_TRUE(waitForState(TPlayState::psPlay));
+    player->SBtnStop->click();
+    ASSERT_TRUE(waitForState(TPlayState::psStop));
+    opened.clear();
+
+    // A plays in full screen; its end starts B, B's end starts C, C's end stops and leaves
+    // full screen.
+    play(1);
+    EXPECT_EQ(player->windowTitle(), QStringLiteral("A.mp4 - Arkelo - 视频播放器"));
+    player->MnFullScreenClick();
+    ASSERT_TRUE(player->isFullScreen());
+    ASSERT_TRUE(WaitUntil([&] { return opened.size() == 3 && states.back() == TPlayState::psStop; }))
+        << opened.join(u',').toStdString();
+    EXPECT_EQ(opened, QStringList({QStringLiteral("A.mp4 - Arkelo - 视频播放器"), QStringLiteral("B.wav - Arkelo - 视频播放器"),
+                                   QStringLiteral("C.mp4 - Arkelo - 视频播放器")}));
+    EXPECT_FALSE(player->fullScreen());
+    EXPECT_FALSE(player->isFullScreen());
+    EXPECT_TRUE(player->PanelBottom->isVisible());
+    EXPECT_TRUE(player->SBtnPlay->isEnabled());
+    EXPECT_FALSE(player->SBtnPause->isEnabled());
+    EXPECT_FALSE(player->TrackBar1->isEnabled());
+    EXPECT_EQ(player->LabelTime->text(), QStringLiteral("00:00:00 / 00:00:00"));
+    EXPECT_TRUE(player->PanelPlay->frame().isNull()) << "the panel goes black";
+}
+
+TEST_F(PlayerWindow, PlayResumesWhilePausedAndRestartsAfterStop)
+{
+    build(fiveKinds);
+    play(1);
+    ASSERT_TRUE(waitForState(TPlayState::psPlay));
+    EXPECT_EQ(player->LabelTime->text(), QStringLiteral("00:00:00 / 00:00:01"));
+    EXPECT_TRUE(player->TrackBar1->thumbShown());
+    EXPECT_FALSE(player->SBtnPlay->isEnabled());
+
+    player->SBtnPause->click();
+    ASSERT_EQ(player->player().PlayState(), TPlayState::psPause);
+    EXPECT_TRUE(player->SBtnPlay->isEnabled());
+    EXPECT_EQ(player->SBtnPlay->toolTip(), QStringLiteral("继续"));
+    EXPECT_FALSE(player->SBtnStop->isEnabled());
+
+    player->SBtnPlay->click();
+    EXPECT_EQ(player->player().PlayState(), TPlayState::psResume);
+    EXPECT_EQ(player->SBtnPlay->toolTip(), QStringLiteral("播放"));
+    EXPECT_EQ(opened.size(), 1) << "resuming opens nothing";
+
+    // A click on the picture pauses; a double click only goes full screen.
+    QTest::mouseClick(player->PanelPlay, Qt::LeftButton);
+    EXPECT_EQ(player->player().PlayState(), TPlayState::psPause);
+    // As a mouse does it: a click, then the second press that makes it double.
+    QTest::mouseClick(player->PanelPlay, Qt::LeftButton);
+    QTest::mouseDClick(player->PanelPlay, Qt::LeftButton);
+    EXPECT_EQ(player->player().PlayState(), TPlayState::psPause);
+    EXPECT_TRUE(player->fullScreen());
+    player->MnFullScreenClick();
+    player->SBtnPlay->click();
+
+    player->SBtnStop->click();
+    ASSERT_TRUE(waitForState(TPlayState::psStop));
+    player->SBtnPlay->click();
+    ASSERT_TRUE(WaitUntil([&] { return opened.size() == 2; }));
+    EXPECT_EQ(player->LabelTime->text(), QStringLiteral("00:00:00 / 00:00:01")) << "from the start";
+    EXPECT_EQ(player->TrackBar1->value(), 0);
+    ASSERT_TRUE(waitForState(TPlayState::psPlay));
+}
+
+TEST_F(PlayerWindow, VolumeKeysHoldAtTheBoundsAndEscTogglesFullScreen)
+{
+    build(fiveKinds);
+    player->show();
+    player->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&*player));
+    const auto &popup = player->popupItems();
+    const auto &main = player->mainItems();
+
+    ASSERT_EQ(player->audioVolume(), 128) << "no stored volume";
+    QTest::keyClick(&*player, Qt::Key_F10);
+    EXPECT_EQ(player->audioVolume(), 128);
+    EXPECT_FALSE(popup.volumeInc->isEnabled());
+    EXPECT_TRUE(main.volumeInc->isEnabled());
+    QTest::keyClick(&*player, Qt::Key_F9);
+    EXPECT_EQ(player->audioVolume(), 127);
+    EXPECT_EQ(player->player().AudioVolume(), 127);
+    EXPECT_EQ(player->TrackBarVolume->value(), 127);
+    EXPECT_TRUE(popup.volumeInc->isEnabled());
+
+    player->TrackBarVolume->setValue(0);
+    QTest::keyClick(&*player, Qt::Key_F9);
+    EXPECT_EQ(player->audioVolume(), 0);
+    EXPECT_FALSE(popup.volumeDec->isEnabled());
+    EXPECT_TRUE(main.volumeDec->isEnabled());
+
+    QTest::keyClick(&*player, Qt::Key_F8);
+    EXPECT_TRUE(player->audioMute());
+    EXPECT_TRUE(player->player().Mute());
+    EXPECT_TRUE(popup.mute->isChecked() && main.mute->isChecked());
+    EXPECT_FALSE(player->TrackBarVolume->isEnabled());
+    QTest::keyClick(&*player, Qt::Key_F10);
+    EXPECT_EQ(player->audioVolume(), 1) << "volume steps while muted";
+
+    QTest::keyClick(&*player, Qt::Key_Escape);
+    EXPECT_TRUE(player->isFullScreen());
+    EXPECT_FALSE(player->PanelBottom->isVisible());
+    EXPECT_TRUE(popup.fullScreen->isChecked() && main.fullScreen->isChecked());
+    QTest::keyClick(&*player, Qt::Key_F8);
+    EXPECT_FALSE(player->audioMute()) << "the keys work with the menu bar hidden";
+    QTest::keyClick(&*player, Qt::Key_Escape);
+    EXPECT_FALSE(player->isFullScreen());
+    EXPECT_TRUE(player->PanelBottom->isVisible());
+    EXPECT_FALSE(popup.fullScreen->isChecked() || main.fullScreen->isChecked());
+}
+
+TEST_F(PlayerWindow, StoredSettingsAreClampedAndWrittenBackOnClose)
+{
+    struct Case {
+        const char *ini;
+        int volume;
+        bool mute;
+        int topState;
+    };
+    const Case cases[] = {
+        {"", 128, false, 0},
+        {"AudioVolume=500\n", 128, false, 0},
+        {"AudioVolume=-3\n", 0, false, 0},
+        {"AudioVolume=77\nAudioMute=true\nTopState=1\n", 77, true, 1},
+        {"TopState=7\nAudioMute=0\n", 128, false, 0},
+        {"TopState=2\n", 128, false, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ini);
+        test::WriteQuietSettings(QString::fromLatin1(c.ini));
+        TFmPlayer fresh;
+        EXPECT_EQ(fresh.audioVolume(), c.volume);
+        EXPECT_EQ(fresh.player().AudioVolume(), c.volume);
+        EXPECT_EQ(fresh.TrackBarVolume->value(), c.volume);
+        EXPECT_EQ(fresh.popupItems().volumeInc->isEnabled(), c.volume < 128);
+        EXPECT_EQ(fresh.popupItems().volumeDec->isEnabled(), c.volume > 0);
+        EXPECT_EQ(fresh.audioMute(), c.mute);
+        EXPECT_EQ(fresh.popupItems().mute->isChecked(), c.mute);
+        EXPECT_EQ(fresh.mainItems().mute->isChecked(), c.mute);
+        EXPECT_EQ(fresh.TrackBarVolume->isEnabled(), !c.mute);
+        EXPECT_EQ(fresh.topState(), c.topState);
+        EXPECT_EQ(fresh.windowFlags().testFlag(Qt::WindowStaysOnTopHint), c.topState == 2);
+        const QAction *topItem = c.topState == 2   ? fresh.mainItems().topAlways
+                                 : c.topState == 1 ? fresh.mainItems().playTop
+                                                   : fresh.mainItems().noTop;
+        EXPECT_TRUE(topItem->isChecked());
+        EXPECT_EQ(fresh.windowTitle(), QStringLiteral("Arkelo - 视频播放器"));
+
+        fresh.show();
+        fresh.close();
+        const PlayerSettings saved = SettingsFile().readPlayer();
+        QSettings raw(SettingsFilePath(), QSettings::IniFormat);
+        EXPECT_EQ(raw.value(QStringLiteral("TopState")).toInt(), c.topState);
+        EXPECT_EQ(saved.AudioVolume, c.volume);
+        EXPECT_EQ(saved.AudioMute, c.mute);
+    }
+}
+
+TEST_F(PlayerWindow, SixTimesSlowerThenNormalKeepsTheSlowRate)
+{
+    build(fiveKinds);
+    const auto speedItem = [&](const char *name) {
+        return player->findChild<QAction *>(QString::fromLatin1(name));
+    };
+    ASSERT_TRUE(speedItem("MnNormalSpeed")->isChecked());
+    speedItem("MnSlow6")->trigger();
+    EXPECT_EQ(player->player().SyncType(), TSyncType::stExternal);
+    EXPECT_DOUBLE_EQ(player->player().PlaybackSpeed(), 1.0 / 6.0);
+    EXPECT_TRUE(speedItem("MnSlow61")->isChecked()) << "the twin is checked too";
+    EXPECT_FALSE(speedItem("MnNormalSpeed1")->isChecked());
+
+    speedItem("MnNormalSpeed1")->trigger();
+    EXPECT_EQ(player->player().SyncType(), TSyncType::stAudio);
+    EXPECT_DOUBLE_EQ(player->player().PlaybackSpeed(), 1.0 / 6.0);
+    EXPECT_TRUE(speedItem("MnNormalSpeed")->isChecked());
+    EXPECT_FALSE(speedItem("MnSlow6")->isChecked());
+
+    for (const PlaySpeed &speed : PlaySpeeds) {
+        if (speed.factor > 0) {
+            speedItem(speed.objectName)->trigger();
+            EXPECT_EQ(player->player().PlaybackSpeed(), speed.factor) << speed.objectName;
+        }
+    }
+}
+
+TEST_F(PlayerWindow, AudioStreamMenusListTheOpenedItemsTones)
+{
+    build([](test::ArchiveBuilder &b) {
+        b.item(b.root(), QStringLiteral("silent.mkv"), ItemKind::Video, {Silent(), 64, 48, 1'000'000});
+        b.item(b.root(), QStringLiteral("tone.wav"), ItemKind::Audio, {Tone(), -1, -1, 1'000'000});
+        b.item(b.root(), QStringLiteral("tones.mkv"), ItemKind::Video, {ThreeTones(), 64, 48, 1'000'000});
+    });
+    const QMenu *popup = player->popupItems().language;
+    const QMenu *main = player->mainItems().language;
+    EXPECT_FALSE(popup->isEnabled()) << "nothing opened yet";
+
+    play(0);
+    ASSERT_TRUE(WaitUntil([&] { return opened.size() == 1; }));
+    EXPECT_TRUE(popup->actions().isEmpty());
+    EXPECT_FALSE(popup->isEnabled());
+    EXPECT_FALSE(main->isEnabled());
+
+    play(1);
+    ASSERT_TRUE(WaitUntil([&] { return opened.size() == 2; }));
+    for (const QMenu *menu : {popup, main}) {
+        ASSERT_EQ(ItemTexts(menu), QStringList{QStringLiteral("语言1")});
+        EXPECT_TRUE(menu->isEnabled());
+        EXPECT_TRUE(menu->actions().front()->isChecked());
+        EXPECT_FALSE(menu->actions().front()->isEnabled());
+    }
+
+    play(2);
+    ASSERT_TRUE(WaitUntil([&] { return opened.size() == 3; }));
+    const QStringList captions{QStringLiteral("语言1(eng)"), QStringLiteral("语言2(fre)"), QStringLiteral("语言3")};
+    for (const QMenu *menu : {popup, main}) {
+        ASSERT_EQ(ItemTexts(menu), captions);
+        std::vector<int> tags;
+        for (const QAction *action : menu->actions()) {
+            tags.push_back(action->data().toInt());
+            EXPECT_TRUE(action->isEnabled());
+        }
+        EXPECT_EQ(tags, (std::vector<int>{1, 2, 4}));
+        EXPECT_TRUE(menu->actions().front()->isChecked());
+    }
+    EXPECT_EQ(player->player().AudioStreamIndex(), 1);
+
+    popup->actions().at(2)->trigger();
+    EXPECT_TRUE(main->actions().at(2)->isChecked());
+    EXPECT_FALSE(main->actions().at(0)->isChecked());
+    EXPECT_EQ(player->player().AudioStreamIndex(), 4);
+}
+
+TEST_F(PlayerWindow, DisplaySizesSizeTheVideoPanelToThePicture)
+{
+    build([](test::ArchiveBuilder &b) {
+        b.item(b.root(), QStringLiteral("odd.mkv"), ItemKind::Video, {OddFrame(), 641, 361, 2'000'000});
+    });
+    play(0);
+    ASSERT_TRUE(WaitUntil([&] { return opened.size() == 1; }));
+    EXPECT_EQ(player->PanelPlay->size(), QSize(641, 361));
+    ASSERT_TRUE(WaitUntil([&] { return !player->PanelPlay->frame().isNull(); }));
+    EXPECT_EQ(player->PanelPlay->pictureRect(), QRect(0, 0, 641, 361));
+
+    // Half the height; the width stops at the window's minimum, with bars at the sides.
+    player->MnSize50Click();
+    EXPECT_EQ(player->PanelPlay->height(), 180);
+    EXPECT_EQ(player->PanelPlay->pictureRect().height(), 180);
+    EXPECT_TRUE(player->mainItems().size50->isChecked());
+
+    // Larger than the work area: cut to it and moved into it.
+    const QRect work = player->screen()->availableGeometry();
+    ASSERT_LT(work.width(), 1282);
+    player->mainItems().size200->trigger();
+    EXPECT_TRUE(player->popupItems().size200->isChecked());
+    EXPECT_TRUE(work.contains(player->frameGeometry()));
+    EXPECT_LT(player->PanelPlay->width(), 1282);
+
+    player->showMaximized();
+    player->MnDefaultClick();
+    EXPECT_FALSE(player->isMaximized());
+    EXPECT_EQ(player->PanelPlay->size(), QSize(641, 361));
+    EXPECT_EQ(player->audioVolume(), 64);
+}
+
+TEST_F(PlayerWindow, MainWindowPlaysTheSelectedItemAndClosingTheArchiveStopsIt)
+{
+    {
+        test::ArchiveBuilder b(archive.fileName, archive.password);
+        fiveKinds(b);
+        b.save();
+    }
+    TFmMain window;
+    TFmPlayer shownPlayer;
+    window.setViewers(nullptr, &shownPlayer);
+    test::OpenArchiveIn(window, dialogs, archive.fileName, archive.password);
+    TArchiveBrowser &browser = *window.browser();
+    ArchiveNode *clip = browser.treeModel()->tree().root()->child(1);
+    browser.selectNode(clip);
+    browser.panelVideo()->SBtnVideoPlay1->click();
+    EXPECT_TRUE(shownPlayer.isVisible());
+    EXPECT_EQ(shownPlayer.node(), clip);
+    ASSERT_TRUE(WaitUntil([&] { return shownPlayer.player().PlayState() == TPlayState::psPlay; }));
+
+    window.MnCloseEncryptedArchivesClick();
+    EXPECT_FALSE(shownPlayer.isVisible());
+    EXPECT_EQ(shownPlayer.node(), nullptr);
+    EXPECT_EQ(shownPlayer.player().PlayState(), TPlayState::psStop);
+    EXPECT_FALSE(shownPlayer.SBtnPlay->isEnabled()) << "nothing left to play";
+}
+
+} // namespace
+} // namespace arkelo
