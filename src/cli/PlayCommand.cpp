@@ -7,10 +7,12 @@
 #include "OpenArchive.h"
 
 #include "core/media/FFPlayer.h"
+#include "core/media/FrameWindow.h"
 #include "core/media/MediaPack.h"
 
 #include <QEventLoop>
 #include <QElapsedTimer>
+#include <QTimer>
 
 namespace arkelo::cli {
 
@@ -36,9 +38,9 @@ int RunPlay(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("play ARCHIVE PATH [--null] [--threads N]"),
                         QStringLiteral("Plays the video or audio item at PATH straight out of the archive: the sound "
-                                       "goes to the\naudio device; pictures are decoded but not shown. With --null "
-                                       "every frame is decoded as fast\nas possible to nowhere and one line of "
-                                       "figures is printed. A damaged item exits with status 2."));
+                                       "goes to the\naudio device, the pictures to a plain window (closing it stops). "
+                                       "With --null every frame\nis decoded as fast as possible to nowhere and one "
+                                       "line of figures is printed. A damaged item\nexits with status 2."));
     command.addPasswordOption();
     command.addOption(QCommandLineOption(NullOption, QStringLiteral("Decode to nowhere as fast as possible.")));
     command.addOption(QCommandLineOption(ThreadsOption,
@@ -71,9 +73,19 @@ int RunPlay(const QStringList &arguments)
         openFailed = true;
         loop.quit();
     });
-    QObject::connect(&player, &TFFPlayer::OnFileOpen, &loop, [&](qint64, int frameWidth, int) {
-        if (!nullOutput && frameWidth > 0)
-            PrintError(QStringLiteral("%1: lkbx shows no pictures; playing the sound only").arg(where));
+    TFrameWindow window;
+    QTimer windowEvents;
+    QObject::connect(&windowEvents, &QTimer::timeout, &loop, [&] {
+        if (!window.Poll())
+            loop.quit();
+    });
+    QObject::connect(&player, &TFFPlayer::OnFileOpen, &loop, [&](qint64, int frameWidth, int frameHeight) {
+        if (nullOutput || frameWidth <= 0)
+            return;
+        if (window.Open(QStringLiteral("lkbx play: ") + DisplayPath(node, root), frameWidth, frameHeight))
+            windowEvents.start(20);
+        else
+            PrintError(QStringLiteral("%1: no display to show the pictures on; playing the sound only").arg(where));
     });
     QObject::connect(&player, &TFFPlayer::OnState, &loop, [&](TPlayState state) {
         if (state == TPlayState::psEnd)
@@ -81,7 +93,7 @@ int RunPlay(const QStringList &arguments)
     });
     QElapsedTimer clock;
     clock.start();
-    player.TryOpen(stream.Url());
+    player.TryOpen(stream.Url(), nullOutput ? nullptr : &window);
     loop.exec();
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     player.Stop(true);

@@ -3,6 +3,7 @@
 #include "FFmpeg.h"
 #include "PackPlayer.h"
 #include "PackProbeDecoder.h"
+#include "SdlFrameWindow.h"
 #include "core/media/MediaPackApi.h"
 
 #include <new>
@@ -21,6 +22,11 @@ Player *CreatePlayer()
     return new (std::nothrow) PackPlayer;
 }
 
+FrameWindow *CreateFrameWindow()
+{
+    return new (std::nothrow) SdlFrameWindow;
+}
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) const PackTable *ArkeloMediaPackEntry()
@@ -32,6 +38,7 @@ extern "C" __attribute__((visibility("default"))) const PackTable *ArkeloMediaPa
         PackTable filled;
         filled.createProbeDecoder = &CreateProbeDecoder;
         filled.createPlayer = &CreatePlayer;
+        filled.createFrameWindow = &CreateFrameWindow;
         return filled;
     }();
     return &table;

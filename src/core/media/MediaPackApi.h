@@ -13,7 +13,7 @@
 
 namespace arkelo::mediapack {
 
-inline constexpr uint32_t PackApiVersion = 2;
+inline constexpr uint32_t PackApiVersion = 3;
 
 // The exported entry and the file the loader looks for in the pack folder.
 inline constexpr char PackEntryName[] = "ArkeloMediaPackEntry";
@@ -146,10 +146,27 @@ protected:
     ~Player() = default;
 };
 
+// A plain window of the pack's own that shows frames, for a program without a window system
+// of its own (lkbx). Every call comes from one thread, the one that opened it.
+class FrameWindow {
+public:
+    // False when there is no display to open a window on.
+    virtual bool Open(const char *title, int32_t width, int32_t height) = 0;
+    // Draws `frame` scaled into the window, `displayAspect` (width over height) kept.
+    virtual void Show(const PackFrame &frame, double displayAspect) = 0;
+    // Handles the window's pending events; false once the user has closed it.
+    virtual bool Poll() = 0;
+    virtual void Release() = 0;
+
+protected:
+    ~FrameWindow() = default;
+};
+
 struct PackTable {
     uint32_t version = PackApiVersion;
     ProbeDecoder *(*createProbeDecoder)() = nullptr;  // null when out of memory
     Player *(*createPlayer)() = nullptr;              // null when out of memory
+    FrameWindow *(*createFrameWindow)() = nullptr;    // null when out of memory
 };
 
 using PackEntry = const PackTable *(*)();
