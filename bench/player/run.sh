@@ -27,7 +27,7 @@ ffmpeg -nostdin -v error -f lavfi -i "testsrc2=size=1920x1080:rate=$rate:duratio
   -f lavfi -i "sine=frequency=440:duration=$seconds" -c:v libx264 -preset veryfast -pix_fmt yuv420p \
   -c:a aac -shortest plain.mp4
 "$lkbx" create a.lkbx 2>/dev/null
-"$lkbx" add a.lkbx plain.mp4 2>/dev/null
+"$lkbx" add a.lkbx plain.mp4 >/dev/null 2>&1
 cat a.lkbx >/dev/null
 
 # cpu_run NAME COMMAND...: appends the command's user + sys seconds to NAME.times.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace arkelo::mediapack {
 
@@ -21,10 +23,22 @@ bool SdlFrameWindow::Open(const char *title, int32_t width, int32_t height)
 {
     if (m_window)
         return true;
+#ifdef __linux__
+    // Without a display server SDL's probing only prints complaints.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return false;
+#endif
     // The program handles SIGINT and SIGTERM itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
+    // Without a display SDL falls back to drivers that draw into memory nobody sees, at full
+    // cost: that is no window.
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::clamp(width, 16, 1920),
                                 std::clamp(height, 16, 1080), SDL_WINDOW_RESIZABLE);
     if (m_window)
