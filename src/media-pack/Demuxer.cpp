@@ -20,7 +20,7 @@ bool FindStreamInfo(AVFormatContext *format)
 {
     const unsigned streams = format->nb_streams;
     auto options = std::make_unique<AVDictionary *[]>(streams);
-    const std::string maxPixels = std::to_string(int64_t{MaxFrameSide} * MaxFrameSide);
+    const std::string maxPixels = std::to_string(MaxFramePixels);
     for (unsigned i = 0; i < streams; ++i) {
         av_dict_set(&options[i], "threads", "1", 0);
         av_dict_set(&options[i], "max_pixels", maxPixels.c_str(), 0);

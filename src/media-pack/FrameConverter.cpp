@@ -17,7 +17,8 @@ bool FrameConverter::Convert(const AVFrame &frame, PackFrame &out)
 {
     const int width = frame.width;
     const int height = frame.height;
-    if (width <= 0 || height <= 0 || width > MaxFrameSide || height > MaxFrameSide)
+    if (width <= 0 || height <= 0 || width > MaxFrameSide || height > MaxFrameSide
+        || int64_t{width} * height > MaxFramePixels)
         return false;
     m_scaler = sws_getCachedContext(m_scaler, width, height, static_cast<AVPixelFormat>(frame.format), width, height,
                                     AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);

@@ -13,7 +13,8 @@ bool IsCover(const AVStream &stream)
 
 bool FrameSizeInBounds(int width, int height)
 {
-    return width > 0 && height > 0 && width <= MaxFrameSide && height <= MaxFrameSide;
+    return width > 0 && height > 0 && width <= MaxFrameSide && height <= MaxFrameSide
+        && int64_t{width} * height <= MaxFramePixels;
 }
 
 } // namespace
@@ -85,7 +86,7 @@ bool PackProbeDecoder::StartDecoder(int32_t pictureStream)
     if (!codec || avcodec_parameters_to_context(codec.get(), parameters) < 0)
         return false;
     codec->thread_count = 1;  // a probe wants its first frame soon, not many frames fast
-    codec->max_pixels = int64_t{MaxFrameSide} * MaxFrameSide;
+    codec->max_pixels = MaxFramePixels;
     if (avcodec_open2(codec.get(), decoder, nullptr) < 0)
         return false;
     if (!m_packet)

@@ -18,7 +18,7 @@ CodecContextPtr OpenDecoder(const AVStream &stream, int threads)
     codec->pkt_timebase = stream.time_base;
     codec->thread_count = threads;
     codec->thread_type = FF_THREAD_FRAME;
-    codec->max_pixels = int64_t{MaxFrameSide} * MaxFrameSide;
+    codec->max_pixels = MaxFramePixels;
     if (avcodec_open2(codec.get(), decoder, nullptr) < 0)
         return nullptr;
     return codec;

@@ -221,14 +221,23 @@ TEST_F(Decoder, RefusesWhatItCannotRead)
 
 TEST_F(Decoder, RefusesFramesBeyondTheSizeLimit)
 {
-    // Valid raw video FFmpeg itself would decode: 20000x2, larger than any frame we accept.
+    // Valid raw video FFmpeg itself would decode: 20000x2, wider than any frame we accept, and
+    // 16000x4200, within the sides but beyond the area (its pixels are a sparse file).
     QByteArray wide("YUV4MPEG2 W20000 H2 F25:1 Ip A1:1 C420jpeg\n");
     wide += "FRAME\n" + QByteArray(20000 * 2 * 3 / 2, '\x80');
-    ASSERT_TRUE(decoder.LoadFile(WriteFile(QStringLiteral("wide.y4m"), wide)));
-    EXPECT_EQ(decoder.VideoStreamCount(), 1);
-    EXPECT_FALSE(decoder.Decode(-1));
-    QImage frame;
-    EXPECT_FALSE(decoder.CopyToBitmap(frame));
+    const QByteArray largeHeader("YUV4MPEG2 W16000 H4200 F25:1 Ip A1:1 C420jpeg\nFRAME\n");
+    const QString large = WriteFile(QStringLiteral("large.y4m"), largeHeader);
+    QFile largeFile(large);
+    ASSERT_TRUE(largeFile.resize(largeHeader.size() + qint64{16000} * 4200 * 3 / 2));
+    for (const QString &path : {WriteFile(QStringLiteral("wide.y4m"), wide), large}) {
+        SCOPED_TRACE(path.toStdString());
+        if (decoder.LoadFile(path)) {
+            EXPECT_FALSE(decoder.Decode(-1));
+            QImage frame;
+            EXPECT_FALSE(decoder.CopyToBitmap(frame));
+        }
+        EXPECT_FALSE(decoder.Decode(-1));
+    }
 }
 
 TEST_F(Decoder, FirstFrameOfAHugeFileReadsOnlyItsStart)

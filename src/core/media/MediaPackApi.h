@@ -21,6 +21,9 @@ inline constexpr char PackFileName[] = "libarkelo-media.so";
 
 // Frames never exceed this on either side: larger ones are damage or an attack.
 inline constexpr int32_t MaxFrameSide = 16384;
+// Nor this many pixels (8192 x 8192, twice an 8K frame): a picture is held several times over
+// while it becomes a preview, so its area bounds what a hostile file can make us allocate.
+inline constexpr int64_t MaxFramePixels = int64_t{1} << 26;
 
 // A picture the pack owns, valid until the next call on the object that gave it. Pixels are
 // 32-bit native-endian 0xffRRGGBB words (alpha always 0xff), `stride` bytes per row.
