@@ -2,23 +2,6 @@
 
 namespace arkelo::cli {
 
-namespace {
-
-SeekOrigin ReaderOrigin(TSeekOrigin origin)
-{
-    switch (origin) {
-    case TSeekOrigin::soCurrent:
-        return SeekOrigin::Current;
-    case TSeekOrigin::soEnd:
-        return SeekOrigin::End;
-    case TSeekOrigin::soBeginning:
-        break;
-    }
-    return SeekOrigin::Beginning;
-}
-
-} // namespace
-
 ItemStream::ItemStream(const QString &archiveFileName, const QString &password, const TFileInfo &info)
     : m_archiveFileName(archiveFileName), m_password(password), m_info(info)
 {
@@ -27,7 +10,7 @@ ItemStream::ItemStream(const QString &archiveFileName, const QString &password, 
         return m_openError.ok();
     };
     m_adapter.OnRead = [this](void *buffer, int32_t count) { return m_reader.read(buffer, count); };
-    m_adapter.OnSeek = [this](int64_t offset, TSeekOrigin origin) { return m_reader.seek(offset, ReaderOrigin(origin)); };
+    m_adapter.OnSeek = [this](int64_t offset, SeekOrigin origin) { return m_reader.seek(offset, origin); };
     m_adapter.OnClose = [this] { m_reader.close(); };
 }
 

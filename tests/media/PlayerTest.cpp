@@ -363,9 +363,9 @@ public:
             QThread::msleep(static_cast<unsigned long>(readDelayMs));
             return static_cast<int32_t>(m_file.read(static_cast<char *>(buffer), count));
         };
-        adapter.OnSeek = [this](int64_t offset, TSeekOrigin origin) -> int64_t {
-            const int64_t base = origin == TSeekOrigin::soBeginning ? 0
-                                 : origin == TSeekOrigin::soCurrent ? m_file.pos()
+        adapter.OnSeek = [this](int64_t offset, SeekOrigin origin) -> int64_t {
+            const int64_t base = origin == SeekOrigin::Beginning ? 0
+                                 : origin == SeekOrigin::Current ? m_file.pos()
                                                                     : m_file.size();
             return m_file.seek(base + offset) ? base + offset : -1;
         };

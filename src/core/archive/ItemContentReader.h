@@ -28,8 +28,6 @@
 
 namespace arkelo {
 
-enum class SeekOrigin { Beginning, Current, End };
-
 class ItemContentReader {
 public:
     ItemContentReader() = default;

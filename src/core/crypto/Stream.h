@@ -28,6 +28,9 @@ public:
 // than asked (0 at the end); `readBuffer` and `writeBuffer` insist on all of them and throw
 // EReadError / EWriteError otherwise. Setting the position past the end is allowed; a write
 // there extends the stream.
+// Where a seek counts from: the start, the current position or the end.
+enum class SeekOrigin { Beginning, Current, End };
+
 class Stream {
 public:
     virtual ~Stream() = default;

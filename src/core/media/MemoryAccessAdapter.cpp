@@ -68,7 +68,7 @@ int32_t TMemoryAccessAdapter::Read(void *buffer, int32_t count)
     return got;
 }
 
-int64_t TMemoryAccessAdapter::Seek(int64_t offset, TSeekOrigin origin)
+int64_t TMemoryAccessAdapter::Seek(int64_t offset, SeekOrigin origin)
 {
     std::lock_guard lock(m_mutex);
     return OnSeek ? OnSeek(offset, origin) : -1;

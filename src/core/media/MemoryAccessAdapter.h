@@ -15,6 +15,8 @@
 // - OnClose: after the last read, also when the open failed.
 // The adapter must outlive every playback of its URL: stop the player before destroying it.
 
+#include "core/crypto/Stream.h"
+
 #include <QString>
 
 #include <atomic>
@@ -23,8 +25,6 @@
 #include <mutex>
 
 namespace arkelo {
-
-enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 class TMemoryAccessAdapter {
 public:
@@ -40,14 +40,14 @@ public:
 
     std::function<bool()> OnOpen;
     std::function<int32_t(void *buffer, int32_t count)> OnRead;
-    std::function<int64_t(int64_t offset, TSeekOrigin origin)> OnSeek;
+    std::function<int64_t(int64_t offset, SeekOrigin origin)> OnSeek;
     std::function<int32_t(const void *buffer, int32_t count)> OnWrite;
     std::function<void()> OnClose;
 
     // The serialised calls of the callbacks, for the player.
     bool Open();
     int32_t Read(void *buffer, int32_t count);
-    int64_t Seek(int64_t offset, TSeekOrigin origin);
+    int64_t Seek(int64_t offset, SeekOrigin origin);
     int32_t Write(const void *buffer, int32_t count);
     void Close();
 

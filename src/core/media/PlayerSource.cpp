@@ -14,14 +14,14 @@ public:
 
     bool Open() override { return m_adapter.Open(); }
     int32_t Read(uint8_t *buffer, int32_t size) override { return m_adapter.Read(buffer, size); }
-    bool Seek(int64_t position) override { return m_adapter.Seek(position, TSeekOrigin::soBeginning) == position; }
+    bool Seek(int64_t position) override { return m_adapter.Seek(position, SeekOrigin::Beginning) == position; }
     int64_t Size() override
     {
         // The adapter knows positions, not lengths: the end's position is the length.
-        const int64_t saved = m_adapter.Seek(0, TSeekOrigin::soCurrent);
-        const int64_t size = m_adapter.Seek(0, TSeekOrigin::soEnd);
+        const int64_t saved = m_adapter.Seek(0, SeekOrigin::Current);
+        const int64_t size = m_adapter.Seek(0, SeekOrigin::End);
         if (saved >= 0)
-            m_adapter.Seek(saved, TSeekOrigin::soBeginning);
+            m_adapter.Seek(saved, SeekOrigin::Beginning);
         return saved >= 0 ? size : -1;
     }
     void Close() override { m_adapter.Close(); }

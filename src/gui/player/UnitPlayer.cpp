@@ -34,19 +34,6 @@ namespace {
 
 const QString PlayerCaption = QStringLiteral("Arkelo - 视频播放器");
 
-SeekOrigin ReaderOrigin(TSeekOrigin origin)
-{
-    switch (origin) {
-    case TSeekOrigin::soCurrent:
-        return SeekOrigin::Current;
-    case TSeekOrigin::soEnd:
-        return SeekOrigin::End;
-    case TSeekOrigin::soBeginning:
-        break;
-    }
-    return SeekOrigin::Beginning;
-}
-
 bool PrimaryButtonDown()
 {
     return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
@@ -88,7 +75,7 @@ TFmPlayer::TFmPlayer(QWidget *parent)
 
     MAA.OnOpen = [this] { return MAAOpen(); };
     MAA.OnRead = [this](void *buffer, int32_t count) { return MAARead(buffer, count); };
-    MAA.OnSeek = [this](int64_t offset, TSeekOrigin origin) { return MAASeek(offset, origin); };
+    MAA.OnSeek = [this](int64_t offset, SeekOrigin origin) { return MAASeek(offset, origin); };
     MAA.OnWrite = [](const void *buffer, int32_t count) { return ItemContentReader::write(buffer, count); };
     MAA.OnClose = [this] { MAAClose(); };
 
@@ -612,9 +599,9 @@ int32_t TFmPlayer::MAARead(void *buffer, int32_t count)
     return m_reader.read(buffer, count);
 }
 
-int64_t TFmPlayer::MAASeek(int64_t offset, TSeekOrigin origin)
+int64_t TFmPlayer::MAASeek(int64_t offset, SeekOrigin origin)
 {
-    return m_reader.seek(offset, ReaderOrigin(origin));
+    return m_reader.seek(offset, origin);
 }
 
 void TFmPlayer::MAAClose()

@@ -148,7 +148,7 @@ private:
     // The adapter's callbacks, on the player's reader thread under the adapter's lock.
     bool MAAOpen();
     int32_t MAARead(void *buffer, int32_t count);
-    int64_t MAASeek(int64_t offset, TSeekOrigin origin);
+    int64_t MAASeek(int64_t offset, SeekOrigin origin);
     void MAAClose();
     void ReleaseStream();
 
