@@ -37,14 +37,6 @@ QString statusTexts(TFmMain &window)
     return texts.join(u'|');
 }
 
-QStringList childNames(const ArchiveNode *node)
-{
-    QStringList names;
-    for (int row = 0; row < node->childCount(); ++row)
-        names << node->child(row)->name();
-    return names;
-}
-
 QStringList namesOnDisk(const QString &path, const QString &password)
 {
     ArchiveTree tree;
@@ -248,7 +240,7 @@ TEST_F(ArchiveFlow, NewFolderRulesAndWriteBack)
     window.browser()->selectNode(root->child(0));
     dialogs.dialogScripts.push_back(NameWith(QStringLiteral("Photos")));
     window.action(QStringLiteral("MnNewFolder"))->trigger();
-    EXPECT_EQ(childNames(root), (QStringList{QStringLiteral("a.txt"), QStringLiteral("Photos")}));
+    EXPECT_EQ(test::ChildNames(root), (QStringList{QStringLiteral("a.txt"), QStringLiteral("Photos")}));
     EXPECT_EQ(window.browser()->selectedNode(), root->child(1));
     EXPECT_EQ(window.statusPanel(0)->text(), QStringLiteral("文件夹，共有0个项目"));
 
@@ -271,7 +263,7 @@ TEST_F(ArchiveFlow, NewFolderRulesAndWriteBack)
     window.action(QStringLiteral("MnNewFolder"))->trigger();
     EXPECT_EQ(dialogs.takeMessageTexts(), (QStringList{QStringLiteral("这个名字已经存在，请重新输入一个新文件夹名。"),
                                                        TNameDialog::forbiddenCharsMessage()}));
-    EXPECT_EQ(childNames(root).last(), QStringLiteral("Photos2"));
+    EXPECT_EQ(test::ChildNames(root).last(), QStringLiteral("Photos2"));
 
     // A cancelled dialog changes nothing.
     dialogs.dialogScripts.push_back([](QDialog &) { return int(QDialog::Rejected); });
@@ -306,7 +298,7 @@ TEST_F(ArchiveFlow, FailedTableWriteIsAnErrorNamingTheFileAndTheReason)
         EXPECT_EQ(shown.icon, MsgIcon::Error);
         EXPECT_EQ(shown.text, expected);
     }
-    EXPECT_EQ(childNames(root), QStringList{QStringLiteral("renamed")}) << "the tree in memory keeps the changes";
+    EXPECT_EQ(test::ChildNames(root), QStringList{QStringLiteral("renamed")}) << "the tree in memory keeps the changes";
 }
 
 TEST_F(ArchiveFlow, UnusableNamesAreRefusedInBothDialogs)
@@ -341,7 +333,7 @@ TEST_F(ArchiveFlow, UnusableNamesAreRefusedInBothDialogs)
     window.commands().MnRenameClick();
     // The extension rule would refuse some of them too; the unusable name is told first.
     EXPECT_EQ(dialogs.takeMessageTexts(), QStringList(4, TNameDialog::UnusableNameMessage(QStringLiteral("新文件名"))));
-    EXPECT_EQ(childNames(root), QStringList{QStringLiteral("a.txt")});
+    EXPECT_EQ(test::ChildNames(root), QStringList{QStringLiteral("a.txt")});
 }
 
 TEST_F(ArchiveFlow, AChangeByAnotherProgramIsNeverOverwritten)

@@ -35,20 +35,6 @@ using test::ScriptedDialogs;
 
 const QString Password = QStringLiteral("pw");
 
-QByteArray contentOf(const QString &name, int size = 3000)
-{
-    QByteArray bytes;
-    while (bytes.size() < size)
-        bytes += name.toUtf8();
-    return bytes.left(size);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -157,14 +143,14 @@ TEST_F(DecryptWindow, SingleItemIsSavedWhereChosenButNeverOverTheArchive)
 {
     {
         test::ArchiveBuilder builder(path, Password);
-        builder.item(builder.root(), QStringLiteral("notes.txt"), ItemKind::Text, {contentOf(QStringLiteral("notes"), 100000)});
+        builder.item(builder.root(), QStringLiteral("notes.txt"), ItemKind::Text, {test::ContentOf(QStringLiteral("notes"), 100000)});
         builder.save();
     }
     open();
     dialogs.fileAnswers.push_back(dir.filePath(QStringLiteral("saved.txt")));
     dialogs.dialogScripts.push_back(RunProgress());
     decryptInTree(node({QStringLiteral("notes.txt")}));
-    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("saved.txt"))), contentOf(QStringLiteral("notes"), 100000));
+    EXPECT_EQ(test::ReadFile(dir.filePath(QStringLiteral("saved.txt"))), test::ContentOf(QStringLiteral("notes"), 100000));
     ASSERT_EQ(dialogs.fileRequests.size(), 1u);
     const FileRequest &request = dialogs.fileRequests.front();
     EXPECT_EQ(request.title, QStringLiteral("解密到"));
@@ -174,11 +160,11 @@ TEST_F(DecryptWindow, SingleItemIsSavedWhereChosenButNeverOverTheArchive)
     EXPECT_TRUE(request.confirmOverwrite);
     EXPECT_TRUE(dialogs.takeMessageTexts().isEmpty());
 
-    const QByteArray archiveBefore = readFile(path);
+    const QByteArray archiveBefore = test::ReadFile(path);
     dialogs.fileAnswers.push_back(QDir(dir.path()).filePath(QStringLiteral("./a.lkbx")));
     decryptInTree(node({QStringLiteral("notes.txt")}));
     EXPECT_EQ(dialogs.takeMessageTexts(), QStringList{ArchiveAsOutputText()});
-    EXPECT_EQ(readFile(path), archiveBefore);
+    EXPECT_EQ(test::ReadFile(path), archiveBefore);
     EXPECT_EQ(dialogs.dialogsShown, (QStringList{QStringLiteral("FmLogin"), QStringLiteral("FmProgress")}));
 }
 
@@ -204,7 +190,7 @@ TEST_F(DecryptWindow, ThePhotoViewersDecryptButtonSavesItsPhoto)
     viewer.SBtnDecryptToFile->click();
     ASSERT_EQ(dialogs.fileRequests.size(), 1u);
     EXPECT_EQ(dialogs.fileRequests.front().fileName, QStringLiteral("p.png"));
-    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("saved.png"))), photo);
+    EXPECT_EQ(test::ReadFile(dir.filePath(QStringLiteral("saved.png"))), photo);
 }
 
 TEST_F(DecryptWindow, SaveDialogFilterFollowsTheItemsKind)
@@ -261,7 +247,7 @@ private:
 
 TEST_F(DecryptWindow, CancelDuringTheSecondOfThreeFilesKeepsTheFirstOnly)
 {
-    const QByteArray big = contentOf(QStringLiteral("big"), 3 * 1048560);
+    const QByteArray big = test::ContentOf(QStringLiteral("big"), 3 * 1048560);
     {
         test::ArchiveBuilder builder(path, Password);
         ArchiveNode *folder = builder.folder(builder.root(), QStringLiteral("big"));
@@ -279,7 +265,7 @@ TEST_F(DecryptWindow, CancelDuringTheSecondOfThreeFilesKeepsTheFirstOnly)
 
     EXPECT_EQ(dialogs.takeMessageTexts(), QStringList{QStringLiteral("正在解密文件，您确认要取消解密文件吗？")});
     EXPECT_EQ(entriesBelow(out()), QStringList{QStringLiteral("one.bin")});  // no temporary file either
-    EXPECT_EQ(readFile(out(QStringLiteral("one.bin"))), big);
+    EXPECT_EQ(test::ReadFile(out(QStringLiteral("one.bin"))), big);
     EXPECT_EQ(hook.created, 2) << "the third file was begun";
     ASSERT_EQ(dialogs.directoryRequests.size(), 1u);
     EXPECT_EQ(dialogs.directoryRequests[0].title, QStringLiteral("解密到:"));
@@ -292,7 +278,7 @@ TEST_F(DecryptWindow, OverwritePromptFollowsTheButtons)
         test::ArchiveBuilder builder(path, Password);
         ArchiveNode *folder = builder.folder(builder.root(), QStringLiteral("f"));
         for (const char *name : {"1.txt", "2.txt", "3.txt"})
-            builder.item(folder, QString::fromLatin1(name), ItemKind::Text, {contentOf(QString::fromLatin1(name))});
+            builder.item(folder, QString::fromLatin1(name), ItemKind::Text, {test::ContentOf(QString::fromLatin1(name))});
         builder.save();
     }
     open();
@@ -311,9 +297,9 @@ TEST_F(DecryptWindow, OverwritePromptFollowsTheButtons)
     decryptInTree(node({QStringLiteral("f")}));
     EXPECT_EQ(hints.value(0), QStringLiteral("文件“%1”已经存在，请选择下面操作。").arg(QDir::toNativeSeparators(out(QStringLiteral("1.txt")))));
     EXPECT_EQ(hints.size(), 2);
-    EXPECT_EQ(readFile(out(QStringLiteral("1.txt"))), "old");
-    EXPECT_EQ(readFile(out(QStringLiteral("2.txt"))), contentOf(QStringLiteral("2.txt")));
-    EXPECT_EQ(readFile(out(QStringLiteral("3.txt"))), contentOf(QStringLiteral("3.txt")));
+    EXPECT_EQ(test::ReadFile(out(QStringLiteral("1.txt"))), "old");
+    EXPECT_EQ(test::ReadFile(out(QStringLiteral("2.txt"))), test::ContentOf(QStringLiteral("2.txt")));
+    EXPECT_EQ(test::ReadFile(out(QStringLiteral("3.txt"))), test::ContentOf(QStringLiteral("3.txt")));
 
     // Enter overwrites one file; the title bar's close at the next ends the job there.
     fillOld();
@@ -325,9 +311,9 @@ TEST_F(DecryptWindow, OverwritePromptFollowsTheButtons)
     dialogs.dialogScripts.push_back([](QDialog &dialog) { return ScriptedDialogs::runShown(dialog, [](QDialog &shown) { shown.close(); }); });
     decryptInTree(node({QStringLiteral("f")}));
     EXPECT_TRUE(dialogs.dialogScripts.empty());
-    EXPECT_EQ(readFile(out(QStringLiteral("1.txt"))), contentOf(QStringLiteral("1.txt")));
-    EXPECT_EQ(readFile(out(QStringLiteral("2.txt"))), "old");
-    EXPECT_EQ(readFile(out(QStringLiteral("3.txt"))), "old");
+    EXPECT_EQ(test::ReadFile(out(QStringLiteral("1.txt"))), test::ContentOf(QStringLiteral("1.txt")));
+    EXPECT_EQ(test::ReadFile(out(QStringLiteral("2.txt"))), "old");
+    EXPECT_EQ(test::ReadFile(out(QStringLiteral("3.txt"))), "old");
     EXPECT_TRUE(dialogs.takeMessageTexts().isEmpty());
 }
 
@@ -335,10 +321,10 @@ TEST_F(DecryptWindow, ADirectoryThatCannotBeMadeIsOneMessageAndTheEnd)
 {
     {
         test::ArchiveBuilder builder(path, Password);
-        builder.item(builder.root(), QStringLiteral("a.txt"), ItemKind::Text, {contentOf(QStringLiteral("a"))});
+        builder.item(builder.root(), QStringLiteral("a.txt"), ItemKind::Text, {test::ContentOf(QStringLiteral("a"))});
         ArchiveNode *sub = builder.folder(builder.root(), QStringLiteral("sub"));
-        builder.item(sub, QStringLiteral("b.txt"), ItemKind::Text, {contentOf(QStringLiteral("b"))});
-        builder.item(builder.root(), QStringLiteral("z.txt"), ItemKind::Text, {contentOf(QStringLiteral("z"))});
+        builder.item(sub, QStringLiteral("b.txt"), ItemKind::Text, {test::ContentOf(QStringLiteral("b"))});
+        builder.item(builder.root(), QStringLiteral("z.txt"), ItemKind::Text, {test::ContentOf(QStringLiteral("z"))});
         builder.save();
     }
     open();
@@ -357,8 +343,8 @@ TEST_F(DecryptWindow, RootRecreatesEveryFolderAndTheBarCountsInUnitsOf65535)
         builder.folder(builder.root(), QStringLiteral("empty"));
         ArchiveNode *docs = builder.folder(builder.root(), QStringLiteral("docs"));
         builder.folder(builder.folder(docs, QStringLiteral("deep")), QStringLiteral("deeper"));
-        builder.item(docs, QStringLiteral("d.txt"), ItemKind::Text, {contentOf(QStringLiteral("d"), 70000)});
-        builder.item(builder.root(), QStringLiteral("r.txt"), ItemKind::Text, {contentOf(QStringLiteral("r"), 70000)});
+        builder.item(docs, QStringLiteral("d.txt"), ItemKind::Text, {test::ContentOf(QStringLiteral("d"), 70000)});
+        builder.item(builder.root(), QStringLiteral("r.txt"), ItemKind::Text, {test::ContentOf(QStringLiteral("r"), 70000)});
         builder.save();
     }
     open();
@@ -376,7 +362,7 @@ TEST_F(DecryptWindow, RootRecreatesEveryFolderAndTheBarCountsInUnitsOf65535)
     decryptInTree(node());
     EXPECT_EQ(entriesBelow(out()), (QStringList{QStringLiteral("docs/"), QStringLiteral("docs/d.txt"), QStringLiteral("docs/deep/"),
                                                 QStringLiteral("docs/deep/deeper/"), QStringLiteral("empty/"), QStringLiteral("r.txt")}));
-    EXPECT_EQ(readFile(out(QStringLiteral("docs/d.txt"))), contentOf(QStringLiteral("d"), 70000));
+    EXPECT_EQ(test::ReadFile(out(QStringLiteral("docs/d.txt"))), test::ContentOf(QStringLiteral("d"), 70000));
     // 2 x 70,000 bytes are 3 steps, not 2 + 2.
     EXPECT_EQ(maximum, 3);
     EXPECT_EQ(value, 3);
@@ -389,7 +375,7 @@ TEST_F(DecryptWindow, EveryBadFileIsWarnedOnceAndKept)
         test::ArchiveBuilder builder(path, Password);
         ArchiveNode *folder = builder.folder(builder.root(), QStringLiteral("f"));
         for (const char *name : {"bad1.txt", "good.txt", "bad2.txt"}) {
-            test::ItemSpec spec(contentOf(QString::fromLatin1(name)));
+            test::ItemSpec spec(test::ContentOf(QString::fromLatin1(name)));
             spec.corruptCrc = QByteArray(name).startsWith("bad");
             builder.item(folder, QString::fromLatin1(name), ItemKind::Text, spec);
         }
@@ -401,7 +387,7 @@ TEST_F(DecryptWindow, EveryBadFileIsWarnedOnceAndKept)
     decryptInList({0});  // one folder entry
     EXPECT_EQ(dialogs.takeMessageTexts(), (QStringList{CrcMismatchText(), CrcMismatchText()}));
     for (const char *name : {"bad1.txt", "good.txt", "bad2.txt"})
-        EXPECT_EQ(readFile(out(QString::fromLatin1(name))), contentOf(QString::fromLatin1(name)));
+        EXPECT_EQ(test::ReadFile(out(QString::fromLatin1(name))), test::ContentOf(QString::fromLatin1(name)));
 }
 
 TEST_F(DecryptWindow, HostileNamesStayInsideTheChosenDirectory)

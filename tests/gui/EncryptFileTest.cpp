@@ -42,20 +42,6 @@ using test::ScriptedDialogs;
 
 const QString Password = QStringLiteral("pw");
 
-QByteArray contentOf(const QString &name, int size)
-{
-    QByteArray bytes;
-    while (bytes.size() < size)
-        bytes += name.toUtf8();
-    return bytes.left(size);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 QString writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -71,14 +57,6 @@ QStringList column(const QTreeWidget *list, int column)
     for (int row = 0; row < list->topLevelItemCount(); ++row)
         texts << list->topLevelItem(row)->text(column);
     return texts;
-}
-
-QStringList childNames(const ArchiveNode *node)
-{
-    QStringList names;
-    for (int row = 0; row < node->childCount(); ++row)
-        names << node->child(row)->name();
-    return names;
 }
 
 // Presses OK in the options dialog, after `check` has looked at it.
@@ -309,7 +287,7 @@ TEST_F(EncryptWindow, BatchAddsTheFilesUnderUniqueNamesAndTheFolderShowsThem)
         builder.save();
     }
     open();
-    const QByteArray bigText = contentOf(QStringLiteral("big"), 200000);
+    const QByteArray bigText = test::ContentOf(QStringLiteral("big"), 200000);
     const QString a = writeFile(source(QStringLiteral("a.txt")), "new a");
     const QString b = writeFile(source(QStringLiteral("b.txt")), bigText);
     const QString empty = writeFile(source(QStringLiteral("e.txt")), {});
@@ -336,7 +314,7 @@ TEST_F(EncryptWindow, BatchAddsTheFilesUnderUniqueNamesAndTheFolderShowsThem)
     const QStringList expected{QStringLiteral("a.txt"), QStringLiteral("a (1).txt"), QStringLiteral("b.txt"),
                                QStringLiteral("a (2).txt"), QStringLiteral("e.txt")};
     ArchiveNode *docs = child(root(), QStringLiteral("docs"));
-    EXPECT_EQ(childNames(docs), expected);
+    EXPECT_EQ(test::ChildNames(docs), expected);
     EXPECT_EQ(window.browser()->selectedNode(), docs);
     EXPECT_EQ(window.browser()->listModel()->rowCount(), 5);
     EXPECT_EQ(window.browser()->listModel()->nodeAt(4), docs->child(4));
@@ -345,7 +323,7 @@ TEST_F(EncryptWindow, BatchAddsTheFilesUnderUniqueNamesAndTheFolderShowsThem)
     ArchiveTree reread;
     ASSERT_TRUE(LoadNodeTable(reread, path, Password).ok());
     ArchiveNode *docsOnDisk = reread.root()->child(0);
-    EXPECT_EQ(childNames(docsOnDisk), expected);
+    EXPECT_EQ(test::ChildNames(docsOnDisk), expected);
     const QByteArray contents[] = {"old", "new a", bigText, "new a", {}};
     for (int row = 0; row < 5; ++row) {
         QByteArray content;
@@ -359,7 +337,7 @@ TEST_F(EncryptWindow, LeavingWithoutABatchChangesNothing)
 {
     test::ArchiveBuilder(path, Password).save();
     open();
-    const QByteArray before = readFile(path);
+    const QByteArray before = test::ReadFile(path);
     const quint64 generation = treeModel()->generation();
     const QString file = writeFile(source(QStringLiteral("f.txt")), "text");
     int result = -1;
@@ -376,7 +354,7 @@ TEST_F(EncryptWindow, LeavingWithoutABatchChangesNothing)
     dialogs.dialogScripts.push_back(RejectDialog());
     encryptMenu(0);
     EXPECT_EQ(result, TFmEncryptFile::Closed);
-    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(test::ReadFile(path), before);
     EXPECT_EQ(treeModel()->generation(), generation) << "the tree was reloaded";
     EXPECT_TRUE(dialogs.dialogScripts.empty());
 }
@@ -417,10 +395,10 @@ TEST_F(EncryptWindow, CancelAnsweredYesRollsBackAndReloadsTheTreeAnsweredNoLetsT
         builder.save();
     }
     const int size = 3 * 1048576;
-    const QStringList files{writeFile(source(QStringLiteral("one.bin")), contentOf(QStringLiteral("one"), size)),
-                            writeFile(source(QStringLiteral("two.bin")), contentOf(QStringLiteral("two"), size)),
-                            writeFile(source(QStringLiteral("three.bin")), contentOf(QStringLiteral("three"), size))};
-    const QByteArray before = readFile(path);
+    const QStringList files{writeFile(source(QStringLiteral("one.bin")), test::ContentOf(QStringLiteral("one"), size)),
+                            writeFile(source(QStringLiteral("two.bin")), test::ContentOf(QStringLiteral("two"), size)),
+                            writeFile(source(QStringLiteral("three.bin")), test::ContentOf(QStringLiteral("three"), size))};
+    const QByteArray before = test::ReadFile(path);
 
     for (const bool abort : {true, false}) {
         SCOPED_TRACE(abort);
@@ -449,16 +427,16 @@ TEST_F(EncryptWindow, CancelAnsweredYesRollsBackAndReloadsTheTreeAnsweredNoLetsT
         if (abort) {
             EXPECT_EQ(run.result, QDialog::Rejected);
             EXPECT_EQ(run.status, (QStringList{QStringLiteral("成功"), QString(), QString()}));
-            EXPECT_EQ(readFile(path), before);
+            EXPECT_EQ(test::ReadFile(path), before);
             EXPECT_NE(treeModel()->generation(), generation) << "the tree was not reloaded";
-            EXPECT_EQ(childNames(root()), QStringList{QStringLiteral("kept.txt")});
+            EXPECT_EQ(test::ChildNames(root()), QStringList{QStringLiteral("kept.txt")});
             EXPECT_EQ(window.browser()->selectedNode(), root());
             EXPECT_TRUE(window.action(QStringLiteral("MnCloseEncryptedArchives"))->isEnabled());
         } else {
             messages << QStringLiteral("加密文件完成，其中加密成功3个，加密失败0个。");
             EXPECT_EQ(run.result, QDialog::Accepted);
             EXPECT_EQ(run.status, QStringList(3, QStringLiteral("成功")));
-            EXPECT_EQ(childNames(root()), (QStringList{QStringLiteral("kept.txt"), QStringLiteral("one.bin"),
+            EXPECT_EQ(test::ChildNames(root()), (QStringList{QStringLiteral("kept.txt"), QStringLiteral("one.bin"),
                                                        QStringLiteral("two.bin"), QStringLiteral("three.bin")}));
         }
         EXPECT_EQ(dialogs.takeMessageTexts(), messages);
@@ -476,9 +454,9 @@ TEST_F(EncryptWindow, FilesThatCannotBeReadFailTheirOwnRowsOnly)
     picture.fill(Qt::darkGreen);
     QDir().mkpath(source(QString()));
     ASSERT_TRUE(picture.save(source(QStringLiteral("photo.png"))));
-    const QString fakeVideo = writeFile(source(QStringLiteral("fake.mp4")), contentOf(QStringLiteral("noise"), 5000));
-    const QString fakeAudio = writeFile(source(QStringLiteral("fake.mp3")), contentOf(QStringLiteral("noise"), 5000));
-    const QString fakePhoto = writeFile(source(QStringLiteral("fake.jpg")), contentOf(QStringLiteral("noise"), 5000));
+    const QString fakeVideo = writeFile(source(QStringLiteral("fake.mp4")), test::ContentOf(QStringLiteral("noise"), 5000));
+    const QString fakeAudio = writeFile(source(QStringLiteral("fake.mp3")), test::ContentOf(QStringLiteral("noise"), 5000));
+    const QString fakePhoto = writeFile(source(QStringLiteral("fake.jpg")), test::ContentOf(QStringLiteral("noise"), 5000));
     const QString text = writeFile(source(QStringLiteral("notes.txt")), "notes");
 
     EncryptRun run;
@@ -499,7 +477,7 @@ TEST_F(EncryptWindow, FilesThatCannotBeReadFailTheirOwnRowsOnly)
               (QStringList{QStringLiteral("获取视频文件信息失败，中止加密文件“%1”。").arg(fakeVideo),
                            QStringLiteral("获取音频文件信息失败，中止加密文件“%1”。").arg(fakeAudio),
                            QStringLiteral("加密文件完成，其中加密成功2个，加密失败3个。")}));
-    EXPECT_EQ(childNames(root()), (QStringList{QStringLiteral("photo.png"), QStringLiteral("notes.txt")}));
+    EXPECT_EQ(test::ChildNames(root()), (QStringList{QStringLiteral("photo.png"), QStringLiteral("notes.txt")}));
     const TFileInfo &photo = child(root(), QStringLiteral("photo.png"))->info();
     EXPECT_EQ(QSize(photo.ImageWidth, photo.ImageHeight), QSize(400, 300));  // within 800 x 600: kept
     EXPECT_GT(photo.ThumbSize, 0);
@@ -561,7 +539,7 @@ TEST_F(EncryptWindow, AnErrorBeyondOneFileEndsTheBatchWithItsReasonAndTheTreeIsR
         } else {
             fullDisk.emplace(path);
         }
-        const QByteArray before = readFile(path);
+        const QByteArray before = test::ReadFile(path);
 
         EncryptRun run;
         dialogs.fileListAnswers.push_back({file});
@@ -578,8 +556,8 @@ TEST_F(EncryptWindow, AnErrorBeyondOneFileEndsTheBatchWithItsReasonAndTheTreeIsR
             EXPECT_TRUE(dialogs.messages[0].text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
                 << dialogs.messages[0].text.toStdString();
         dialogs.messages.clear();
-        EXPECT_EQ(readFile(path), before);
-        EXPECT_EQ(childNames(root()), changedOnDisk ? QStringList{QStringLiteral("other")} : QStringList());
+        EXPECT_EQ(test::ReadFile(path), before);
+        EXPECT_EQ(test::ChildNames(root()), changedOnDisk ? QStringList{QStringLiteral("other")} : QStringList());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include "core/archive/ArchiveTree.h"
 #include "gui/app/Settings.h"
 
 #include <QFile>
@@ -14,6 +15,28 @@ void WriteQuietSettings(const QString &extra)
         const QString quiet = extra.contains(u"DoNotDisplay") ? QString() : QStringLiteral("DoNotDisplay=1\n");
         file.write((QStringLiteral("[General]\n") + quiet + extra).toUtf8());
     }
+}
+
+QByteArray ContentOf(const QString &name, int size)
+{
+    QByteArray bytes;
+    while (bytes.size() < size)
+        bytes += name.toUtf8();
+    return bytes.left(size);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList ChildNames(const ArchiveNode *node)
+{
+    QStringList names;
+    for (int row = 0; row < node->childCount(); ++row)
+        names << node->child(row)->name();
+    return names;
 }
 
 } // namespace arkelo::test

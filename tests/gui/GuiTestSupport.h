@@ -53,6 +53,10 @@ inline void OpenArchiveIn(TFmMain &window, ScriptedDialogs &dialogs, const QStri
 
 } // namespace arkelo::test
 
+namespace arkelo {
+class ArchiveNode;
+}
+
 namespace arkelo::test {
 
 // Settings with the welcome dialog suppressed, so that no test meets it by surprise.
@@ -63,6 +67,13 @@ void WriteQuietSettings(const QString &extra = {});
 struct QuietSettings {
     QuietSettings() { WriteQuietSettings(); }
 };
+
+// `name` repeated to `size` bytes: contents that tell files apart.
+QByteArray ContentOf(const QString &name, int size = 3000);
+// A file's bytes, or "<missing>" when it cannot be read.
+QByteArray ReadFile(const QString &path);
+// The names of a node's children, in order.
+QStringList ChildNames(const ArchiveNode *node);
 
 } // namespace arkelo::test
 
