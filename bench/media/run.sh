@@ -23,23 +23,10 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 export LKBX_PASSWORD=bench-password SDL_AUDIODRIVER=dummy
 
-echo "making ${seconds} s of 1080p H.264 + AAC" >&2
-ffmpeg -nostdin -v error -f lavfi -i "testsrc2=size=1920x1080:rate=25:duration=$seconds" \
-  -f lavfi -i "sine=frequency=440:duration=$seconds" -c:v libx264 -preset veryfast -pix_fmt yuv420p \
-  -c:a aac -shortest plain.mp4
-"$lkbx" create a.lkbx 2>/dev/null
-"$lkbx" add a.lkbx plain.mp4 >/dev/null 2>&1
-cat plain.mp4 a.lkbx >/dev/null
-
-# cpu_run NAME COMMAND...: appends the command's user + sys seconds to NAME.times.
-cpu_run() {
-  local name=$1
-  shift
-  /usr/bin/time -f '%U %S' -o cpu.out "$@" >/dev/null 2>&1
-  awk '{ printf "%.3f\n", $1 + $2 }' cpu.out >>"$name.times"
-}
-
 source "$here/../support/runs.sh"
+
+hd_item "$seconds" 25
+cat plain.mp4 a.lkbx >/dev/null
 
 for ((run = 1; run <= runs; run++)); do
   echo "run $run of $runs" >&2

@@ -1,5 +1,6 @@
 # Shell helpers the file-level groups share; source it after setting `work` (the group's
-# scratch folder) and `size_mib` (the size a run writes, in MiB).
+# scratch folder), `size_mib` (the size a run writes, in MiB) where pages are warmed, and
+# `lkbx` where an item is made.
 
 # A virtual machine hands memory left free for a few seconds back to its host, and the next
 # use of each such page costs about 12 us, which for a 1 GiB output outweighs the work
@@ -38,6 +39,25 @@ time_small() {
   "$@" >/dev/null
   end=$(date +%s%N)
   echo "$(( end - start ))" | awk '{ printf "%.6f\n", $1 / 1e9 }' >>"$work/$name.times"
+}
+
+# cpu_run NAME COMMAND...: appends the command's user + sys seconds to NAME.times; its
+# standard output goes to NAME.out.
+cpu_run() {
+  local name=$1
+  shift
+  /usr/bin/time -f '%U %S' -o "$work/cpu.out" "$@" >"$work/$name.out" 2>/dev/null
+  awk '{ printf "%.3f\n", $1 + $2 }' "$work/cpu.out" >>"$work/$name.times"
+}
+
+# hd_item SECONDS RATE: plain.mp4, 1080p H.264 with AAC sound, and a.lkbx holding it.
+hd_item() {
+  echo "making $1 s of 1080p H.264 + AAC" >&2
+  ffmpeg -nostdin -v error -f lavfi -i "testsrc2=size=1920x1080:rate=$2:duration=$1" \
+    -f lavfi -i "sine=frequency=440:duration=$1" -c:v libx264 -preset veryfast -pix_fmt yuv420p \
+    -c:a aac -shortest "$work/plain.mp4"
+  "$lkbx" create "$work/a.lkbx" 2>/dev/null
+  "$lkbx" add "$work/a.lkbx" "$work/plain.mp4" >/dev/null 2>&1
 }
 
 median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
