@@ -33,8 +33,8 @@ namespace {
 
 using test::ItemSpec;
 using test::MakeMedia;
+using test::WaitUntil;
 
-constexpr int Timeout = 30000;
 
 QStringList Args(std::initializer_list<const char *> items)
 {
@@ -88,18 +88,6 @@ QByteArray ThreeTones()
               "testsrc=size=32x24:rate=10:duration=1", "-f", "lavfi", "-i", "sine=frequency=880:duration=1", "-map",
               "0", "-map", "1", "-map", "2", "-map", "3", "-map", "4", "-c:v", "ffv1", "-c:a", "pcm_s16le",
               "-metadata:s:a:0", "language=eng", "-metadata:s:a:1", "language=fre"})));
-}
-
-bool WaitUntil(const std::function<bool()> &done)
-{
-    const QDeadlineTimer deadline(Timeout);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    return true;
 }
 
 QStringList ItemTexts(const QMenu *menu)

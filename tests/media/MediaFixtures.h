@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace arkelo::test {
 
 // The folder of the pack this build made.
@@ -16,5 +18,8 @@ QString MakeMedia(const QString &name, const QStringList &arguments);
 
 // A scratch path in the same folder for files a test writes itself.
 QString ScratchPath(const QString &name);
+
+// Runs the event loop until `done` holds; false when it still does not after `milliseconds`.
+bool WaitUntil(const std::function<bool()> &done, int milliseconds = 30000);
 
 } // namespace arkelo::test

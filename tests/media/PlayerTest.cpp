@@ -25,9 +25,9 @@ namespace arkelo {
 namespace {
 
 using test::MakeMedia;
+using test::WaitUntil;
 using test::ScratchPath;
 
-constexpr int Timeout = 30000;
 constexpr int64_t Second = 1'000'000;
 
 QStringList Args(std::initializer_list<const char *> items)
@@ -79,18 +79,6 @@ QString ThreeLanguages()
                            "aevalsrc=0.8*sin(2*PI*440*t):s=48000:d=4", "-map", "0", "-map", "1", "-map", "2", "-map",
                            "3", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "pcm_s16le", "-metadata:s:a:0",
                            "language=eng", "-metadata:s:a:1", "language=fre", "-metadata:s:a:2", "language=ger"}));
-}
-
-bool WaitUntil(const std::function<bool()> &done, int milliseconds = Timeout)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    return true;
 }
 
 void RunEventsFor(int milliseconds)
