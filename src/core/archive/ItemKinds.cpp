@@ -5,26 +5,6 @@
 namespace arkelo {
 namespace {
 
-const QString &videoList()
-{
-    static const QString list = QStringLiteral(
-        "*.3GP;*.ASF;*.AVI;*.AVM;*.AVS;*.DAT;*.FLV;*.MKV;*.MOV;*.MP4;*.MPEG;*.MPG;*.NSV;*.OGM;*.RM;*.RMVB;*.TP;*.TS;*.VOB;*.WMV");
-    return list;
-}
-
-const QString &photoList()
-{
-    static const QString list = QStringLiteral("*.BMP;*.GIF;*.JPEG;*.JPG;*.PNG;");
-    return list;
-}
-
-const QString &audioList()
-{
-    static const QString list = QStringLiteral(
-        "*.AAC;*.AC3;*.APE;*.DTS;*.FLAC;*.M4A;*.MKA;*.MP2;*.MP3;*.MPA;*.MPC;*.OFR;*.OGG;*.RA;*.TTA;*.WAV;*.WMA;");
-    return list;
-}
-
 // Only ASCII letters change case, so no locale can make a non-ASCII extension match.
 QString upperAscii(QString text)
 {
@@ -34,29 +14,43 @@ QString upperAscii(QString text)
     return text;
 }
 
-// An exact entry of the list: ".MP4" matches "*.MP4;", ".M" or a bare "." matches nothing.
-bool extensionInList(const QString &fileName, const QString &list)
+// An exact entry of the list: ".MP4" matches "MP4", ".M" or a bare "." matches nothing.
+bool extensionInList(const QString &fileName, const QStringList &list)
 {
     const QString extension = upperAscii(NameExtension(FileNameWithoutFolder(fileName)));
-    if (extension.size() < 2)
-        return false;
-    const QString entry = u'*' + extension;
-    for (QStringView listed : QStringView(list).split(u';'))
-        if (listed == entry)
-            return true;
-    return false;
+    return extension.size() >= 2 && list.contains(extension.mid(1));
 }
 
 } // namespace
 
-bool IsVideoFile(const QString &fileName) { return extensionInList(fileName, videoList()); }
-bool IsPhotoFile(const QString &fileName) { return extensionInList(fileName, photoList()); }
-bool IsAudioFile(const QString &fileName) { return extensionInList(fileName, audioList()); }
-
-bool IsTextFile(const QString &fileName)
+const QStringList &ImportExtensions(ItemKind kind)
 {
-    return upperAscii(NameExtension(FileNameWithoutFolder(fileName))) == u".TXT";
+    static const QStringList video = QStringLiteral(
+        "3GP ASF AVI AVM AVS DAT FLV MKV MOV MP4 MPEG MPG NSV OGM RM RMVB TP TS VOB WMV").split(u' ');
+    static const QStringList photo = QStringLiteral("BMP GIF JPEG JPG PNG").split(u' ');
+    static const QStringList audio = QStringLiteral(
+        "AAC AC3 APE DTS FLAC M4A MKA MP2 MP3 MPA MPC OFR OGG RA TTA WAV WMA").split(u' ');
+    static const QStringList text{QStringLiteral("TXT")};
+    static const QStringList none;
+    switch (kind) {
+    case ItemKind::Video:
+        return video;
+    case ItemKind::Photo:
+        return photo;
+    case ItemKind::Audio:
+        return audio;
+    case ItemKind::Text:
+        return text;
+    default:
+        return none;
+    }
 }
+
+bool IsVideoFile(const QString &fileName) { return extensionInList(fileName, ImportExtensions(ItemKind::Video)); }
+bool IsPhotoFile(const QString &fileName) { return extensionInList(fileName, ImportExtensions(ItemKind::Photo)); }
+bool IsAudioFile(const QString &fileName) { return extensionInList(fileName, ImportExtensions(ItemKind::Audio)); }
+
+bool IsTextFile(const QString &fileName) { return extensionInList(fileName, ImportExtensions(ItemKind::Text)); }
 
 ItemKind ItemKindForFileName(const QString &fileName)
 {

@@ -9,8 +9,13 @@
 #include "ArchiveFormat.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace arkelo {
+
+// The extensions each kind is imported from, upper case without the dot ("MP4"); empty for
+// the kinds no extension names. The encrypt dialog's file filters show the same lists.
+const QStringList &ImportExtensions(ItemKind kind);
 
 bool IsVideoFile(const QString &fileName);
 bool IsPhotoFile(const QString &fileName);

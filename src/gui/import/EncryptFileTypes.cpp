@@ -1,13 +1,10 @@
 #include "EncryptFileTypes.h"
 
+#include "core/archive/ItemKinds.h"
+
 namespace arkelo {
 
 namespace {
-
-constexpr const char *VideoExtensions = "3GP ASF AVI AVM AVS DAT FLV MKV MOV MP4 MPEG MPG NSV OGM RM RMVB TP TS VOB WMV";
-constexpr const char *PhotoExtensions = "BMP GIF JPEG JPG PNG";
-constexpr const char *AudioExtensions = "AAC AC3 APE DTS FLAC M4A MKA MP2 MP3 MPA MPC OFR OGG RA TTA WAV WMA";
-constexpr const char *TextExtensions = "TXT";
 
 QString patterns(const QStringList &extensions)
 {
@@ -20,11 +17,6 @@ QString patterns(const QStringList &extensions)
     return (upper + lower).join(u' ');
 }
 
-QStringList split(const char *extensions)
-{
-    return QString::fromLatin1(extensions).split(u' ');
-}
-
 } // namespace
 
 QStringList EncryptFileTypeCaptions()
@@ -35,10 +27,10 @@ QStringList EncryptFileTypeCaptions()
 
 QStringList EncryptFileFilters()
 {
-    const QStringList video = split(VideoExtensions);
-    const QStringList photo = split(PhotoExtensions);
-    const QStringList audio = split(AudioExtensions);
-    const QStringList text = split(TextExtensions);
+    const QStringList &video = ImportExtensions(ItemKind::Video);
+    const QStringList &photo = ImportExtensions(ItemKind::Photo);
+    const QStringList &audio = ImportExtensions(ItemKind::Audio);
+    const QStringList &text = ImportExtensions(ItemKind::Text);
     const auto entry = [](const QString &name, const QStringList &extensions) {
         return QStringLiteral("%1 (%2)").arg(name, patterns(extensions));
     };
