@@ -9,7 +9,6 @@
 
 #include "core/import/ImportBatch.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -112,7 +111,7 @@ int RunAdd(const QStringList &arguments)
                 reported = done;
             };
             const ArchiveError error = batch.addFile(parent, entry.sourcePath, &name, progress);
-            meter.advance(QFileInfo(entry.sourcePath).size() - reported);
+            meter.advance(entry.size - reported);
             if (error && IsFileOnlyFailure(error.code)) {
                 notes << QStringLiteral("%1: not added: %2").arg(ShownName(entry.sourcePath), error.message);
                 ++leftOut;

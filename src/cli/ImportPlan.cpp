@@ -9,15 +9,29 @@
 namespace arkelo::cli {
 namespace {
 
-// The archive grows while it is imported; its journal comes and goes.
-bool isArchiveOrJournal(const QFileInfo &file, const QString &archiveFileName)
-{
-    const QString canonical = file.canonicalFilePath();
-    const QString archive = QFileInfo(archiveFileName).canonicalFilePath();
-    return !archive.isEmpty() && (canonical == archive || canonical == archive + QStringLiteral("-journal"));
-}
+// The archive grows while it is imported and its journal comes and goes: neither can be added.
+class ArchiveFiles {
+public:
+    explicit ArchiveFiles(const QString &archiveFileName)
+        : m_archive(QFileInfo(archiveFileName).canonicalFilePath())
+        , m_journal(m_archive + QStringLiteral("-journal"))
+    {
+    }
 
-void planFolder(ImportPlan &plan, const QFileInfo &folder, const QString &name, int parent, const QString &archiveFileName)
+    bool contains(const QFileInfo &file) const
+    {
+        if (m_archive.isEmpty())
+            return false;
+        const QString canonical = file.canonicalFilePath();
+        return canonical == m_archive || canonical == m_journal;
+    }
+
+private:
+    QString m_archive;
+    QString m_journal;
+};
+
+void planFolder(ImportPlan &plan, const QFileInfo &folder, const QString &name, int parent, const ArchiveFiles &archive)
 {
     plan.entries.push_back({folder.filePath(), name, true, parent});
     const int self = static_cast<int>(plan.entries.size()) - 1;
@@ -29,11 +43,11 @@ void planFolder(ImportPlan &plan, const QFileInfo &folder, const QString &name, 
         if (child.isDir() && child.isSymLink())
             plan.skipped << QStringLiteral("%1: skipped, a link to a folder").arg(ShownName(child.filePath()));
         else if (child.isDir())
-            planFolder(plan, child, child.fileName(), self, archiveFileName);
-        else if (child.isFile() && isArchiveOrJournal(child, archiveFileName))
+            planFolder(plan, child, child.fileName(), self, archive);
+        else if (child.isFile() && archive.contains(child))
             plan.skipped << QStringLiteral("%1: skipped, the archive itself").arg(ShownName(child.filePath()));
         else if (child.isFile()) {
-            plan.entries.push_back({child.filePath(), child.fileName(), false, self});
+            plan.entries.push_back({child.filePath(), child.fileName(), false, self, child.size()});
             plan.totalBytes += child.size();
         } else
             plan.skipped << QStringLiteral("%1: skipped, not a regular file").arg(ShownName(child.filePath()));
@@ -45,6 +59,7 @@ void planFolder(ImportPlan &plan, const QFileInfo &folder, const QString &name, 
 ImportPlan PlanImport(const QStringList &paths, bool recursive, const QString &archiveFileName)
 {
     ImportPlan plan;
+    const ArchiveFiles archive(archiveFileName);
     for (const QString &path : paths) {
         const QFileInfo file(path);
         if (!file.exists())
@@ -56,11 +71,11 @@ ImportPlan PlanImport(const QStringList &paths, bool recursive, const QString &a
             const QString name = QFileInfo(QDir::cleanPath(file.absoluteFilePath())).fileName();
             if (name.isEmpty())
                 throw UsageError(QStringLiteral("%1: the file system's root cannot be added").arg(ShownName(path)));
-            planFolder(plan, QFileInfo(QDir::cleanPath(path)), name, -1, archiveFileName);
-        } else if (file.isFile() && isArchiveOrJournal(file, archiveFileName)) {
+            planFolder(plan, QFileInfo(QDir::cleanPath(path)), name, -1, archive);
+        } else if (file.isFile() && archive.contains(file)) {
             throw UsageError(QStringLiteral("%1: the archive cannot be added to itself").arg(ShownName(path)));
         } else if (file.isFile()) {
-            plan.entries.push_back({path, file.fileName(), false, -1});
+            plan.entries.push_back({path, file.fileName(), false, -1, file.size()});
             plan.totalBytes += file.size();
         } else
             throw UsageError(QStringLiteral("%1: not a regular file").arg(ShownName(path)));

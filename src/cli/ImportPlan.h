@@ -17,6 +17,7 @@ struct PlannedEntry {
     QString name;  // the file's or folder's own name
     bool folder = false;
     int parent = -1;  // index of the planned folder it goes into; -1 for the target folder
+    int64_t size = 0; // a file's size when planned
 };
 
 struct ImportPlan {
