@@ -1,22 +1,18 @@
 #include "MediaPictures.h"
 
 #include "PhotoSizes.h"
+#include "PictureEncoding.h"
 
-#include <QBuffer>
-#include <QImageWriter>
+#include <stdexcept>
 
 namespace arkelo {
 namespace {
 
-QByteArray encode(const QImage &image, const char *format)
+QByteArray encoded(const QImage &image, const QByteArray &format)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (!writer.write(image))
-        throw std::runtime_error("a picture could not be encoded as " + std::string(format) + ": "
-                                 + writer.errorString().toStdString());
+    QByteArray bytes = EncodePicture(image, format);
+    if (bytes.isEmpty())
+        throw std::runtime_error("a picture of the first frame could not be encoded as " + format.toStdString());
     return bytes;
 }
 
@@ -24,9 +20,8 @@ QByteArray encode(const QImage &image, const char *format)
 
 MediaPictures MakeMediaPictures(const QImage &frame)
 {
-    const QSize thumbnailSize = FitThumbnailSize(frame.width(), frame.height());
-    const QImage thumbnail = frame.scaled(thumbnailSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return {encode(frame, "png"), encode(thumbnail, "bmp")};
+    const QImage thumbnail = AreaScaled(frame, FitThumbnailSize(frame.width(), frame.height()));
+    return {encoded(frame, "png"), encoded(thumbnail, "bmp")};
 }
 
 } // namespace arkelo

@@ -29,15 +29,6 @@ bool IsAcceptedSize(QSize size)
     return !size.isEmpty() && qint64(size.width()) * size.height() <= MaxPhotoPixels;
 }
 
-// Area-averaging down to `size`; Qt's smooth downscale is a box filter on its 32-bit formats.
-QImage AreaScaled(QImage image, QSize size)
-{
-    if (image.size() == size)
-        return image;
-    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
 // The picture as stored in the file (not yet oriented), decoded at the smallest scale that
 // is still at least `wanted`.
 QImage DecodeAtLeast(QImageReader &reader, const QByteArray &fileBytes, QSize wanted)

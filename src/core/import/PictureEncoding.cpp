@@ -7,6 +7,15 @@
 
 namespace arkelo {
 
+// Qt's smooth downscale is a box filter on its 32-bit formats.
+QImage AreaScaled(QImage image, QSize size)
+{
+    if (image.size() == size)
+        return image;
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 QByteArray EncodePicture(const QImage &image, const QByteArray &format)
 {
     if (format == "gif")
