@@ -2,17 +2,17 @@
 
 #include "PhotoSizes.h"
 #include "PictureEncoding.h"
+#include "PngWriter.h"
 
 #include <stdexcept>
 
 namespace arkelo {
 namespace {
 
-QByteArray encoded(const QImage &image, const QByteArray &format)
+QByteArray nonEmpty(QByteArray bytes, const char *format)
 {
-    QByteArray bytes = EncodePicture(image, format);
     if (bytes.isEmpty())
-        throw std::runtime_error("a picture of the first frame could not be encoded as " + format.toStdString());
+        throw std::runtime_error(std::string("a picture of the first frame could not be encoded as ") + format);
     return bytes;
 }
 
@@ -21,7 +21,7 @@ QByteArray encoded(const QImage &image, const QByteArray &format)
 MediaPictures MakeMediaPictures(const QImage &frame)
 {
     const QImage thumbnail = AreaScaled(frame, FitThumbnailSize(frame.width(), frame.height()));
-    return {encoded(frame, "png"), encoded(thumbnail, "bmp")};
+    return {nonEmpty(EncodeFastPng(frame), "png"), nonEmpty(EncodePicture(thumbnail, "bmp"), "bmp")};
 }
 
 } // namespace arkelo
