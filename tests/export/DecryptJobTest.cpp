@@ -84,6 +84,20 @@ protected:
         return folder;
     }
 
+    // A folder "many" of `count` one-byte items: small.txt, small (1).txt...
+    ArchiveNode *addManySmallFiles(int count)
+    {
+        ArchiveNode *many = m_tree.addNode(m_tree.root(), QStringLiteral("many"), test::FolderAt(0, QStringLiteral("many")));
+        const QString source = m_dir.path(QStringLiteral("small.txt"));
+        WriteFileBytes(source, {'s'});
+        ImportBatch batch(m_tree, archive(), Password);
+        EXPECT_TRUE(batch.begin().ok());
+        for (int i = 0; i < count; ++i)
+            EXPECT_TRUE(batch.addFile(many, source).ok());
+        EXPECT_TRUE(batch.commit().ok());
+        return many;
+    }
+
     // Runs the job over addBigFolder's folder and cancels it in the middle of its second file.
     DecryptJobResult runCancellingInSecondFile(const ArchiveNode *folder, DecryptJobCallbacks callbacks, int &files)
     {
@@ -182,16 +196,7 @@ TEST_F(DecryptJobTest, EachOutcomeIsToldBeforeTheNextItemStarts)
 TEST_F(DecryptJobTest, ManySmallFilesArePutInPlaceInBatches)
 {
     const int count = static_cast<int>(OutputBatch::MaxFiles) + 3;
-    ArchiveNode *many = m_tree.addNode(m_tree.root(), QStringLiteral("many"), test::FolderAt(0, QStringLiteral("many")));
-    const QString source = m_dir.path(QStringLiteral("small.txt"));
-    WriteFileBytes(source, {'s'});
-    {
-        ImportBatch batch(m_tree, archive(), Password);
-        ASSERT_TRUE(batch.begin().ok());
-        for (int i = 0; i < count; ++i)
-            ASSERT_TRUE(batch.addFile(many, source).ok());
-        ASSERT_TRUE(batch.commit().ok());
-    }
+    ArchiveNode *many = addManySmallFiles(count);
     const DecryptJobResult result = run({many});
     ASSERT_TRUE(result.ok()) << result.error.message.toStdString();
     EXPECT_EQ(result.count(Outcome::Written), count);
@@ -215,6 +220,24 @@ TEST_F(DecryptJobTest, ManySmallFilesArePutInPlaceInBatches)
         const QStringList hidden = QDir(out()).entryList({QStringLiteral(".*")}, QDir::Hidden | QDir::Files);
         EXPECT_TRUE(hidden.isEmpty()) << hidden.join(u' ').toStdString();
     }
+}
+
+// A full batch goes into place while the job goes on; an item whose disk name is that of a
+// file in it still finds that file and goes beside it.
+TEST_F(DecryptJobTest, AFileOfABatchPutInPlaceMeanwhileIsNeverReplaced)
+{
+    const int count = static_cast<int>(OutputBatch::MaxFiles) + 2;
+    ArchiveNode *many = addManySmallFiles(count);
+    many->child(0)->setName(QStringLiteral("x\\y"));
+    many->child(count - 1)->setName(QStringLiteral("x_y"));
+    const DecryptJobResult result = run({many});
+    ASSERT_TRUE(result.ok()) << result.error.message.toStdString();
+    EXPECT_EQ(result.count(Outcome::Written), count);
+    EXPECT_EQ(outEntries().size(), size_t(count));
+    ASSERT_EQ(result.diverted.size(), 1u);
+    EXPECT_EQ(result.diverted[0].node, many->child(count - 1));
+    EXPECT_EQ(result.diverted[0].path, out(QStringLiteral("x_y (1)")));
+    EXPECT_EQ(result.diverted[0].reason, DivertedFile::Reason::EarlierOutput);
 }
 
 TEST_F(DecryptJobTest, CancelDeletesTheFileInProgressOnly)

@@ -85,8 +85,11 @@ ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, 
                 return false;
             const int64_t at = output.position();
             output.writeBuffer(buffer, length);
-            // Outputs to disk are synced before they are put in place.
-            output.startWriteback(at, length);
+            // Outputs to disk are synced before they are put in place; a large one is
+            // written out as it goes, so that its sync finds little left to do. Small ones
+            // are left to the sync of their batch, which runs beside the next files.
+            if (info.FileSize > ContentChunkSize)
+                output.startWriteback(at, length);
             written += length;
             if (progress.onChunk)
                 progress.onChunk(written, info.FileSize);

@@ -60,24 +60,41 @@ public:
 
     bool stopped() const
     {
-        return !m_result.error.ok() || (m_callbacks.cancel && m_callbacks.cancel->load(std::memory_order_relaxed));
+        return !m_result.error.ok() || m_outputs.failed()
+            || (m_callbacks.cancel && m_callbacks.cancel->load(std::memory_order_relaxed));
     }
 
-    // Puts the finished files in place: at the end of the job (call it then, after a cancel
-    // or an error too, which keep the files finished before them), when the batch is full,
-    // and before an item could take the name of one still waiting.
+    // Puts the finished files in place and waits for it: at the end of the job (call it
+    // then, after a cancel or an error too, which keep the files finished before them),
+    // before an item could take the name of one still waiting, and before an existing
+    // entry is judged by what the job wrote.
     void putOutputsInPlace()
     {
         try {
             for (const QString &path : m_outputs.putInPlace())
                 m_written.insert(LookUpDiskEntry(path).identity);
         } catch (...) {
-            if (m_result.error.ok() || m_result.error.code == ArchiveErrorCode::Cancelled)
-                m_result.error = archive_detail::CurrentExceptionAsError();
+            keepFirstError();
         }
     }
 
 private:
+    // A full batch goes into place while the next items are decrypted.
+    void putOutputsInPlaceLater()
+    {
+        try {
+            m_outputs.putInPlaceLater();
+        } catch (...) {
+            keepFirstError();
+        }
+    }
+
+    void keepFirstError()
+    {
+        if (m_result.error.ok() || m_result.error.code == ArchiveErrorCode::Cancelled)
+            m_result.error = archive_detail::CurrentExceptionAsError();
+    }
+
     QString diskName(const ArchiveNode *node)
     {
         const QString safe = SafeDiskName(node->name());
@@ -146,6 +163,10 @@ private:
         if (m_outputs.holds(path))
             putOutputsInPlace();
         DiskEntry entry = LookUpDiskEntry(path);
+        if (entry.exists() && m_outputs.placing()) {
+            putOutputsInPlace();
+            entry = LookUpDiskEntry(path);
+        }
         if (const std::optional<DivertedFile::Reason> reason = protectedBy(entry)) {
             // The free name is chosen among what is on disk, so nothing may still wait.
             putOutputsInPlace();
@@ -190,8 +211,10 @@ private:
         case ArchiveErrorCode::None:
             m_outputs.add(std::move(output), info.FileSize);
             // A file about to be warned about should be there to look at.
-            if (m_outputs.full() || !content.crcMatches)
+            if (!content.crcMatches)
                 putOutputsInPlace();
+            else if (m_outputs.full())
+                putOutputsInPlaceLater();
             m_result.files.push_back({node, path, content.crcMatches ? DecryptedFile::Outcome::Written : DecryptedFile::Outcome::CrcMismatch,
                                       content.crc32, {}});
             break;

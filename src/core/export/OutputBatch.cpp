@@ -7,6 +7,12 @@
 
 namespace arkelo {
 
+OutputBatch::~OutputBatch()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
 void OutputBatch::add(std::unique_ptr<PendingOutputFile> file, int64_t bytes)
 {
     file->finish();
@@ -15,16 +21,51 @@ void OutputBatch::add(std::unique_ptr<PendingOutputFile> file, int64_t bytes)
     m_files.push_back(std::move(file));
 }
 
-std::vector<QString> OutputBatch::putInPlace()
+bool OutputBatch::holds(const QString &finalPath) const
 {
-    std::vector<std::unique_ptr<PendingOutputFile>> files;
+    return m_finalPaths.contains(finalPath) || m_placingPaths.contains(finalPath);
+}
+
+void OutputBatch::putInPlaceLater()
+{
+    waitForWorker();
+    if (m_files.empty())
+        return;
+    Files files;
     files.swap(m_files);
+    m_placingPaths.swap(m_finalPaths);
     m_finalPaths.clear();
     m_bytes = 0;
-    std::vector<QString> placed;
-    if (files.empty())
-        return placed;
+    m_worker = std::thread([this, files = std::move(files)]() mutable {
+        try {
+            place(std::move(files), m_placed);
+        } catch (...) {
+            m_error = std::current_exception();
+            m_failed.store(true, std::memory_order_relaxed);
+        }
+    });
+}
 
+std::vector<QString> OutputBatch::putInPlace()
+{
+    putInPlaceLater();
+    waitForWorker();
+    std::vector<QString> placed;
+    placed.swap(m_placed);
+    return placed;
+}
+
+void OutputBatch::waitForWorker()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+    m_placingPaths.clear();
+    if (m_error)
+        std::rethrow_exception(std::exchange(m_error, nullptr));
+}
+
+void OutputBatch::place(Files files, std::vector<QString> &placed)
+{
     std::set<QString> folders;
     for (const std::unique_ptr<PendingOutputFile> &file : files)
         folders.insert(QFileInfo(file->finalPath()).path());
@@ -38,7 +79,6 @@ std::vector<QString> OutputBatch::putInPlace()
     }
     for (const QString &folder : folders)
         SyncDirectory(QFile::encodeName(folder).toStdString());
-    return placed;
 }
 
 } // namespace arkelo

@@ -6,14 +6,21 @@
 // a batch is made durable with one sync of the file system, renamed into place, and each
 // of its folders synced once. Until its batch is put in place a file is not under its final
 // name: a crash leaves hidden temporary files, never a partial or empty file under a name.
+//
+// A full batch is put in place on a thread of its own while the job decrypts the next one,
+// since the sync waits for the disk and the renames for the file system. One batch at a
+// time: the next one waits for it.
 
 #include "PendingOutputFile.h"
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace arkelo {
@@ -24,24 +31,44 @@ public:
     static constexpr size_t MaxFiles = 128;
     static constexpr int64_t MaxBytes = int64_t(256) << 20;
 
-    // Files not put in place are removed with their temporary names.
-    ~OutputBatch() = default;
+    OutputBatch() = default;
+    // Waits for a batch being put in place; files not put in place are removed with their
+    // temporary names.
+    ~OutputBatch();
+    OutputBatch(const OutputBatch &) = delete;
+    OutputBatch &operator=(const OutputBatch &) = delete;
 
     // Takes a complete file (finish() is called here) of `bytes` bytes.
     void add(std::unique_ptr<PendingOutputFile> file, int64_t bytes);
-    bool holds(const QString &finalPath) const { return m_finalPaths.contains(finalPath); }
+    // Whether a file waits for this final path, in the batch or in the one being put in place.
+    bool holds(const QString &finalPath) const;
     bool full() const { return m_files.size() >= MaxFiles || m_bytes >= MaxBytes; }
-    bool empty() const { return m_files.empty(); }
+    // Whether files were handed on whose placing has not been waited for.
+    bool placing() const { return m_worker.joinable() || !m_placed.empty(); }
+    // Set as soon as putting a batch in place failed; putInPlace() throws the error.
+    bool failed() const { return m_failed.load(std::memory_order_relaxed); }
 
-    // Makes the files durable, renames each into place and syncs their folders. Returns the
-    // final paths put in place, in the order added. Throws EFileError; the files not yet
-    // renamed are then removed.
+    // Starts putting the files added so far in place on the batch's thread, once the batch
+    // before has finished. Throws what putting that one in place threw.
+    void putInPlaceLater();
+    // Makes every file added so far durable, renames each into place and syncs their
+    // folders, and waits for it. Returns the final paths put in place since the last call,
+    // in the order added. Throws EFileError; the files not yet renamed are then removed.
     std::vector<QString> putInPlace();
 
 private:
-    std::vector<std::unique_ptr<PendingOutputFile>> m_files;
+    using Files = std::vector<std::unique_ptr<PendingOutputFile>>;
+    static void place(Files files, std::vector<QString> &placed);
+    void waitForWorker();
+
+    Files m_files;
     std::set<QString> m_finalPaths;
+    std::set<QString> m_placingPaths;  // of the batch on the thread
     int64_t m_bytes = 0;
+    std::thread m_worker;
+    std::vector<QString> m_placed;     // written by the thread until it is joined
+    std::exception_ptr m_error;        // likewise
+    std::atomic<bool> m_failed{false};
 };
 
 } // namespace arkelo

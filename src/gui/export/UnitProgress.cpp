@@ -81,6 +81,10 @@ TFmProgress::TFmProgress(QWidget *owner, Job job, int64_t totalEncryptSize)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(500);
     Timer1->setSingleShot(true);
+    // What the job reports is shown at a pace the eye can follow; on a folder of small
+    // files, redrawing for every file would take the job's own processor time.
+    m_refresh = new QTimer(this);
+    m_refresh->setInterval(RefreshInterval);
 
     auto *strip = new QHBoxLayout;
     strip->setContentsMargins(8, 8, 8, 8);
@@ -96,20 +100,17 @@ TFmProgress::TFmProgress(QWidget *owner, Job job, int64_t totalEncryptSize)
 
     connect(BtnCancel, &QPushButton::clicked, this, &TFmProgress::BtnCancelClick);
     connect(Timer1, &QTimer::timeout, this, &TFmProgress::Timer1Timer);
+    connect(m_refresh, &QTimer::timeout, this, &TFmProgress::showState);
 
     m_workerCallbacks.cancel = &FCancelDecrypt;
     m_workerCallbacks.onProgress = [this](int64_t done, int64_t) {
         FProgress.store(done);
-        // One update waits in the queue at a time, however fast the chunks come.
-        if (!m_progressQueued.exchange(true))
-            QMetaObject::invokeMethod(this, &TFmProgress::showProgress, Qt::QueuedConnection);
         waitWhilePaused();
     };
     m_workerCallbacks.onFile = [this](const QString &path) {
         const std::lock_guard lock(m_fileMutex);
         m_fileName = path;
-        if (!std::exchange(m_fileQueued, true))
-            QMetaObject::invokeMethod(this, &TFmProgress::showFileName, Qt::QueuedConnection);
+        m_fileChanged = true;
     };
     m_workerCallbacks.askOverwrite = [this](const QString &path) {
         std::optional<TOverwriteChoice> answer;
@@ -149,6 +150,7 @@ void TFmProgress::Timer1Timer()
     m_worker = QThread::create([this] { m_job(m_workerCallbacks); });
     connect(m_worker, &QThread::finished, this, &TFmProgress::jobEnded);
     m_worker->start();
+    m_refresh->start();
 }
 
 void TFmProgress::jobEnded()
@@ -156,7 +158,8 @@ void TFmProgress::jobEnded()
     m_worker->wait();
     delete m_worker;
     m_worker = nullptr;
-    showProgress();
+    m_refresh->stop();
+    showState();
     done(Accepted);
 }
 
@@ -173,25 +176,22 @@ void TFmProgress::BtnCancelClick()
     setPaused(false);
 }
 
-void TFmProgress::showProgress()
+void TFmProgress::showState()
 {
-    m_progressQueued = false;
     ProgressBar1->setValue(std::min(ProgressSteps(FProgress.load()), ProgressBar1->maximum()));
-}
-
-void TFmProgress::showFileName()
-{
     QString path;
     {
         const std::lock_guard lock(m_fileMutex);
+        if (!std::exchange(m_fileChanged, false))
+            return;
         path = m_fileName;
-        m_fileQueued = false;
     }
     static_cast<PathLabel *>(LabelFileName)->setPath(QDir::toNativeSeparators(path));
 }
 
 std::optional<TOverwriteChoice> TFmProgress::askOverwrite(const QString &path)
 {
+    showState();
     TFmHintDlg dialog(this);
     dialog.setPath(path);
     if (Dialogs::current().exec(dialog) != QDialog::Accepted)

@@ -3,8 +3,9 @@
 // TFmProgress: the modal progress dialog of a decrypt job. Shown, its one-shot timer starts
 // the job 500 ms later on a worker thread, so the windows stay painted and answer while the
 // job reads and writes. What the job reports comes back to this dialog's thread: the bar (in
-// steps of 65,535 encrypted bytes), the file name, the overwrite prompt and each finished
-// file's CRC-32 warning, the last two while the job waits for the answer. The dialog closes
+// steps of 65,535 encrypted bytes) and the file name, redrawn 25 times a second, and the
+// overwrite prompt and each finished file's CRC-32 warning, while the job waits for the
+// answer. The dialog closes
 // when the job ends; closing it from its title bar does not cancel.
 
 #include "core/export/DecryptJob.h"
@@ -54,8 +55,8 @@ protected:
 private:
     void Timer1Timer();
     void jobEnded();
-    void showProgress();
-    void showFileName();
+    // The bar and the file label from what the job last reported.
+    void showState();
     std::optional<TOverwriteChoice> askOverwrite(const QString &path);
     // On the worker: holds the job between chunks while the cancel question is open.
     void waitWhilePaused();
@@ -66,11 +67,12 @@ private:
     QThread *m_worker = nullptr;
     std::atomic<bool> FCancelDecrypt = false;
     std::atomic<int64_t> FProgress = 0;
-    std::atomic<bool> m_progressQueued = false;
-    // The file the job is on, for the label: like the progress, one update waits at a time.
+    static constexpr int RefreshInterval = 40;  // ms
+    QTimer *m_refresh;
+    // The file the job is on, for the label.
     std::mutex m_fileMutex;
     QString m_fileName;
-    bool m_fileQueued = false;
+    bool m_fileChanged = false;
     std::mutex m_pauseMutex;
     std::condition_variable m_pauseChanged;
     bool m_paused = false;
