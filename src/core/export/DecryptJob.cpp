@@ -1,6 +1,7 @@
 #include "DecryptJob.h"
 
 #include "DiskEntry.h"
+#include "ItemPrefetch.h"
 #include "OutputBatch.h"
 #include "SafeName.h"
 #include "core/archive/ItemContent.h"
@@ -24,12 +25,14 @@ namespace {
 
 class DecryptJob {
 public:
-    DecryptJob(const QString &archiveFileName, const QString &password, const DecryptJobCallbacks &callbacks, DecryptJobResult &result)
+    DecryptJob(const QString &archiveFileName, const QString &password, const std::vector<const ArchiveNode *> &roots,
+               const DecryptJobCallbacks &callbacks, DecryptJobResult &result)
         : m_archiveFileName(archiveFileName)
         , m_password(password)
         , m_callbacks(callbacks)
         , m_result(result)
         , m_archive(IdentityOfFile(archiveFileName))
+        , m_prefetch(archiveFileName, password, ItemsInJobOrder(roots))
     {
     }
 
@@ -203,7 +206,10 @@ private:
         std::unique_ptr<PendingOutputFile> output;
         try {
             output = std::make_unique<PendingOutputFile>(path);
-            content = DecryptItemToOutput(m_archiveFileName, m_password, *output, info, itemProgress);
+            if (std::optional<ItemPrefetch::Item> ahead = m_prefetch.take(node))
+                content = writeDecrypted(*ahead, output->stream(), itemProgress);
+            else
+                content = DecryptItemToOutput(m_archiveFileName, m_password, *output, info, itemProgress);
         } catch (...) {
             content.error = archive_detail::CurrentExceptionAsError();
         }
@@ -229,6 +235,18 @@ private:
         finishItem(share);
     }
 
+    // An item read ahead, written as DecryptItemToOutput would have written it.
+    static ContentDecryption writeDecrypted(const ItemPrefetch::Item &item, Stream &output, const ContentProgress &progress)
+    {
+        if (progress.cancel && progress.cancel->load(std::memory_order_relaxed))
+            return {MakeArchiveError(ArchiveErrorCode::Cancelled, QStringLiteral("cancelled"))};
+        const int64_t size = item.content.size();
+        output.writeBuffer(item.content.constData(), size);
+        if (progress.onChunk && size > 0)
+            progress.onChunk(size, size);
+        return item.decryption;
+    }
+
     // The item's outcome is in m_result.files: tell it, and count its bytes as done.
     void finishItem(int64_t bytes)
     {
@@ -248,6 +266,7 @@ private:
     const std::optional<FileIdentity> m_archive;
     std::set<FileIdentity> m_written;
     OutputBatch m_outputs;
+    ItemPrefetch m_prefetch;
 };
 
 } // namespace
@@ -260,7 +279,7 @@ DecryptJobResult RunDecryptJob(const QString &archiveFileName, const QString &pa
     for (const ArchiveNode *root : roots)
         if (root)
             TotalEncryptSize(root, result.total);
-    DecryptJob job(archiveFileName, password, callbacks, result);
+    DecryptJob job(archiveFileName, password, roots, callbacks, result);
     const QString target = QDir::cleanPath(directory);
     for (const ArchiveNode *root : roots) {
         if (job.stopped())

@@ -1,0 +1,109 @@
+#include "ItemPrefetch.h"
+
+#include "core/archive/ArchiveFormat.h"
+
+#include <algorithm>
+
+namespace arkelo {
+
+std::vector<const ArchiveNode *> ItemsInJobOrder(const std::vector<const ArchiveNode *> &roots)
+{
+    std::vector<const ArchiveNode *> items;
+    for (const ArchiveNode *root : roots) {
+        if (!root)
+            continue;
+        // A hostile table can nest folders 20000 deep: an explicit stack, as the job's own.
+        std::vector<const ArchiveNode *> pending{root};
+        while (!pending.empty()) {
+            const ArchiveNode *node = pending.back();
+            pending.pop_back();
+            if (node->isItem()) {
+                items.push_back(node);
+                continue;
+            }
+            for (int i = node->childCount() - 1; i >= 0; --i)
+                pending.push_back(node->child(i));
+        }
+    }
+    return items;
+}
+
+ItemPrefetch::ItemPrefetch(const QString &archiveFileName, const QString &password, const std::vector<const ArchiveNode *> &items)
+    : m_archiveFileName(archiveFileName)
+    , m_password(password)
+{
+    for (const ArchiveNode *node : items)
+        if (node->info().FileSize >= 0 && node->info().FileSize <= ContentChunkSize)
+            m_items.push_back(node);
+    if (!m_items.empty())
+        m_thread = std::thread([this] { readAhead(); });
+}
+
+ItemPrefetch::~ItemPrefetch()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+std::optional<ItemPrefetch::Item> ItemPrefetch::take(const ArchiveNode *node)
+{
+    std::unique_lock lock(m_mutex);
+    const auto found = std::find(m_items.begin() + static_cast<std::ptrdiff_t>(m_next), m_items.end(), node);
+    if (found == m_items.end())
+        return std::nullopt;
+    const size_t index = static_cast<size_t>(found - m_items.begin());
+    auto popFront = [&] {
+        std::optional<Item> front = std::move(m_ready.front());
+        m_ready.pop_front();
+        ++m_next;
+        if (front)
+            m_bytesAhead -= front->content.size();
+        return front;
+    };
+    // What the job passed over goes as it arrives, so that the reading never waits for room
+    // that only the item asked for would make.
+    for (;;) {
+        while (m_next < index && !m_ready.empty())
+            popFront();
+        if (m_read > index)
+            break;
+        m_changed.notify_all();
+        m_changed.wait(lock);
+    }
+    std::optional<Item> item = popFront();
+    m_changed.notify_all();
+    return item;
+}
+
+void ItemPrefetch::readAhead()
+{
+    for (const ArchiveNode *node : m_items) {
+        const TFileInfo &info = node->info();
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_stop || m_bytesAhead + info.FileSize <= MaxBytesAhead; });
+            if (m_stop)
+                return;
+        }
+        Item read;
+        read.decryption = DecryptItemToMemory(m_archiveFileName, m_password, info, read.content);
+        std::optional<Item> item;
+        if (read.decryption.ok())
+            item = std::move(read);
+        {
+            const std::lock_guard lock(m_mutex);
+            if (item)
+                m_bytesAhead += item->content.size();
+            m_ready.push_back(std::move(item));
+            ++m_read;
+        }
+        m_changed.notify_all();
+    }
+}
+
+} // namespace arkelo
