@@ -77,7 +77,10 @@ int main(int argc, char *argv[])
     std::vector<bench::Contender> open = {
         {"viewer open", [&] {
              viewer.SetImage(item);
-             // The window paints what changed while it handles its pending events.
+             // The photo is read off the window's thread; the window paints it once it has
+             // arrived, while it handles its pending events.
+             while (viewer.loading())
+                 QApplication::processEvents(QEventLoop::WaitForMoreEvents);
              QApplication::processEvents();
          }},
         {"disk decode", [&] {

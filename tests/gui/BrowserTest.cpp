@@ -8,6 +8,7 @@
 #include "gui/browser/ItemListModel.h"
 #include "gui/browser/ItemListView.h"
 #include "gui/browser/NodeTreeModel.h"
+#include "gui/browser/PhotoDecode.h"
 #include "gui/browser/PictureLoader.h"
 #include "gui/browser/PreviewPanels.h"
 #include "gui/viewers/UnitImage.h"
@@ -162,6 +163,7 @@ TEST_F(Browser, RowsStatusTextsAndPanelsPerKind)
     window.browser()->selectNode(root->child(2));
     EXPECT_EQ(status(), QStringLiteral("照片文件|") + SizeText(photoBytes.size()) + QStringLiteral("|30 * 20|"));
     EXPECT_EQ(window.browser()->rightArea()->currentWidget(), static_cast<QWidget *>(window.browser()->panelImage()));
+    test::WaitForPhotoPanel(*window.browser());
     EXPECT_EQ(window.browser()->panelImage()->image().size(), QSize(30, 20));
     window.browser()->panelImage()->SBtnRotateClockwise->click();
     EXPECT_EQ(window.browser()->panelImage()->image().size(), QSize(20, 30));
@@ -194,6 +196,7 @@ TEST_F(Browser, ChecksumMismatchEmptiesThePanelWithTheWarning)
     window.browser()->selectNode(root->child(0));
     EXPECT_TRUE(window.browser()->panelText()->text().isEmpty());
     window.browser()->selectNode(root->child(1));
+    test::WaitForPhotoPanel(*window.browser());
     EXPECT_TRUE(window.browser()->panelImage()->image().isNull());
     EXPECT_EQ(dialogs.takeMessageTexts(), (QStringList{QStringLiteral("解密文本文件CRC32检验码错误。"),
                                                        QStringLiteral("解密照片文件CRC32检验码错误。")}));
@@ -226,6 +229,8 @@ TEST_F(Browser, PhotoThatDoesNotDecodeIsReportedAndCannotBeViewed)
     };
 
     window.browser()->selectNode(root->child(0));
+    EXPECT_EQ(viewControls(), QStringLiteral("MnDecryptImage")) << "nothing to turn or copy while the photo is read";
+    test::WaitForPhotoPanel(*window.browser());
     EXPECT_EQ(viewControls(), QStringLiteral("SBtnRotateCounterclockwise SBtnRotateClockwise SBtnCopyImage "
                                              "MnViewImage MnDecryptImage MnCopyImage"));
     EXPECT_TRUE(dialogs.messages.empty());
@@ -234,6 +239,7 @@ TEST_F(Browser, PhotoThatDoesNotDecodeIsReportedAndCannotBeViewed)
     image.hide();
 
     window.browser()->selectNode(root->child(1));
+    test::WaitForPhotoPanel(*window.browser());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].caption, MsgCaption::Hint);
     EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
@@ -244,6 +250,42 @@ TEST_F(Browser, PhotoThatDoesNotDecodeIsReportedAndCannotBeViewed)
 
     QTest::mouseDClick(panel->ImagePhoto, Qt::LeftButton);
     EXPECT_FALSE(image.isVisible()) << "nothing to view";
+}
+
+// The photo is read off the window's thread; a read overtaken by another selection never
+// reaches the panel.
+TEST_F(Browser, OnlyTheSelectedPhotoReachesThePanel)
+{
+    const auto png = [](Qt::GlobalColor colour) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        test::SolidImage(8, 8, colour).save(&buffer, "PNG");
+        return bytes;
+    };
+    {
+        test::ArchiveBuilder b(path, QStringLiteral("pw"));
+        b.item(b.root(), QStringLiteral("red.png"), ItemKind::Photo, {png(Qt::red), 8, 8});
+        b.item(b.root(), QStringLiteral("blue.png"), ItemKind::Photo, {png(Qt::blue), 8, 8});
+        b.item(b.root(), QStringLiteral("t.txt"), ItemKind::Text, {QByteArray("words")});
+        b.save();
+    }
+    open();
+    ArchiveNode *root = window.browser()->selectedNode();
+    TPanelImage *panel = window.browser()->panelImage();
+
+    window.browser()->selectNode(root->child(0));
+    window.browser()->selectNode(root->child(1));
+    test::WaitForPhotoPanel(*window.browser());
+    EXPECT_EQ(panel->image().pixelColor(4, 4), QColor(Qt::blue));
+
+    window.browser()->selectNode(root->child(0));
+    window.browser()->selectNode(root->child(2));
+    EXPECT_FALSE(window.browser()->photoDecode()->pending());
+    QTest::qWait(200);  // time enough for the red one's read to end, were it still wanted
+    EXPECT_EQ(window.browser()->rightArea()->currentWidget(), static_cast<QWidget *>(window.browser()->panelText()));
+    EXPECT_TRUE(panel->image().isNull());
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(Browser, DoubleClickRules)

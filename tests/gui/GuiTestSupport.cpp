@@ -2,7 +2,10 @@
 
 #include "core/archive/ArchiveTree.h"
 #include "gui/app/Settings.h"
+#include "gui/browser/PhotoDecode.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace arkelo::test {
@@ -37,6 +40,15 @@ QStringList ChildNames(const ArchiveNode *node)
     for (int row = 0; row < node->childCount(); ++row)
         names << node->child(row)->name();
     return names;
+}
+
+void WaitForPhotoPanel(const TArchiveBrowser &browser)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (browser.photoDecode()->pending() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(browser.photoDecode()->pending()) << "the photo never arrived";
 }
 
 } // namespace arkelo::test

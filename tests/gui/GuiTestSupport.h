@@ -75,6 +75,10 @@ QByteArray ReadFile(const QString &path);
 // The names of a node's children, in order.
 QStringList ChildNames(const ArchiveNode *node);
 
+// Runs the event loop until the photo being read for the browser's photo panel has
+// arrived (a failure after ten seconds).
+void WaitForPhotoPanel(const TArchiveBrowser &browser);
+
 } // namespace arkelo::test
 
 #include <ostream>

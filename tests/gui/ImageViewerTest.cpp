@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -69,6 +70,16 @@ protected:
         QApplication::sendEvent(image.Image0, &event);
     }
 
+    // Lets the photo SetImage or a step started reading arrive.
+    void waitForPhoto()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (image.loading() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_FALSE(image.loading()) << "the photo never arrived";
+    }
+
     QString viewButtons() const
     {
         QStringList enabled;
@@ -98,6 +109,7 @@ TEST_F(ImageViewer, OpensFittedAndPaintsOnlyTheViewRectangle)
     ASSERT_TRUE(model.load(archive.fileName, archive.password).ok());
     ArchiveNode *photo = model.tree().root()->child(0);
     image.SetImage({&model, photo});
+    waitForPhoto();
     image.show();
     EXPECT_EQ(image.windowTitle(), QStringLiteral("Arkelo - 照片查看器"));
     EXPECT_EQ(image.bitmap().size(), QSize(4000, 1000));
@@ -163,6 +175,7 @@ TEST_F(ImageViewer, RotationTurnsThePictureOnlyAndFitsAgain)
     }
     ASSERT_TRUE(model.load(archive.fileName, archive.password).ok());
     image.SetImage({&model, model.tree().root()->child(0)});
+    waitForPhoto();
     image.show();
     setPanel({600, 400});
     const QSize windowSize = image.size();
@@ -180,6 +193,7 @@ TEST_F(ImageViewer, RotationTurnsThePictureOnlyAndFitsAgain)
 
     // The stored item is untouched: opening it again shows it unturned.
     image.SetImage({&model, model.tree().root()->child(0)});
+    waitForPhoto();
     EXPECT_EQ(image.bitmap().size(), QSize(300, 200));
     EXPECT_EQ(image.bitmap().pixelColor(0, 0), QColor(Qt::black));
 }
@@ -209,6 +223,7 @@ TEST_F(ImageViewer, PreviousAndNextPassOverOtherSiblingsWithoutWrapping)
     };
 
     image.SetImage({&model, root->child(3)});
+    waitForPhoto();
     EXPECT_EQ(nav(), QStringLiteral("b.png prev next"));
     image.SBtnNextClick();
     EXPECT_EQ(nav(), QStringLiteral("c.png prev -"));
@@ -217,12 +232,15 @@ TEST_F(ImageViewer, PreviousAndNextPassOverOtherSiblingsWithoutWrapping)
     image.SBtnPreviousClick();
     image.SBtnPreviousClick();
     EXPECT_EQ(nav(), QStringLiteral("a.png - next"));
+    waitForPhoto();
     EXPECT_FALSE(image.bitmap().isNull());
 
     image.SetImage({&model, root->child(6)->child(1)});
+    waitForPhoto();
     EXPECT_EQ(nav(), QStringLiteral("alone.png - -"));
     image.SBtnNextClick();
     EXPECT_EQ(nav(), QStringLiteral("alone.png - -"));
+    waitForPhoto();
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
@@ -238,6 +256,7 @@ TEST_F(ImageViewer, KeysActAsTheButtons)
     ASSERT_TRUE(model.load(archive.fileName, archive.password).ok());
     ArchiveNode *root = model.tree().root();
     image.SetImage({&model, root->child(0)});
+    waitForPhoto();
     image.show();
     image.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&image));
@@ -246,6 +265,7 @@ TEST_F(ImageViewer, KeysActAsTheButtons)
     EXPECT_EQ(image.node(), root->child(1));
     QTest::keyClick(&image, Qt::Key_PageUp);
     EXPECT_EQ(image.node(), root->child(0));
+    waitForPhoto();
     QTest::keyClick(&image, Qt::Key_Plus);
     EXPECT_TRUE(image.view().canFitToWindow()) << "zoomed in";
     QTest::keyClick(&image, Qt::Key_0, Qt::ControlModifier);
@@ -270,6 +290,7 @@ TEST_F(ImageViewer, ChecksumMismatchWarnsAndShowsNothing)
     }
     ASSERT_TRUE(model.load(archive.fileName, archive.password).ok());
     image.SetImage({&model, model.tree().root()->child(0)});
+    waitForPhoto();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].caption, MsgCaption::Hint);
     EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
@@ -289,12 +310,21 @@ TEST_F(ImageViewer, LetsGoOfThePhotoWhenTheArchiveCloses)
     }
     ASSERT_TRUE(model.load(archive.fileName, archive.password).ok());
     image.SetImage({&model, model.tree().root()->child(0)});
+    waitForPhoto();
     ASSERT_FALSE(image.bitmap().isNull());
     image.clearNode();
     EXPECT_EQ(image.node(), nullptr);
     EXPECT_TRUE(image.bitmap().isNull());
     EXPECT_TRUE(image.shownPicture().isNull());
     EXPECT_EQ(viewButtons(), QString());
+
+    // Closed while the photo is still being read: it never arrives.
+    image.SetImage({&model, model.tree().root()->child(0)});
+    image.clearNode();
+    EXPECT_FALSE(image.loading());
+    QTest::qWait(200);
+    EXPECT_TRUE(image.bitmap().isNull());
+    EXPECT_TRUE(image.shownPicture().isNull());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ItemListView.h"
 #include "ItemReaders.h"
 #include "NodeTreeModel.h"
+#include "PhotoDecode.h"
 #include "PhotoSiblings.h"
 #include "PictureLoader.h"
 #include "PreviewPanels.h"
@@ -53,6 +54,8 @@ TArchiveBrowser::TArchiveBrowser(QWidget *parent)
     rowDelegate->watch(m_listModel);
     ListView1->detailsView()->setItemDelegate(rowDelegate);
     PanelImage = new TPanelImage(m_rightArea);
+    m_photoDecode = new PhotoDecode(this);
+    connect(m_photoDecode, &PhotoDecode::finished, this, &TArchiveBrowser::photoRead);
     PanelVideo = new TPanelVideo(m_rightArea);
     PanelText = new TPanelText(m_rightArea);
     PanelOther = new QFrame(m_rightArea);
@@ -119,6 +122,7 @@ void TArchiveBrowser::closeArchive()
     m_listModel->clear();
     m_treeModel->clear();
     PanelText->clear();
+    m_photoDecode->cancel();
     PanelImage->setImage({});
     // The password leaves memory with the archive.
     m_archive.password.fill(QChar(0));
@@ -216,6 +220,8 @@ void TArchiveBrowser::showRightPanel(QWidget *panel)
 
 void TArchiveBrowser::TreeView1Change(ArchiveNode *node)
 {
+    // Whatever was being read for the panel is no longer wanted.
+    m_photoDecode->cancel();
     clearStatusPanels();
     ListView1->clearSelection();
     m_listModel->setRowsShown(false);
@@ -272,7 +278,11 @@ void TArchiveBrowser::TreeView1Change(ArchiveNode *node)
 void TArchiveBrowser::showPhoto(const TFileInfo &info)
 {
     PanelImage->setImage({});
-    BitmapRead read = DecryptToBitmap(m_archive.fileName, m_archive.password, info);
+    m_photoDecode->start(m_archive.fileName, m_archive.password, info);
+}
+
+void TArchiveBrowser::photoRead(const BitmapRead &read)
+{
     if (!read.warning.isEmpty()) {
         ShowWarning(this, MsgCaption::Hint, read.warning);
         return;

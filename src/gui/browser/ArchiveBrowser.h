@@ -22,7 +22,9 @@ class QTreeView;
 namespace arkelo {
 
 class NodeTreeModel;
+class PhotoDecode;
 class TItemListView;
+struct BitmapRead;
 class TPanelImage;
 class TPanelText;
 class TPanelVideo;
@@ -69,6 +71,8 @@ public:
     TItemListView *listView() const { return ListView1; }
     QStackedWidget *rightArea() const { return m_rightArea; }
     TPanelImage *panelImage() const { return PanelImage; }
+    // Reads the selected photo for the photo panel, off the window's thread.
+    PhotoDecode *photoDecode() const { return m_photoDecode; }
     TPanelVideo *panelVideo() const { return PanelVideo; }
     TPanelText *panelText() const { return PanelText; }
     QWidget *panelOther() const { return PanelOther; }
@@ -95,6 +99,7 @@ private:
     void setStatus(int panel, const QString &text);
     void showRightPanel(QWidget *panel);
     void showPhoto(const TFileInfo &info);
+    void photoRead(const BitmapRead &read);
     void showText(const TFileInfo &info);
     void selectSiblingPhoto(bool forward);
 
@@ -108,6 +113,7 @@ private:
     NodeTreeModel *m_treeModel = nullptr;
     ItemListModel *m_listModel = nullptr;
     TPanelImage *PanelImage = nullptr;
+    PhotoDecode *m_photoDecode = nullptr;
     TPanelVideo *PanelVideo = nullptr;
     TPanelText *PanelText = nullptr;
     QFrame *PanelOther = nullptr;

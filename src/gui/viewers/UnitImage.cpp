@@ -3,6 +3,7 @@
 #include "gui/app/Dialogs.h"
 #include "gui/browser/ItemReaders.h"
 #include "gui/browser/PanelGlyphs.h"
+#include "gui/browser/PhotoDecode.h"
 #include "gui/browser/PhotoSiblings.h"
 #include "gui/browser/PictureLoader.h"
 
@@ -78,6 +79,8 @@ TFmImage::TFmImage(QWidget *parent)
     setObjectName(QStringLiteral("FmImage"));
     setWindowTitle(QStringLiteral("Arkelo - 照片查看器"));
     setMinimumSize(400, 400);
+    m_decode = new PhotoDecode(this);
+    connect(m_decode, &PhotoDecode::finished, this, &TFmImage::bitmapRead);
     resize(639, 476);
 
     PanelImage = new QFrame(this);
@@ -171,17 +174,35 @@ void TFmImage::SetImage(const NodeHandle &node)
 {
     FNode = node;
     loadBitmap();
-    if (const QScreen *shown = screen())
-        setGeometry(ViewerWindowRect(FBmp.size(), ButtonBarHeight, shown->availableGeometry()));
-    // The panel takes its new size now, not when the window is next shown.
-    layout()->activate();
-    SBtnFitToWindowClick();
+    // The record's size places the window at once; a photo of another size moves it again.
+    const ArchiveNode *shown = FNode.get();
+    const QSize recorded = shown ? QSize(shown->info().ImageWidth, shown->info().ImageHeight) : QSize();
+    placeWindow(recorded.isValid() && !recorded.isEmpty() ? recorded : QSize());
+    if (!loading())
+        m_placedFor.reset();
     PanelButtonResize();
     SetImageBtnEnabled();
 }
 
+bool TFmImage::loading() const
+{
+    return m_decode->pending();
+}
+
+void TFmImage::placeWindow(QSize photo)
+{
+    m_placedFor = photo;
+    if (const QScreen *shown = screen())
+        setGeometry(ViewerWindowRect(photo, ButtonBarHeight, shown->availableGeometry()));
+    // The panel takes its new size now, not when the window is next shown.
+    layout()->activate();
+    SBtnFitToWindowClick();
+}
+
 void TFmImage::clearNode()
 {
+    m_decode->cancel();
+    m_placedFor.reset();
     FNode = {};
     FBmp = {};
     m_view.setPhoto({}, PanelImage->contentsRect().size());
@@ -191,17 +212,27 @@ void TFmImage::clearNode()
 
 void TFmImage::loadBitmap()
 {
+    m_decode->cancel();
+    m_placedFor.reset();
     FBmp = {};
+    m_view.setPhoto({}, PanelImage->contentsRect().size());
     const ArchiveNode *node = FNode.get();
-    if (node && m_archive) {
-        BitmapRead read = DecryptToBitmap(m_archive->fileName, m_archive->password, node->info());
-        if (!read.warning.isEmpty())
-            ShowWarning(this, MsgCaption::Hint, read.warning);
-        // One layout of whole bytes per pixel, so that any rectangle of it can be read in place.
-        FBmp = read.bitmap.convertToFormat(read.bitmap.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                          : QImage::Format_RGB32);
-    }
+    if (node && m_archive)
+        m_decode->start(m_archive->fileName, m_archive->password, node->info());
+}
+
+void TFmImage::bitmapRead(const BitmapRead &read)
+{
+    if (!read.warning.isEmpty())
+        ShowWarning(this, MsgCaption::Hint, read.warning);
+    // One layout of whole bytes per pixel, so that any rectangle of it can be read in place.
+    FBmp = read.bitmap.convertToFormat(read.bitmap.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                      : QImage::Format_RGB32);
     m_view.setPhoto(FBmp.size(), PanelImage->contentsRect().size());
+    if (m_placedFor && *m_placedFor != FBmp.size())
+        placeWindow(FBmp.size());
+    m_placedFor.reset();
+    SBtnFitToWindowClick();
 }
 
 void TFmImage::SetImageResize()

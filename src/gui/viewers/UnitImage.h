@@ -1,7 +1,9 @@
 #pragma once
 
 // The photo viewer window TFmImage. It lives from start to exit and only hides when closed;
-// SetImage shows one photo item of the open archive, decrypted into memory only. The
+// SetImage shows one photo item of the open archive, decrypted into memory only, and read
+// off the window's thread: until it arrives the window is sized by the item's record and
+// shows nothing. The
 // arithmetic of fitting, zooming and dragging is PhotoView's; the window paints the part of
 // the photo it names, scaled smoothly, and keeps its buttons in step. It holds its node only
 // while the archive that owns it is open.
@@ -13,11 +15,16 @@
 #include <QImage>
 #include <QWidget>
 
+#include <optional>
+
 class QFrame;
 class QMouseEvent;
 class QToolButton;
 
 namespace arkelo {
+
+class PhotoDecode;
+struct BitmapRead;
 
 class TFmImage final : public QWidget {
     Q_OBJECT
@@ -31,6 +38,8 @@ public:
     // Shows the photo of `node` (a tree node of the main window): decrypts it (a checksum
     // mismatch warns and shows nothing), sizes and centres the window, fits the photo.
     void SetImage(const NodeHandle &node);
+    // Whether the photo of the node is still being read.
+    bool loading() const;
     // The shown photo's node; nullptr once the archive closed.
     ArchiveNode *node() const { return FNode.get(); }
     // Lets go of the node and its picture when its archive closes.
@@ -80,7 +89,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Starts reading the node's photo; what is shown goes until it arrives.
     void loadBitmap();
+    void bitmapRead(const BitmapRead &read);
+    void placeWindow(QSize photo);
     void stepToPhoto(bool forward);
     void paint();
     void Image0MouseDown(QMouseEvent *event);
@@ -89,6 +101,10 @@ private:
     const OpenArchive *m_archive = nullptr;
     NodeHandle FNode;
     QImage FBmp;
+    PhotoDecode *m_decode = nullptr;
+    // The photo size the window was last placed for, while the read that SetImage started
+    // may still call for another.
+    std::optional<QSize> m_placedFor;
     PhotoView m_view;
     QPoint pt0;
 };

@@ -1,0 +1,38 @@
+#pragma once
+
+// A photo item decrypted and decoded off the window's thread: a large photo takes a good
+// part of a second, and the window must go on answering meanwhile. The picture comes as
+// 32-bit RGB, premultiplied when it has alpha. Only the latest request is delivered; a
+// read still running for an earlier one finishes unseen.
+
+#include "ItemReaders.h"
+#include "core/archive/ArchiveFormat.h"
+
+#include <QObject>
+
+template <typename T>
+class QFutureWatcher;
+
+namespace arkelo {
+
+class PhotoDecode final : public QObject {
+    Q_OBJECT
+public:
+    explicit PhotoDecode(QObject *parent = nullptr);
+
+    // Starts reading the photo of `info`, in place of any request before it.
+    void start(const QString &archiveFileName, const QString &password, const TFileInfo &info);
+    // Forgets the request in progress: its result is never delivered.
+    void cancel();
+    // Whether a result is still to come.
+    bool pending() const { return m_current != nullptr; }
+
+Q_SIGNALS:
+    // On this object's thread, for the latest request only.
+    void finished(const arkelo::BitmapRead &read);
+
+private:
+    QFutureWatcher<BitmapRead> *m_current = nullptr;
+};
+
+} // namespace arkelo
