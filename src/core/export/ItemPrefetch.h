@@ -38,8 +38,7 @@ public:
     // At most this many bytes wait to be taken.
     static constexpr int64_t MaxBytesAhead = int64_t(8) << 20;
 
-    // Starts reading ahead the items of `items` that fit one chunk, in that order. The
-    // archive's name and the password must outlive this object.
+    // Starts reading ahead the items of `items` that fit one chunk, in that order.
     ItemPrefetch(const QString &archiveFileName, const QString &password, const std::vector<const ArchiveNode *> &items);
     // Stops the reading and drops what waits.
     ~ItemPrefetch();
@@ -54,8 +53,8 @@ public:
 private:
     void readAhead();
 
-    const QString &m_archiveFileName;
-    const QString &m_password;
+    const QString m_archiveFileName;
+    const QString m_password;  // shared with the caller's, never a buffer of its own to wipe
     std::vector<const ArchiveNode *> m_items;  // the small ones, in job order
     std::mutex m_mutex;
     std::condition_variable m_changed;
