@@ -35,6 +35,15 @@ QString PadToWidth(const QString &text, int width, bool alignLeft)
     return alignLeft ? text + padding : padding + text;
 }
 
+namespace {
+
+bool isBidiControl(char16_t u)
+{
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+} // namespace
+
 QString EscapeControlChars(QStringView text)
 {
     QString escaped;
@@ -51,6 +60,8 @@ QString EscapeControlChars(QStringView text)
             escaped += QLatin1String("\\r");
         else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
             escaped += QStringLiteral("\\x%1").arg(static_cast<uint>(u), 2, 16, QLatin1Char('0'));
+        else if (isBidiControl(u))
+            escaped += QStringLiteral("\\u%1").arg(static_cast<uint>(u), 4, 16, QLatin1Char('0'));
         else
             escaped += c;
     }

@@ -16,8 +16,10 @@ int DisplayWidth(QStringView text);
 QString PadToWidth(const QString &text, int width, bool alignLeft);
 
 // `text` with every character that a terminal acts on written out: \n, \t and \r, and \xNN
-// for the other C0 codes, DEL and the C1 codes (ESC starts colours, titles and cursor moves).
-// A backslash is doubled, so that an escaped text reads back to exactly one name.
+// for the other C0 codes, DEL and the C1 codes (ESC starts colours, titles and cursor moves),
+// and \uNNNN for the marks, embeddings, overrides and isolates that reorder the text after
+// them (a name could show as another, "txt.exe" as "exe.txt"). A backslash is doubled, so
+// that an escaped text reads back to exactly one name.
 QString EscapeControlChars(QStringView text);
 
 } // namespace arkelo::cli

@@ -31,7 +31,7 @@ TEST(TextColumns, PaddingLinesUpMixedScripts)
     EXPECT_EQ(PadToWidth(QStringLiteral("toolong"), 3, true), QStringLiteral("toolong"));
 }
 
-TEST(TextColumns, ControlCharactersAreWrittenOutAndBackslashesDoubled)
+TEST(TextColumns, ControlAndReorderingCharactersAreWrittenOutAndBackslashesDoubled)
 {
     const struct {
         QString text;
@@ -44,6 +44,10 @@ TEST(TextColumns, ControlCharactersAreWrittenOutAndBackslashesDoubled)
         {QStringLiteral("\u0080\u009b\u00a0"), QStringLiteral("\\x80\\x9b\u00a0")},
         // The escaped form of ESC and a literal backslash-x-1-b stay apart.
         {QStringLiteral("\\x1b"), QStringLiteral("\\\\x1b")},
+        // Reordering marks: "photo<RLO>gpj.exe" would show as "photoexe.jpg".
+        {QStringLiteral("photo\u202egpj.exe"), QStringLiteral("photo\\u202egpj.exe")},
+        {QStringLiteral("\u061c\u200e\u200f\u202a\u2066\u2069"), QStringLiteral("\\u061c\\u200e\\u200f\\u202a\\u2066\\u2069")},
+        {QStringLiteral("\u200d\u2070"), QStringLiteral("\u200d\u2070")},  // a joiner and a superscript stay
     };
     for (const auto &c : cases)
         EXPECT_EQ(EscapeControlChars(c.text), c.shown) << c.text.toStdString();
