@@ -219,6 +219,8 @@ TEST_F(DecryptJobTest, ManySmallFilesArePutInPlaceInBatches)
         EXPECT_EQ(failed.error.code, ArchiveErrorCode::FileSystem);
         const QStringList hidden = QDir(out()).entryList({QStringLiteral(".*")}, QDir::Hidden | QDir::Files);
         EXPECT_TRUE(hidden.isEmpty()) << hidden.join(u' ').toStdString();
+        // The batch after the failed one was decrypted meanwhile; it is not put in place.
+        EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("small (%1).txt").arg(count - 1))));
     }
 }
 

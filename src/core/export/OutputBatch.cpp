@@ -29,7 +29,8 @@ bool OutputBatch::holds(const QString &finalPath) const
 void OutputBatch::putInPlaceLater()
 {
     waitForWorker();
-    if (m_files.empty())
+    // After a failure nothing more goes in place: what waits is removed with the batch.
+    if (m_files.empty() || failed())
         return;
     Files files;
     files.swap(m_files);

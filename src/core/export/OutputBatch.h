@@ -45,7 +45,8 @@ public:
     bool full() const { return m_files.size() >= MaxFiles || m_bytes >= MaxBytes; }
     // Whether files were handed on whose placing has not been waited for.
     bool placing() const { return m_worker.joinable() || !m_placed.empty(); }
-    // Set as soon as putting a batch in place failed; putInPlace() throws the error.
+    // Set as soon as putting a batch in place failed; the next putInPlaceLater() or
+    // putInPlace() throws the error, and no file goes in place after it.
     bool failed() const { return m_failed.load(std::memory_order_relaxed); }
 
     // Starts putting the files added so far in place on the batch's thread, once the batch
