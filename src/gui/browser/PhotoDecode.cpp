@@ -1,5 +1,7 @@
 #include "PhotoDecode.h"
 
+#include "core/archive/ArchiveIo.h"
+
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -21,9 +23,11 @@ void PhotoDecode::start(const QString &archiveFileName, const QString &password,
         m_current = nullptr;
         Q_EMIT finished(watcher->result());
     });
-    // The read works on copies: the archive may be closed before it ends.
-    watcher->setFuture(QtConcurrent::run([archiveFileName, password, info] {
-        BitmapRead read = DecryptToBitmap(archiveFileName, password, info);
+    // The read works on copies, since the archive may be closed before it ends; the password
+    // is one of its own, which it wipes, so that closing never leaves a shared one unwiped.
+    watcher->setFuture(QtConcurrent::run([archiveFileName, key = QString(password.constData(), password.size()), info]() mutable {
+        BitmapRead read = DecryptToBitmap(archiveFileName, key, info);
+        archive_detail::WipeUnsharedString(key);
         // The layout the windows paint from, made here rather than on their thread.
         read.bitmap.convertTo(read.bitmap.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
         return read;
