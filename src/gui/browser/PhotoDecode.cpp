@@ -14,6 +14,7 @@ PhotoDecode::PhotoDecode(QObject *parent)
 
 void PhotoDecode::start(const QString &archiveFileName, const QString &password, const TFileInfo &info)
 {
+    const quint64 request = ++*m_latest;
     auto *watcher = new QFutureWatcher<BitmapRead>(this);
     m_current = watcher;
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
@@ -25,8 +26,13 @@ void PhotoDecode::start(const QString &archiveFileName, const QString &password,
     });
     // The read works on copies, since the archive may be closed before it ends; the password
     // is one of its own, which it wipes, so that closing never leaves a shared one unwiped.
-    watcher->setFuture(QtConcurrent::run([archiveFileName, key = QString(password.constData(), password.size()), info]() mutable {
-        BitmapRead read = DecryptToBitmap(archiveFileName, key, info);
+    watcher->setFuture(QtConcurrent::run([archiveFileName, key = QString(password.constData(), password.size()), info,
+                                          latest = m_latest, request]() mutable {
+        // Holding an arrow key through a folder queues a read per photo; only the last is
+        // still wanted when its turn comes.
+        BitmapRead read;
+        if (latest->load() == request)
+            read = DecryptToBitmap(archiveFileName, key, info);
         archive_detail::WipeUnsharedString(key);
         // The layout the windows paint from, made here rather than on their thread.
         read.bitmap.convertTo(read.bitmap.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
@@ -36,6 +42,7 @@ void PhotoDecode::start(const QString &archiveFileName, const QString &password,
 
 void PhotoDecode::cancel()
 {
+    ++*m_latest;
     m_current = nullptr;
 }
 

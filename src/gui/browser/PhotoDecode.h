@@ -10,6 +10,9 @@
 
 #include <QObject>
 
+#include <atomic>
+#include <memory>
+
 template <typename T>
 class QFutureWatcher;
 
@@ -33,6 +36,8 @@ Q_SIGNALS:
 
 private:
     QFutureWatcher<BitmapRead> *m_current = nullptr;
+    // The number of the latest request; a read that is no longer it skips its work.
+    std::shared_ptr<std::atomic<quint64>> m_latest = std::make_shared<std::atomic<quint64>>(0);
 };
 
 } // namespace arkelo
