@@ -3,10 +3,9 @@
 // The photo viewer window TFmImage. It lives from start to exit and only hides when closed;
 // SetImage shows one photo item of the open archive, decrypted into memory only, and read
 // off the window's thread: until it arrives the window is sized by the item's record and
-// shows nothing. The
-// arithmetic of fitting, zooming and dragging is PhotoView's; the window paints the part of
-// the photo it names, scaled smoothly, and keeps its buttons in step. It holds its node only
-// while the archive that owns it is open.
+// shows nothing. The arithmetic of fitting, zooming and dragging is PhotoView's; the window
+// paints the part of the photo it names, scaled smoothly, and keeps its buttons in step. It
+// holds its node only while the archive that owns it is open.
 
 #include "PhotoView.h"
 #include "gui/browser/ItemListModel.h"
