@@ -28,12 +28,21 @@ std::vector<const ArchiveNode *> ItemsInJobOrder(const std::vector<const Archive
     return items;
 }
 
+namespace {
+
+bool readAheadFits(const ArchiveNode *node)
+{
+    return node->info().FileSize >= 0 && node->info().FileSize <= ContentChunkSize;
+}
+
+} // namespace
+
 ItemPrefetch::ItemPrefetch(const QString &archiveFileName, const QString &password, const std::vector<const ArchiveNode *> &items)
     : m_archiveFileName(archiveFileName)
     , m_password(password)
 {
     for (const ArchiveNode *node : items)
-        if (node->info().FileSize >= 0 && node->info().FileSize <= ContentChunkSize)
+        if (readAheadFits(node))
             m_items.push_back(node);
     if (!m_items.empty())
         m_thread = std::thread([this] { readAhead(); });
@@ -52,6 +61,8 @@ ItemPrefetch::~ItemPrefetch()
 
 std::optional<ItemPrefetch::Item> ItemPrefetch::take(const ArchiveNode *node)
 {
+    if (!readAheadFits(node))
+        return std::nullopt;  // without looking through the rest of the list
     std::unique_lock lock(m_mutex);
     const auto found = std::find(m_items.begin() + static_cast<std::ptrdiff_t>(m_next), m_items.end(), node);
     if (found == m_items.end())
