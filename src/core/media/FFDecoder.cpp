@@ -7,25 +7,6 @@
 
 namespace arkelo {
 
-namespace media_detail {
-
-// Owns the pack's decoder object and gives it back to the pack.
-class DecoderHandle {
-public:
-    explicit DecoderHandle(mediapack::ProbeDecoder *decoder) : m_decoder(decoder) {}
-    ~DecoderHandle() { m_decoder->Release(); }
-    DecoderHandle(const DecoderHandle &) = delete;
-    DecoderHandle &operator=(const DecoderHandle &) = delete;
-
-    mediapack::ProbeDecoder &operator*() const { return *m_decoder; }
-    mediapack::ProbeDecoder *operator->() const { return m_decoder; }
-
-private:
-    mediapack::ProbeDecoder *m_decoder;
-};
-
-} // namespace media_detail
-
 TFFDecoder::TFFDecoder() = default;
 TFFDecoder::~TFFDecoder() = default;
 
@@ -41,38 +22,37 @@ bool TFFDecoder::LoadAVLib(const QString &folder)
 
 bool TFFDecoder::LoadFile(const QString &fileName)
 {
-    if (!m_handle) {
+    if (!m_decoder) {
         const mediapack::PackTable *table = media_detail::LoadedPackTable();
-        mediapack::ProbeDecoder *decoder = table ? table->createProbeDecoder() : nullptr;
-        if (!decoder)
+        m_decoder.reset(table ? table->createProbeDecoder() : nullptr);
+        if (!m_decoder)
             return false;
-        m_handle = std::make_unique<media_detail::DecoderHandle>(decoder);
     }
-    return (*m_handle)->Open(QFile::encodeName(fileName).constData());
+    return m_decoder->Open(QFile::encodeName(fileName).constData());
 }
 
 MediaStreamInfo TFFDecoder::FileStreamInfo() const
 {
     MediaStreamInfo info;
-    if (m_handle)
-        info.Duration = (*m_handle)->Duration();
+    if (m_decoder)
+        info.Duration = m_decoder->Duration();
     return info;
 }
 
 int TFFDecoder::VideoStreamCount() const
 {
-    return m_handle ? (*m_handle)->PictureStreamCount() : 0;
+    return m_decoder ? m_decoder->PictureStreamCount() : 0;
 }
 
 bool TFFDecoder::Decode(int streamIndex)
 {
-    return m_handle && (*m_handle)->DecodeNext(streamIndex == -1 ? 0 : streamIndex);
+    return m_decoder && m_decoder->DecodeNext(streamIndex == -1 ? 0 : streamIndex);
 }
 
 bool TFFDecoder::CopyToBitmap(QImage &bitmap) const
 {
     mediapack::PackFrame frame;
-    if (!m_handle || !(*m_handle)->CurrentFrame(frame))
+    if (!m_decoder || !m_decoder->CurrentFrame(frame))
         return false;
     // The pack's pixels live until its next call: the image gets its own copy.
     const QImage view(frame.pixels, frame.width, frame.height, frame.stride, QImage::Format_RGB32);
@@ -85,8 +65,8 @@ bool TFFDecoder::CopyToBitmap(QImage &bitmap) const
 
 void TFFDecoder::CloseFile()
 {
-    if (m_handle)
-        (*m_handle)->Close();
+    if (m_decoder)
+        m_decoder->Close();
 }
 
 } // namespace arkelo

@@ -6,15 +6,14 @@
 //
 // One object per thread; the pack must be loaded (LoadAVLib) before LoadFile.
 
+#include "PackObject.h"
+
 #include <QImage>
 #include <QString>
 
 #include <cstdint>
-#include <memory>
 
 namespace arkelo {
-
-namespace media_detail { class DecoderHandle; }
 
 // FFmpeg's "no value" for a time: the smallest 64-bit integer.
 inline constexpr int64_t NoMediaTime = INT64_MIN;
@@ -45,7 +44,7 @@ public:
     void CloseFile();
 
 private:
-    std::unique_ptr<media_detail::DecoderHandle> m_handle;
+    media_detail::PackObject<mediapack::ProbeDecoder> m_decoder;
 };
 
 } // namespace arkelo

@@ -13,20 +13,6 @@ namespace arkelo {
 
 namespace media_detail {
 
-// Owns the pack's player object and gives it back to the pack.
-class PlayerHandle {
-public:
-    explicit PlayerHandle(mediapack::Player *player) : m_player(player) {}
-    ~PlayerHandle() { m_player->Release(); }
-    PlayerHandle(const PlayerHandle &) = delete;
-    PlayerHandle &operator=(const PlayerHandle &) = delete;
-
-    mediapack::Player *operator->() const { return m_player; }
-
-private:
-    mediapack::Player *m_player;
-};
-
 // Takes the pack's events on its threads and queues them to the player's thread. Frames and
 // positions come faster than a busy event loop may take them: only the newest one waits.
 class PlayerEventsBridge final : public mediapack::PlayerEvents {
@@ -132,7 +118,7 @@ TFFPlayer::TFFPlayer(QObject *parent)
 TFFPlayer::~TFFPlayer()
 {
     if (m_player)
-        (*m_player)->Stop();
+        m_player->Stop();
 }
 
 bool TFFPlayer::AVLibLoaded()
@@ -150,11 +136,8 @@ bool TFFPlayer::EnsurePlayer()
     if (m_player)
         return true;
     const mediapack::PackTable *table = media_detail::LoadedPackTable();
-    mediapack::Player *player = table ? table->createPlayer() : nullptr;
-    if (!player)
-        return false;
-    m_player = std::make_unique<media_detail::PlayerHandle>(player);
-    return true;
+    m_player.reset(table ? table->createPlayer() : nullptr);
+    return m_player != nullptr;
 }
 
 void TFFPlayer::TryOpen(const QString &url, VideoSink *sink, bool paused)
@@ -170,16 +153,16 @@ void TFFPlayer::TryOpen(const QString &url, VideoSink *sink, bool paused)
         m_events->OpenFailed();
         return;
     }
-    (*m_player)->SetVolume(m_volume);
-    (*m_player)->SetMuted(m_mute);
-    (*m_player)->SetAudioHook(m_audioHook);
-    (*m_player)->SelectAudioStream(m_audioStream);
+    m_player->SetVolume(m_volume);
+    m_player->SetMuted(m_mute);
+    m_player->SetAudioHook(m_audioHook);
+    m_player->SelectAudioStream(m_audioStream);
     ApplySpeed();
     mediapack::PlayerOptions options;
     options.decoderThreads = m_decoderThreads;
     options.paused = paused;
     options.nullOutput = m_nullOutput;
-    (*m_player)->Open(m_source.get(), m_events.get(), QFile::encodeName(url).constData(), options);
+    m_player->Open(m_source.get(), m_events.get(), QFile::encodeName(url).constData(), options);
 }
 
 void TFFPlayer::DeliverOpened(uint64_t session, qint64 duration, int frameWidth, int frameHeight)
@@ -187,7 +170,7 @@ void TFFPlayer::DeliverOpened(uint64_t session, qint64 duration, int frameWidth,
     if (session != m_session)
         return;
     m_opened = true;
-    m_audioStream = (*m_player)->AudioStream();
+    m_audioStream = m_player->AudioStream();
     Q_EMIT OnFileOpen(duration, frameWidth, frameHeight);
     // The handler may have stopped the player or opened another file.
     if (session == m_session && m_opened)
@@ -241,7 +224,7 @@ void TFFPlayer::Pause()
 {
     if (!m_player || (m_state != TPlayState::psPlay && m_state != TPlayState::psResume))
         return;
-    (*m_player)->SetPaused(true);
+    m_player->SetPaused(true);
     SetState(TPlayState::psPause);
 }
 
@@ -249,7 +232,7 @@ void TFFPlayer::Resume()
 {
     if (!m_player || m_state != TPlayState::psPause)
         return;
-    (*m_player)->SetPaused(false);
+    m_player->SetPaused(false);
     SetState(TPlayState::psResume);
 }
 
@@ -264,7 +247,7 @@ void TFFPlayer::TogglePause()
 void TFFPlayer::Stop(bool waitForStop)
 {
     if (m_player)
-        (*m_player)->Stop();
+        m_player->Stop();
     m_source.reset();
     m_opened = false;
     ++m_session;  // what the stopped playback still had queued goes nowhere
@@ -290,7 +273,7 @@ void TFFPlayer::Seek(int64_t pts)
 {
     if (!m_player || !m_opened)
         return;
-    (*m_player)->Seek(pts);
+    m_player->Seek(pts);
     if (m_state == TPlayState::psEnd)
         SetState(TPlayState::psPlay);
 }
@@ -302,7 +285,7 @@ void TFFPlayer::UpdateScreenPosition()
 
 int64_t TFFPlayer::CurrentPTS() const
 {
-    return m_player && m_opened ? (*m_player)->CurrentPts() : 0;
+    return m_player && m_opened ? m_player->CurrentPts() : 0;
 }
 
 void TFFPlayer::SetAspectRatio(double ratio)
@@ -314,28 +297,28 @@ double TFFPlayer::DisplayAspect() const
 {
     if (m_aspectRatio > 0)
         return m_aspectRatio;
-    return m_player && m_opened ? (*m_player)->DisplayAspect() : 0;
+    return m_player && m_opened ? m_player->DisplayAspect() : 0;
 }
 
 void TFFPlayer::SetAudioVolume(int volume)
 {
     m_volume = std::clamp(volume, 0, 128);
     if (m_player)
-        (*m_player)->SetVolume(m_volume);
+        m_player->SetVolume(m_volume);
 }
 
 void TFFPlayer::SetMute(bool mute)
 {
     m_mute = mute;
     if (m_player)
-        (*m_player)->SetMuted(mute);
+        m_player->SetMuted(mute);
 }
 
 void TFFPlayer::SetAudioHook(bool enabled)
 {
     m_audioHook = enabled;
     if (m_player)
-        (*m_player)->SetAudioHook(enabled);
+        m_player->SetAudioHook(enabled);
 }
 
 int TFFPlayer::AudioStreamIndex() const
@@ -347,7 +330,7 @@ void TFFPlayer::SetAudioStreamIndex(int stream)
 {
     m_audioStream = stream;
     if (m_player && m_opened)
-        (*m_player)->SelectAudioStream(stream);
+        m_player->SelectAudioStream(stream);
 }
 
 void TFFPlayer::SetSyncType(TSyncType type)
@@ -365,30 +348,30 @@ void TFFPlayer::SetPlaybackSpeed(double speed)
 void TFFPlayer::ApplySpeed()
 {
     if (m_player)
-        (*m_player)->SetSpeed(m_syncType == TSyncType::stExternal ? m_speed : 0.0);
+        m_player->SetSpeed(m_syncType == TSyncType::stExternal ? m_speed : 0.0);
 }
 
 NullOutputCounts TFFPlayer::NullCounts() const
 {
     if (!m_player)
         return {};
-    const mediapack::PlayerCounts counts = (*m_player)->Counts();
+    const mediapack::PlayerCounts counts = m_player->Counts();
     return NullOutputCounts{counts.videoFrames, counts.decodedDuration};
 }
 
 int TFFPlayer::StreamCount() const
 {
-    return m_player && m_opened ? (*m_player)->StreamCount() : 0;
+    return m_player && m_opened ? m_player->StreamCount() : 0;
 }
 
 bool TFFPlayer::IsAudioStream(int stream) const
 {
-    return m_player && m_opened && (*m_player)->IsAudioStream(stream);
+    return m_player && m_opened && m_player->IsAudioStream(stream);
 }
 
 QString TFFPlayer::AudioStreamLanguage(int stream) const
 {
-    return IsAudioStream(stream) ? QString::fromUtf8((*m_player)->StreamLanguage(stream)) : QString();
+    return IsAudioStream(stream) ? QString::fromUtf8(m_player->StreamLanguage(stream)) : QString();
 }
 
 } // namespace arkelo

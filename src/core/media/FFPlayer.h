@@ -5,6 +5,7 @@
 // they report arrives on the main thread as the signals below. Calls come from the main
 // thread. The pack must be loaded (LoadAVLib) first.
 
+#include "PackObject.h"
 #include "VideoSink.h"
 
 #include <QImage>
@@ -19,7 +20,6 @@
 namespace arkelo {
 
 namespace media_detail {
-class PlayerHandle;
 class PlayerEventsBridge;
 class PlayerSource;
 } // namespace media_detail
@@ -115,7 +115,7 @@ private:
     void DeliverFrame(uint64_t session);
     void ShowLastFrame();
 
-    std::unique_ptr<media_detail::PlayerHandle> m_player;
+    media_detail::PackObject<mediapack::Player> m_player;
     std::unique_ptr<media_detail::PlayerEventsBridge> m_events;
     std::unique_ptr<media_detail::PlayerSource> m_source;
     uint64_t m_session = 0;

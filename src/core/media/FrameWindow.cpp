@@ -4,42 +4,22 @@
 
 namespace arkelo {
 
-namespace media_detail {
-
-class FrameWindowHandle {
-public:
-    explicit FrameWindowHandle(mediapack::FrameWindow *window) : m_window(window) {}
-    ~FrameWindowHandle() { m_window->Release(); }
-    FrameWindowHandle(const FrameWindowHandle &) = delete;
-    FrameWindowHandle &operator=(const FrameWindowHandle &) = delete;
-
-    mediapack::FrameWindow *operator->() const { return m_window; }
-
-private:
-    mediapack::FrameWindow *m_window;
-};
-
-} // namespace media_detail
-
 TFrameWindow::TFrameWindow() = default;
 TFrameWindow::~TFrameWindow() = default;
 
 bool TFrameWindow::Open(const QString &title, int width, int height)
 {
     const mediapack::PackTable *table = media_detail::LoadedPackTable();
-    mediapack::FrameWindow *window = table ? table->createFrameWindow() : nullptr;
-    if (!window)
+    media_detail::PackObject<mediapack::FrameWindow> window(table ? table->createFrameWindow() : nullptr);
+    if (!window || !window->Open(title.toUtf8().constData(), width, height))
         return false;
-    auto handle = std::make_unique<media_detail::FrameWindowHandle>(window);
-    if (!(*handle)->Open(title.toUtf8().constData(), width, height))
-        return false;
-    m_handle = std::move(handle);
+    m_window = std::move(window);
     return true;
 }
 
 void TFrameWindow::ShowFrame(const QImage &frame, double displayAspect)
 {
-    if (!m_handle || frame.isNull())
+    if (!m_window || frame.isNull())
         return;
     const QImage pixels = frame.format() == QImage::Format_RGB32 ? frame : frame.convertToFormat(QImage::Format_RGB32);
     mediapack::PackFrame packed;
@@ -47,12 +27,12 @@ void TFrameWindow::ShowFrame(const QImage &frame, double displayAspect)
     packed.height = pixels.height();
     packed.stride = static_cast<int32_t>(pixels.bytesPerLine());
     packed.pixels = pixels.constBits();
-    (*m_handle)->Show(packed, displayAspect);
+    m_window->Show(packed, displayAspect);
 }
 
 bool TFrameWindow::Poll()
 {
-    return !m_handle || (*m_handle)->Poll();
+    return !m_window || m_window->Poll();
 }
 
 } // namespace arkelo

@@ -4,15 +4,12 @@
 // window system of its own: `lkbx play` shows video through it. A VideoSink, so it takes
 // TFFPlayer's frames as they come (on the main thread, which must also own this window).
 
+#include "PackObject.h"
 #include "VideoSink.h"
 
 #include <QString>
 
-#include <memory>
-
 namespace arkelo {
-
-namespace media_detail { class FrameWindowHandle; }
 
 class TFrameWindow final : public VideoSink {
 public:
@@ -28,7 +25,7 @@ public:
     bool Poll();
 
 private:
-    std::unique_ptr<media_detail::FrameWindowHandle> m_handle;
+    media_detail::PackObject<mediapack::FrameWindow> m_window;
 };
 
 } // namespace arkelo
