@@ -225,9 +225,9 @@ void TFmImage::bitmapRead(const BitmapRead &read)
 {
     if (!read.warning.isEmpty())
         ShowWarning(this, MsgCaption::Hint, read.warning);
-    // One layout of whole bytes per pixel, so that any rectangle of it can be read in place.
-    FBmp = read.bitmap.convertToFormat(read.bitmap.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                      : QImage::Format_RGB32);
+    // 32-bit RGB as PhotoDecode gives it: whole bytes per pixel, so that any rectangle of it
+    // can be read in place.
+    FBmp = read.bitmap;
     m_view.setPhoto(FBmp.size(), PanelImage->contentsRect().size());
     if (m_placedFor && *m_placedFor != FBmp.size())
         placeWindow(FBmp.size());
