@@ -144,10 +144,23 @@ ContentDecryption DecryptItemToFile(const QString &archiveFileName, const QStrin
 ContentDecryption DecryptItemToMemory(const QString &archiveFileName, const QString &password, const TFileInfo &info,
                                       QByteArray &content)
 {
-    ContentDecryption result;
     content.clear();
     try {
         const FileStream archive(LocalPath(archiveFileName), FileStream::Mode::ReadOnly);
+        return DecryptItemToMemory(archive, password, info, content);
+    } catch (...) {
+        ContentDecryption result;
+        result.error = archive_detail::CurrentExceptionAsError();
+        return result;
+    }
+}
+
+ContentDecryption DecryptItemToMemory(const FileStream &archive, const QString &password, const TFileInfo &info,
+                                      QByteArray &content)
+{
+    ContentDecryption result;
+    content.clear();
+    try {
         // Checked before the buffer is sized, so only a size the file really holds is used.
         if (ArchiveError error = CheckContentRegion(info, archive.size()))
             throw archive_detail::ArchiveFailure{error};

@@ -54,6 +54,9 @@ ContentDecryption DecryptItemToFile(const QString &archiveFileName, const QStrin
 // The whole content in memory (for viewers); `content` is empty on error.
 ContentDecryption DecryptItemToMemory(const QString &archiveFileName, const QString &password, const TFileInfo &info,
                                       QByteArray &content);
+// The same from an archive already open, for a caller that reads many items.
+ContentDecryption DecryptItemToMemory(const FileStream &archive, const QString &password, const TFileInfo &info,
+                                      QByteArray &content);
 
 // The item's thumbnail (ThumbPostion, ThumbEncryptSize) or preview picture
 // (VideoPhotoPostion, VideoPhotoEncryptSize): the image file's bytes from its sized blob

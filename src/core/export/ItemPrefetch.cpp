@@ -1,6 +1,7 @@
 #include "ItemPrefetch.h"
 
 #include "core/archive/ArchiveFormat.h"
+#include "core/archive/ArchiveIo.h"
 
 #include <algorithm>
 
@@ -93,6 +94,13 @@ std::optional<ItemPrefetch::Item> ItemPrefetch::take(const ArchiveNode *node)
 
 void ItemPrefetch::readAhead()
 {
+    // One opening of the archive for every item read ahead. Should it fail, nothing is read
+    // ahead and the job meets the failure itself.
+    std::optional<FileStream> archive;
+    try {
+        archive.emplace(archive_detail::LocalPath(m_archiveFileName), FileStream::Mode::ReadOnly);
+    } catch (...) {
+    }
     for (const ArchiveNode *node : m_items) {
         const TFileInfo &info = node->info();
         {
@@ -101,11 +109,13 @@ void ItemPrefetch::readAhead()
             if (m_stop)
                 return;
         }
-        Item read;
-        read.decryption = DecryptItemToMemory(m_archiveFileName, m_password, info, read.content);
         std::optional<Item> item;
-        if (read.decryption.ok())
-            item = std::move(read);
+        if (archive) {
+            Item read;
+            read.decryption = DecryptItemToMemory(*archive, m_password, info, read.content);
+            if (read.decryption.ok())
+                item = std::move(read);
+        }
         {
             const std::lock_guard lock(m_mutex);
             if (item)
