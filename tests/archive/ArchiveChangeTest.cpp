@@ -5,6 +5,7 @@
 
 #include "core/archive/ArchiveChange.h"
 #include "core/archive/ArchiveFile.h"
+#include "core/archive/ArchiveJournal.h"
 #include "core/import/ImportBatch.h"
 #include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
@@ -123,6 +124,41 @@ TEST_F(ArchiveChangeTest, OpenRollsBackACrashedChangeOnceAndSaysSo)
     EXPECT_FALSE(QFile::exists(journal()));
     load(&rolledBack);
     EXPECT_FALSE(rolledBack);
+}
+
+TEST_F(ArchiveChangeTest, RunsOfZerosAreJournaledByLengthAndRolledBackExactly)
+{
+    // Zero runs just below and at the length saved by count, at the ends of ranges, and one
+    // that spans the journal's 1 MiB pieces; the rest is a varying nonzero byte.
+    std::vector<uint8_t> bytes(3u << 20);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i % 251 + 1);
+    const std::pair<size_t, size_t> zeroRuns[] = {
+        {1000, 63}, {2000, 64}, {3001, 65}, {5000, 4000}, {(1u << 20) - 3000, 7000}, {(2u << 20) + 17, 500000}};
+    for (const auto &[at, count] : zeroRuns)
+        std::fill_n(bytes.begin() + at, count, 0);
+    const QString file = m_dir.path(QStringLiteral("zeros.lkbx"));
+    test::WriteFileBytes(file, bytes);
+
+    const std::vector<ByteRange> ranges = {{1000, (1 << 20) + 10000}, {2000 + 64, 7}, {(2u << 20) + 17, 600000}};
+    const std::string journalPath = JournalPathOf(file.toStdString());
+    {
+        FileStream archive(file.toStdString(), FileStream::Mode::ReadWrite);
+        StartJournal(journalPath, archive.size());
+        AppendJournalSegment(journalPath, archive, ranges);
+        for (const ByteRange &range : ranges) {
+            const std::vector<uint8_t> overwrite(static_cast<size_t>(range.length), 0xEE);
+            archive.setPosition(range.offset);
+            archive.writeBuffer(overwrite.data(), range.length);
+        }
+    }
+    const int64_t saved = (1 << 20) + 10000 + 7 + 600000;
+    EXPECT_LT(QFile(QString::fromStdString(journalPath)).size(), saved - 500000);
+
+    const ArchiveRecovery recovery = RecoverArchive(file);
+    ASSERT_TRUE(recovery.error.ok()) << recovery.error.message.toStdString();
+    EXPECT_TRUE(recovery.rolledBack);
+    EXPECT_TRUE(ReadFileBytes(file) == bytes);
 }
 
 TEST_F(ArchiveChangeTest, AJournalALiveWriterHoldsIsLeftToIt)

@@ -21,6 +21,16 @@ bool fileExists(const std::string &path)
     return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
+void writeZeros(FileStream &archive, int64_t count)
+{
+    static constexpr uint8_t Zeros[64 * 1024] = {};
+    for (int64_t done = 0; done < count;) {
+        const int64_t piece = std::min<int64_t>(count - done, sizeof Zeros);
+        archive.writeBuffer(Zeros, piece);
+        done += piece;
+    }
+}
+
 // Puts back what the journal saved and the length before the change, makes that durable,
 // then ends the journal. Running it again after a crash in the middle gives the same. A
 // journal without a valid header is either one whose change never touched the archive or
@@ -34,9 +44,12 @@ bool rollBack(FileStream &archive, const std::string &journalPath)
         for (auto entry = journal->entries.rbegin(); entry != journal->entries.rend(); ++entry) {
             if (entry->offset < 0 || entry->offset >= journal->lengthBefore)
                 continue;
-            const int64_t count = std::min<int64_t>(static_cast<int64_t>(entry->bytes.size()), journal->lengthBefore - entry->offset);
+            const int64_t count = std::min<int64_t>(entry->length(), journal->lengthBefore - entry->offset);
             archive.setPosition(entry->offset);
-            archive.writeBuffer(entry->bytes.data(), count);
+            if (entry->zeros > 0)
+                writeZeros(archive, count);
+            else
+                archive.writeBuffer(entry->bytes.data(), count);
         }
         // Only what the change appended is cut; a journal never makes an archive longer.
         if (journal->lengthBefore >= 0 && archive.size() > journal->lengthBefore)

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <zlib.h>
+
 namespace arkelo {
 
 namespace {
@@ -20,6 +22,11 @@ constexpr int64_t HeaderSize = 32;
 constexpr uint32_t MaxEntrySize = 64u << 20;
 // Bytes are copied from the archive into the journal this many at a time.
 constexpr int64_t PieceSize = 1 << 20;
+// A run of at least MinZeroRun zeros is saved as its length alone, flagged in the entry's
+// byte count: most of a node table is the unused ends of its name fields, so the journal of
+// a table change is about a quarter of the records it saves. A run never spans two pieces.
+constexpr size_t MinZeroRun = 64;
+constexpr uint32_t ZeroRunFlag = 0x80000000u;
 
 void putU32(std::vector<uint8_t> &out, uint32_t value)
 {
@@ -51,6 +58,34 @@ void putCrc(std::vector<uint8_t> &out)
     putU32(out, Crc32(out.data(), static_cast<int64_t>(out.size())));
 }
 
+// Calls onRun(first, end) for each run of at least MinZeroRun zero bytes, in order. Any such
+// run holds an aligned zero word, so the search steps a word at a time.
+template <typename OnRun>
+void ForEachZeroRun(const uint8_t *bytes, size_t count, OnRun &&onRun)
+{
+    auto zeroWord = [&](size_t at) {
+        uint64_t word;
+        std::memcpy(&word, bytes + at, sizeof word);
+        return word == 0;
+    };
+    size_t searched = 0;
+    for (size_t at = 0; at + 8 <= count; at += 8) {
+        if (at < searched || !zeroWord(at))
+            continue;
+        size_t first = at;
+        while (first > searched && bytes[first - 1] == 0)
+            --first;
+        size_t end = at + 8;
+        while (end + 8 <= count && zeroWord(end))
+            end += 8;
+        while (end < count && bytes[end] == 0)
+            ++end;
+        if (end - first >= MinZeroRun)
+            onRun(first, end);
+        searched = end;
+    }
+}
+
 std::string folderOf(const std::string &path)
 {
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
@@ -79,40 +114,65 @@ void StartJournal(const std::string &journalPath, int64_t lengthBefore)
 void AppendJournalSegment(const std::string &journalPath, const FileStream &archive, const std::vector<ByteRange> &ranges)
 {
     FileStream journal(journalPath, FileStream::Mode::ReadWrite);
-    journal.setPosition(journal.size());
-    uint32_t crc = 0xFFFFFFFF;
-    std::vector<uint8_t> buffer;
-    auto put = [&](const uint8_t *bytes, size_t count) {
-        UpdateCrc32(bytes, static_cast<int64_t>(count), crc);
-        journal.writeBuffer(bytes, static_cast<int64_t>(count));
+    const int64_t segmentStart = journal.size();
+    // The entry count leads the segment but is known only at the end, so the entries are
+    // written after room for it, a buffer at a time, and their CRC-32 is joined to that of
+    // the segment's start afterwards.
+    journal.setPosition(segmentStart + 8);
+    std::vector<uint8_t> out;
+    out.reserve(static_cast<size_t>(2 * PieceSize));
+    uint32_t entriesCrc = 0xFFFFFFFF;
+    int64_t entriesLength = 0;
+    uint32_t entries = 0;
+    auto writeOut = [&] {
+        UpdateCrc32(out.data(), static_cast<int64_t>(out.size()), entriesCrc);
+        journal.writeBuffer(out.data(), static_cast<int64_t>(out.size()));
+        entriesLength += static_cast<int64_t>(out.size());
+        out.clear();
     };
+    auto putEntry = [&](int64_t offset, const uint8_t *bytes, size_t count) {
+        putI64(out, offset);
+        putU32(out, bytes ? static_cast<uint32_t>(count) : static_cast<uint32_t>(count) | ZeroRunFlag);
+        if (bytes)
+            out.insert(out.end(), bytes, bytes + count);
+        ++entries;
+    };
+
     const int64_t archiveSize = archive.size();
-    std::vector<ByteRange> present;
+    std::vector<uint8_t> piece;
     for (const ByteRange &range : ranges) {
         const int64_t length = std::clamp<int64_t>(archiveSize - range.offset, 0, range.length);
-        if (length > 0)
-            present.push_back({range.offset, length});
-    }
-    putU32(buffer, SegmentMagic);
-    putU32(buffer, static_cast<uint32_t>(present.size()));
-    put(buffer.data(), buffer.size());
-    for (const ByteRange &range : present) {
-        buffer.clear();
-        putI64(buffer, range.offset);
-        putU32(buffer, static_cast<uint32_t>(range.length));
-        put(buffer.data(), buffer.size());
-        buffer.resize(static_cast<size_t>(std::min<int64_t>(range.length, PieceSize)));
-        for (int64_t done = 0; done < range.length;) {
-            const int64_t count = std::min<int64_t>(range.length - done, PieceSize);
-            if (archive.readAt(range.offset + done, buffer.data(), count) != count)
+        piece.resize(static_cast<size_t>(std::min<int64_t>(length, PieceSize)));
+        for (int64_t done = 0; done < length;) {
+            const int64_t count = std::min<int64_t>(length - done, PieceSize);
+            if (archive.readAt(range.offset + done, piece.data(), count) != count)
                 throw EReadError();
-            put(buffer.data(), static_cast<size_t>(count));
+            const int64_t offset = range.offset + done;
+            size_t dataStart = 0;
+            ForEachZeroRun(piece.data(), static_cast<size_t>(count), [&](size_t first, size_t end) {
+                if (first > dataStart)
+                    putEntry(offset + int64_t(dataStart), piece.data() + dataStart, first - dataStart);
+                putEntry(offset + int64_t(first), nullptr, end - first);
+                dataStart = end;
+            });
+            if (static_cast<size_t>(count) > dataStart)
+                putEntry(offset + int64_t(dataStart), piece.data() + dataStart, static_cast<size_t>(count) - dataStart);
+            if (static_cast<int64_t>(out.size()) >= PieceSize)
+                writeOut();
             done += count;
         }
     }
-    buffer.clear();
-    putU32(buffer, ~crc);
-    journal.writeBuffer(buffer.data(), static_cast<int64_t>(buffer.size()));
+    writeOut();
+
+    std::vector<uint8_t> start;
+    putU32(start, SegmentMagic);
+    putU32(start, entries);
+    const uLong crc = crc32_combine(Crc32(start.data(), 8), ~entriesCrc, static_cast<z_off_t>(entriesLength));
+    std::vector<uint8_t> end;
+    putU32(end, static_cast<uint32_t>(crc));
+    journal.writeBuffer(end.data(), 4);
+    journal.setPosition(segmentStart);
+    journal.writeBuffer(start.data(), 8);
     journal.flush();
 }
 
@@ -161,16 +221,18 @@ std::optional<JournalContents> ReadJournal(const std::string &journalPath)
                 complete = false;
                 break;
             }
-            const uint32_t length = getU32(entryHeader + 8);
-            if (length > MaxEntrySize || length > size - at - 12) {
+            const bool zeros = (getU32(entryHeader + 8) & ZeroRunFlag) != 0;
+            const uint32_t length = getU32(entryHeader + 8) & ~ZeroRunFlag;
+            const uint32_t stored = zeros ? 0 : length;
+            if (length > (zeros ? uint32_t(PieceSize) : MaxEntrySize) || stored > size - at - 12) {
                 complete = false;
                 break;
             }
-            JournalEntry entry{getI64(entryHeader), std::vector<uint8_t>(length)};
-            journal->readAt(at + 12, entry.bytes.data(), length);
+            JournalEntry entry{getI64(entryHeader), std::vector<uint8_t>(stored), zeros ? int64_t(length) : 0};
+            journal->readAt(at + 12, entry.bytes.data(), stored);
             UpdateCrc32(entryHeader, 12, crc);
-            UpdateCrc32(entry.bytes.data(), length, crc);
-            at += 12 + length;
+            UpdateCrc32(entry.bytes.data(), stored, crc);
+            at += 12 + stored;
             entries.push_back(std::move(entry));
         }
         uint8_t stored[4];

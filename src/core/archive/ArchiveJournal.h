@@ -11,7 +11,8 @@
 //   header   32 bytes: "Arkelo journal" padded to 16 | length before the change (Int64) |
 //            4 zero bytes | CRC-32 of the 28 bytes before it
 //   segment  "JSEG" | entry count (UInt32) | entries | CRC-32 of the segment before it
-//   entry    offset (Int64) | byte count (UInt32) | the bytes
+//   entry    offset (Int64) | byte count (UInt32) | the bytes; or, for a run of zeros, the
+//            offset | the count with its top bit set, and no bytes
 //
 // A journal whose header is incomplete never became durable, so its archive was never
 // touched: it is ignored. Segments are read up to the first incomplete one, for the same
@@ -28,7 +29,10 @@ namespace arkelo {
 
 struct JournalEntry {
     int64_t offset = 0;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes;  // empty for a run of zeros
+    int64_t zeros = 0;           // the length of the run of zeros saved instead of bytes
+
+    int64_t length() const { return zeros > 0 ? zeros : static_cast<int64_t>(bytes.size()); }
 };
 
 struct ByteRange {
@@ -48,7 +52,8 @@ std::string JournalPathOf(const std::string &archivePath);
 void StartJournal(const std::string &journalPath, int64_t lengthBefore);
 
 // Appends a segment holding the present bytes of `ranges` in `archive` (as far as the file
-// reaches) and makes it durable. The bytes are copied a piece at a time. Throws EFileError.
+// reaches) and makes it durable. Long runs of zeros are saved as their length alone.
+// Throws EFileError.
 void AppendJournalSegment(const std::string &journalPath, const FileStream &archive, const std::vector<ByteRange> &ranges);
 
 // The moment a change is committed (or its rollback finished): the journal's header is
