@@ -9,7 +9,8 @@ if(ARKELO_BUILD_GUI)
   list(APPEND arkelo_programs arkelo)
 endif()
 
-install(TARGETS ${arkelo_programs} RUNTIME DESTINATION "${ARKELO_PROGRAM_DIR}")
+# lkbx-media runs lkbx's add and play; it stays in the program folder, out of bin.
+install(TARGETS ${arkelo_programs} lkbx-media RUNTIME DESTINATION "${ARKELO_PROGRAM_DIR}")
 file(RELATIVE_PATH arkelo_link_target "/${CMAKE_INSTALL_BINDIR}" "/${ARKELO_PROGRAM_DIR}")
 install(CODE "
   foreach(program ${arkelo_programs})

@@ -23,6 +23,17 @@ for program in arkelo lkbx; do
 done
 "$usr/bin/lkbx" --version | grep -q '^lkbx ' || fail "the installed lkbx does not run"
 
+# lkbx starts without the image and media libraries and hands add and play to lkbx-media.
+[ -x "$program_dir/lkbx-media" ] || fail "lkbx-media is not installed beside lkbx"
+if ldd "$program_dir/lkbx" | grep -q libQt6Gui; then fail "lkbx loads Qt Gui, which only lkbx-media needs"; fi
+"$usr/bin/lkbx" add --help | grep -q -- '--max-photo' || fail "the installed lkbx does not hand add to lkbx-media"
+mkdir -p "$stage/alone"
+cp "$program_dir/lkbx" "$stage/alone/"
+status=0
+"$stage/alone/lkbx" add "$stage/none.lkbx" "$stage/none" 2>"$stage/alone/err" || status=$?
+[ "$status" = 1 ] && grep -q 'cannot start .*lkbx-media' "$stage/alone/err" ||
+  fail "lkbx without lkbx-media beside it gave status $status: $(cat "$stage/alone/err")"
+
 if [ -d "$built_programs/LibAV" ]; then
   (cd "$built_programs/LibAV" && find . -type f) | while read -r file; do
     [ -f "$program_dir/LibAV/$file" ] || fail "media pack file $file not installed"
