@@ -1,6 +1,7 @@
 #include "ArchiveFormat.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace arkelo {
@@ -117,6 +118,11 @@ TFileInfo ParseFileInfo(std::span<const uint8_t, FileInfoSize> bytes)
 
 void SerializeFileInfo(const TFileInfo &info, std::span<uint8_t, FileInfoSize> bytes)
 {
+    // The record's layout is the file's (asserted field by field in the header).
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes.data(), &info, FileInfoSize);
+        return;
+    }
     uint8_t *b = bytes.data();
     visitFileInfo(info, b, Writer{});
     b[94] = info.Reserved94;

@@ -391,19 +391,31 @@ static ArchiveError writeNodeTable(ArchiveTree &tree, ArchiveChange &change, uin
             ranges.push_back({0, ArchiveHeaderSize});
         change.prepareOverwrite(ranges);
 
-        size_t run = 0;
+        // Only the changed records are serialized again (their Levels were set by the first
+        // walk) and written, a run or a piece of one at a time.
         const std::vector<std::pair<int, int>> &runs = diff.runs();
-        serializeTable(tree, piece, [&](int first, const uint8_t *records, int count) {
-            const int end = first + count;
-            for (; run < runs.size() && runs[run].first < end; ++run) {
-                const int from = std::max(runs[run].first, first);
-                const int to = std::min(runs[run].second, end);
-                file.setPosition(TableDiff::recordOffset(from));
-                file.writeBuffer(records + int64_t(from - first) * FileInfoSize, int64_t(to - from) * FileInfoSize);
-                if (runs[run].second > end)
-                    break;  // the run goes on in the next piece
+        size_t run = 0;
+        int index = 0;
+        int pieceFirst = 0;
+        int inPiece = 0;
+        for (const ArchiveNode *node : tree.preOrder()) {
+            if (run == runs.size())
+                break;
+            if (index >= runs[run].first) {
+                if (inPiece == 0)
+                    pieceFirst = index;
+                SerializeFileInfo(node->info(), std::span<uint8_t, FileInfoSize>(piece.data() + inPiece * FileInfoSize, FileInfoSize));
+                const bool runEnds = index + 1 == runs[run].second;
+                if (++inPiece == RecordsPerPiece || runEnds) {
+                    file.setPosition(TableDiff::recordOffset(pieceFirst));
+                    file.writeBuffer(piece.data(), int64_t(inPiece) * FileInfoSize);
+                    inPiece = 0;
+                }
+                if (runEnds)
+                    ++run;
             }
-        });
+            ++index;
+        }
         if (headerChanges) {
             file.setPosition(0);
             file.writeBuffer(newHeader, ArchiveHeaderSize);
