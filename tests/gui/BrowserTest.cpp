@@ -8,7 +8,7 @@
 #include "gui/browser/ItemListModel.h"
 #include "gui/browser/ItemListView.h"
 #include "gui/browser/NodeTreeModel.h"
-#include "gui/browser/PhotoDecode.h"
+#include "gui/browser/PictureDecode.h"
 #include "gui/browser/PictureLoader.h"
 #include "gui/browser/PreviewPanels.h"
 #include "gui/viewers/UnitImage.h"
@@ -285,6 +285,42 @@ TEST_F(Browser, OnlyTheSelectedPhotoReachesThePanel)
     QTest::qWait(200);  // time enough for the red one's read to end, were it still wanted
     EXPECT_EQ(window.browser()->rightArea()->currentWidget(), static_cast<QWidget *>(window.browser()->panelText()));
     EXPECT_TRUE(panel->image().isNull());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The same for the video panel's picture: the stored preview at its size, read off the
+// window's thread; an item without one shows its kind icon at once.
+TEST_F(Browser, OnlyTheSelectedItemsPreviewReachesTheVideoPanel)
+{
+    {
+        test::ArchiveBuilder b(path, QStringLiteral("pw"));
+        ItemSpec green{QByteArray(100, 'g'), 40, 30};
+        green.preview = test::SolidImage(40, 30, Qt::green);
+        ItemSpec blue{QByteArray(100, 'b'), 40, 30};
+        blue.preview = test::SolidImage(40, 30, Qt::blue);
+        b.item(b.root(), QStringLiteral("green.mp4"), ItemKind::Video, green);
+        b.item(b.root(), QStringLiteral("blue.mp4"), ItemKind::Video, blue);
+        b.item(b.root(), QStringLiteral("song.mp3"), ItemKind::Audio, {QByteArray(100, 'a')});
+        b.save();
+    }
+    open();
+    ArchiveNode *root = window.browser()->selectedNode();
+    TPictureBox *picture = window.browser()->panelVideo()->ImageVideoIcon;
+
+    window.browser()->selectNode(root->child(0));
+    window.browser()->selectNode(root->child(1));
+    test::WaitForVideoPanel(*window.browser());
+    const QImage shown = picture->pixmap().toImage();
+    EXPECT_EQ(shown.size(), QSize(40, 30));
+    EXPECT_EQ(shown.pixelColor(20, 15), QColor(Qt::blue));
+
+    window.browser()->selectNode(root->child(0));
+    window.browser()->selectNode(root->child(2));
+    EXPECT_FALSE(window.browser()->previewDecode()->pending());
+    const QSize icon = picture->pixmap().deviceIndependentSize().toSize();
+    EXPECT_EQ(icon, QSize(64, 64)) << "the kind icon stands in";
+    QTest::qWait(200);  // time enough for the green one's read to end, were it still wanted
+    EXPECT_EQ(picture->pixmap().deviceIndependentSize().toSize(), QSize(64, 64));
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/archive/ArchiveTree.h"
 #include "gui/app/Settings.h"
-#include "gui/browser/PhotoDecode.h"
+#include "gui/browser/PictureDecode.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,13 +42,27 @@ QStringList ChildNames(const ArchiveNode *node)
     return names;
 }
 
-void WaitForPhotoPanel(const TArchiveBrowser &browser)
+namespace {
+
+void waitForPicture(const PictureDecode &decode)
 {
     QElapsedTimer waited;
     waited.start();
-    while (browser.photoDecode()->pending() && waited.elapsed() < 10000)
+    while (decode.pending() && waited.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_FALSE(browser.photoDecode()->pending()) << "the photo never arrived";
+    EXPECT_FALSE(decode.pending()) << "the picture never arrived";
+}
+
+} // namespace
+
+void WaitForPhotoPanel(const TArchiveBrowser &browser)
+{
+    waitForPicture(*browser.photoDecode());
+}
+
+void WaitForVideoPanel(const TArchiveBrowser &browser)
+{
+    waitForPicture(*browser.previewDecode());
 }
 
 } // namespace arkelo::test

@@ -75,9 +75,10 @@ QByteArray ReadFile(const QString &path);
 // The names of a node's children, in order.
 QStringList ChildNames(const ArchiveNode *node);
 
-// Runs the event loop until the photo being read for the browser's photo panel has
-// arrived (a failure after ten seconds).
+// Run the event loop until the picture being read for the browser's photo panel, or for
+// its video panel, has arrived (a failure after ten seconds).
 void WaitForPhotoPanel(const TArchiveBrowser &browser);
+void WaitForVideoPanel(const TArchiveBrowser &browser);
 
 } // namespace arkelo::test
 

@@ -4,8 +4,9 @@
 #include "CachedTextDelegate.h"
 #include "ItemListView.h"
 #include "ItemReaders.h"
+#include "KindIcons.h"
 #include "NodeTreeModel.h"
-#include "PhotoDecode.h"
+#include "PictureDecode.h"
 #include "PhotoSiblings.h"
 #include "PictureLoader.h"
 #include "PreviewPanels.h"
@@ -54,9 +55,11 @@ TArchiveBrowser::TArchiveBrowser(QWidget *parent)
     rowDelegate->watch(m_listModel);
     ListView1->detailsView()->setItemDelegate(rowDelegate);
     PanelImage = new TPanelImage(m_rightArea);
-    m_photoDecode = new PhotoDecode(this);
-    connect(m_photoDecode, &PhotoDecode::finished, this, &TArchiveBrowser::photoRead);
+    m_photoDecode = new PictureDecode(PictureDecode::Picture::Photo, this);
+    connect(m_photoDecode, &PictureDecode::finished, this, &TArchiveBrowser::photoRead);
     PanelVideo = new TPanelVideo(m_rightArea);
+    m_previewDecode = new PictureDecode(PictureDecode::Picture::Preview, this);
+    connect(m_previewDecode, &PictureDecode::finished, this, &TArchiveBrowser::previewRead);
     PanelText = new TPanelText(m_rightArea);
     PanelOther = new QFrame(m_rightArea);
     PanelOther->setObjectName(QStringLiteral("PanelOther"));
@@ -123,6 +126,7 @@ void TArchiveBrowser::closeArchive()
     m_treeModel->clear();
     PanelText->clear();
     m_photoDecode->cancel();
+    m_previewDecode->cancel();
     PanelImage->setImage({});
     // The password leaves memory with the archive.
     m_archive.password.fill(QChar(0));
@@ -222,6 +226,7 @@ void TArchiveBrowser::TreeView1Change(ArchiveNode *node)
 {
     // Whatever was being read for the panel is no longer wanted.
     m_photoDecode->cancel();
+    m_previewDecode->cancel();
     clearStatusPanels();
     ListView1->clearSelection();
     m_listModel->setRowsShown(false);
@@ -251,7 +256,7 @@ void TArchiveBrowser::TreeView1Change(ArchiveNode *node)
         setStatus(1, SizeText(info.FileSize));
         setStatus(3, FormatPlayTime(info.Duration));
         showRightPanel(PanelVideo);
-        PanelVideo->setPicture(LoadPreviewBitmap(m_archive.fileName, m_archive.password, info, devicePixelRatioF()));
+        showPreview(info);
         break;
     case int32_t(ItemKind::Photo):
         setStatus(0, QStringLiteral("照片文件"));
@@ -288,6 +293,30 @@ void TArchiveBrowser::photoRead(const BitmapRead &read)
         return;
     }
     PanelImage->setImage(read.bitmap);
+}
+
+void TArchiveBrowser::showPreview(const TFileInfo &info)
+{
+    m_previewKind = info.ImageIndex;
+    if (info.VideoPhotoPostion <= 0) {
+        showPreviewKindIcon();
+        return;
+    }
+    PanelVideo->setPicture({});
+    m_previewDecode->start(m_archive.fileName, m_archive.password, info);
+}
+
+void TArchiveBrowser::previewRead(const BitmapRead &read)
+{
+    if (read.bitmap.isNull())
+        showPreviewKindIcon();
+    else
+        PanelVideo->setPicture(QPixmap::fromImage(read.bitmap));
+}
+
+void TArchiveBrowser::showPreviewKindIcon()
+{
+    PanelVideo->setPicture(KindPixmap(m_previewKind == int32_t(ItemKind::Audio) ? 4 : 2, 64, devicePixelRatioF()));
 }
 
 void TArchiveBrowser::showText(const TFileInfo &info)

@@ -22,7 +22,7 @@ class QTreeView;
 namespace arkelo {
 
 class NodeTreeModel;
-class PhotoDecode;
+class PictureDecode;
 class TItemListView;
 struct BitmapRead;
 class TPanelImage;
@@ -72,8 +72,10 @@ public:
     QStackedWidget *rightArea() const { return m_rightArea; }
     TPanelImage *panelImage() const { return PanelImage; }
     // Reads the selected photo for the photo panel, off the window's thread.
-    PhotoDecode *photoDecode() const { return m_photoDecode; }
+    PictureDecode *photoDecode() const { return m_photoDecode; }
     TPanelVideo *panelVideo() const { return PanelVideo; }
+    // Reads the selected video's or audio's preview for the video panel, off the window's thread.
+    PictureDecode *previewDecode() const { return m_previewDecode; }
     TPanelText *panelText() const { return PanelText; }
     QWidget *panelOther() const { return PanelOther; }
 
@@ -100,6 +102,11 @@ private:
     void showRightPanel(QWidget *panel);
     void showPhoto(const TFileInfo &info);
     void photoRead(const BitmapRead &read);
+    // The stored preview of a video or audio item, or its kind icon when it has none or the
+    // preview does not decode; the panel is empty while the preview is read.
+    void showPreview(const TFileInfo &info);
+    void previewRead(const BitmapRead &read);
+    void showPreviewKindIcon();
     void showText(const TFileInfo &info);
     void selectSiblingPhoto(bool forward);
 
@@ -113,8 +120,10 @@ private:
     NodeTreeModel *m_treeModel = nullptr;
     ItemListModel *m_listModel = nullptr;
     TPanelImage *PanelImage = nullptr;
-    PhotoDecode *m_photoDecode = nullptr;
+    PictureDecode *m_photoDecode = nullptr;
     TPanelVideo *PanelVideo = nullptr;
+    PictureDecode *m_previewDecode = nullptr;
+    int32_t m_previewKind = 0;  // ItemKind of the item the video panel shows
     TPanelText *PanelText = nullptr;
     QFrame *PanelOther = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "PictureLoader.h"
 
-#include "KindIcons.h"
 #include "core/archive/ItemContent.h"
 
 #include <QBuffer>
@@ -80,18 +79,13 @@ QPixmap LoadThumbnailBitmap(const QString &archiveFileName, const QString &passw
     return square;
 }
 
-QPixmap LoadPreviewBitmap(const QString &archiveFileName, const QString &password, const TFileInfo &info,
-                          qreal devicePixelRatio)
+QImage ReadPreviewPicture(const QString &archiveFileName, const QString &password, const TFileInfo &info)
 {
-    if (info.VideoPhotoPostion > 0) {
-        noteRead();
-        QByteArray bytes;
-        ReadItemPreviewPicture(archiveFileName, password, info, bytes);
-        const QImage image = DecodePicture(bytes);
-        if (!image.isNull())
-            return QPixmap::fromImage(image);
-    }
-    return KindPixmap(info.ImageIndex == int32_t(ItemKind::Audio) ? 4 : 2, 64, devicePixelRatio);
+    if (info.VideoPhotoPostion <= 0)
+        return {};
+    QByteArray bytes;
+    ReadItemPreviewPicture(archiveFileName, password, info, bytes);
+    return DecodePicture(bytes);
 }
 
 void RotateGraphic(QImage &image, RotateDirection direction)

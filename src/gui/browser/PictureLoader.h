@@ -19,8 +19,7 @@ namespace arkelo {
 // there are none or they are no image.
 QImage DecodePicture(const QByteArray &bytes);
 
-// Called once for every thumbnail or preview picture read from an archive; lets tests
-// count reads.
+// Called once for every thumbnail read from an archive; lets tests count reads.
 void SetPictureReadObserver(std::function<void()> observer);
 
 // The icon-view picture of a photo: the thumbnail scaled (area averaging, halves rounded to
@@ -29,10 +28,9 @@ void SetPictureReadObserver(std::function<void()> observer);
 QPixmap LoadThumbnailBitmap(const QString &archiveFileName, const QString &password, const TFileInfo &info,
                             int size, qreal devicePixelRatio = 1.0);
 
-// The video panel's picture: the stored preview at its full size when the item has one,
-// else the 64-pixel kind icon of the item (video or audio).
-QPixmap LoadPreviewBitmap(const QString &archiveFileName, const QString &password, const TFileInfo &info,
-                          qreal devicePixelRatio = 1.0);
+// The video panel's picture: the video or audio item's stored preview at its full size;
+// null when the item has none or it does not decode. Safe on any thread.
+QImage ReadPreviewPicture(const QString &archiveFileName, const QString &password, const TFileInfo &info);
 
 enum class RotateDirection { RotateLeft, RotateRight };
 // A quarter turn counter-clockwise (left) or clockwise (right); width and height swap.

@@ -3,7 +3,7 @@
 #include "gui/app/Dialogs.h"
 #include "gui/browser/ItemReaders.h"
 #include "gui/browser/PanelGlyphs.h"
-#include "gui/browser/PhotoDecode.h"
+#include "gui/browser/PictureDecode.h"
 #include "gui/browser/PhotoSiblings.h"
 #include "gui/browser/PictureLoader.h"
 
@@ -79,8 +79,8 @@ TFmImage::TFmImage(QWidget *parent)
     setObjectName(QStringLiteral("FmImage"));
     setWindowTitle(QStringLiteral("Arkelo - 照片查看器"));
     setMinimumSize(400, 400);
-    m_decode = new PhotoDecode(this);
-    connect(m_decode, &PhotoDecode::finished, this, &TFmImage::bitmapRead);
+    m_decode = new PictureDecode(PictureDecode::Picture::Photo, this);
+    connect(m_decode, &PictureDecode::finished, this, &TFmImage::bitmapRead);
     resize(639, 476);
 
     PanelImage = new QFrame(this);
@@ -225,7 +225,7 @@ void TFmImage::bitmapRead(const BitmapRead &read)
 {
     if (!read.warning.isEmpty())
         ShowWarning(this, MsgCaption::Hint, read.warning);
-    // 32-bit RGB as PhotoDecode gives it: whole bytes per pixel, so that any rectangle of it
+    // 32-bit RGB as PictureDecode gives it: whole bytes per pixel, so that any rectangle of it
     // can be read in place.
     FBmp = read.bitmap;
     m_view.setPhoto(FBmp.size(), PanelImage->contentsRect().size());

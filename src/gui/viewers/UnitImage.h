@@ -22,7 +22,7 @@ class QToolButton;
 
 namespace arkelo {
 
-class PhotoDecode;
+class PictureDecode;
 struct BitmapRead;
 
 class TFmImage final : public QWidget {
@@ -100,7 +100,7 @@ private:
     const OpenArchive *m_archive = nullptr;
     NodeHandle FNode;
     QImage FBmp;
-    PhotoDecode *m_decode = nullptr;
+    PictureDecode *m_decode = nullptr;
     // The photo size the window was last placed for, while the read that SetImage started
     // may still call for another.
     std::optional<QSize> m_placedFor;

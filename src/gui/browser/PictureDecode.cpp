@@ -1,5 +1,6 @@
-#include "PhotoDecode.h"
+#include "PictureDecode.h"
 
+#include "PictureLoader.h"
 #include "core/archive/ArchiveIo.h"
 
 #include <QFutureWatcher>
@@ -7,12 +8,13 @@
 
 namespace arkelo {
 
-PhotoDecode::PhotoDecode(QObject *parent)
+PictureDecode::PictureDecode(Picture picture, QObject *parent)
     : QObject(parent)
+    , m_picture(picture)
 {
 }
 
-void PhotoDecode::start(const QString &archiveFileName, const QString &password, const TFileInfo &info)
+void PictureDecode::start(const QString &archiveFileName, const QString &password, const TFileInfo &info)
 {
     const quint64 request = ++*m_latest;
     auto *watcher = new QFutureWatcher<BitmapRead>(this);
@@ -27,12 +29,13 @@ void PhotoDecode::start(const QString &archiveFileName, const QString &password,
     // The read works on copies, since the archive may be closed before it ends; the password
     // is one of its own, which it wipes, so that closing never leaves a shared one unwiped.
     watcher->setFuture(QtConcurrent::run([archiveFileName, key = QString(password.constData(), password.size()), info,
-                                          latest = m_latest, request]() mutable {
-        // Holding an arrow key through a folder queues a read per photo; only the last is
+                                          picture = m_picture, latest = m_latest, request]() mutable {
+        // Holding an arrow key through a folder queues a read per item; only the last is
         // still wanted when its turn comes.
         BitmapRead read;
         if (latest->load() == request)
-            read = DecryptToBitmap(archiveFileName, key, info);
+            read = picture == Picture::Photo ? DecryptToBitmap(archiveFileName, key, info)
+                                             : BitmapRead{ReadPreviewPicture(archiveFileName, key, info), {}};
         archive_detail::WipeUnsharedString(key);
         // The layout the windows paint from, made here rather than on their thread.
         read.bitmap.convertTo(read.bitmap.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
@@ -40,7 +43,7 @@ void PhotoDecode::start(const QString &archiveFileName, const QString &password,
     }));
 }
 
-void PhotoDecode::cancel()
+void PictureDecode::cancel()
 {
     ++*m_latest;
     m_current = nullptr;

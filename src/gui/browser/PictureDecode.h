@@ -1,9 +1,10 @@
 #pragma once
 
-// A photo item decrypted and decoded off the window's thread: a large photo takes a good
-// part of a second, and the window must go on answering meanwhile. The picture comes as
-// 32-bit RGB, premultiplied when it has alpha. Only the latest request is delivered; a
-// read still running for an earlier one finishes unseen.
+// An item's picture decrypted and decoded off the window's thread: a large photo, or the
+// full-size first frame of a 4K video, takes a good part of a second, and the window must go
+// on answering meanwhile. The picture comes as 32-bit RGB, premultiplied when it has alpha.
+// Only the latest request is delivered; a read still running for an earlier one finishes
+// unseen.
 
 #include "ItemReaders.h"
 #include "core/archive/ArchiveFormat.h"
@@ -18,12 +19,16 @@ class QFutureWatcher;
 
 namespace arkelo {
 
-class PhotoDecode final : public QObject {
+class PictureDecode final : public QObject {
     Q_OBJECT
 public:
-    explicit PhotoDecode(QObject *parent = nullptr);
+    // The photo item's content (DecryptToBitmap, with its warnings), or a video or audio
+    // item's stored preview (null, without a warning, when it has none or it does not decode).
+    enum class Picture { Photo, Preview };
 
-    // Starts reading the photo of `info`, in place of any request before it.
+    explicit PictureDecode(Picture picture, QObject *parent = nullptr);
+
+    // Starts reading the picture of `info`, in place of any request before it.
     void start(const QString &archiveFileName, const QString &password, const TFileInfo &info);
     // Forgets the request in progress: its result is never delivered.
     void cancel();
@@ -35,6 +40,7 @@ Q_SIGNALS:
     void finished(const arkelo::BitmapRead &read);
 
 private:
+    const Picture m_picture;
     QFutureWatcher<BitmapRead> *m_current = nullptr;
     // The number of the latest request; a read that is no longer it skips its work.
     std::shared_ptr<std::atomic<quint64>> m_latest = std::make_shared<std::atomic<quint64>>(0);
