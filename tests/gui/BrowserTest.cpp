@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -285,6 +286,43 @@ TEST_F(Browser, OnlyTheSelectedPhotoReachesThePanel)
     QTest::qWait(200);  // time enough for the red one's read to end, were it still wanted
     EXPECT_EQ(window.browser()->rightArea()->currentWidget(), static_cast<QWidget *>(window.browser()->panelText()));
     EXPECT_TRUE(panel->image().isNull());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The viewer opened from the photo panel takes the photo the panel read, unless the panel
+// turned it.
+TEST_F(Browser, TheViewerTakesThePanelsPhotoInsteadOfReadingItAgain)
+{
+    QByteArray wide;
+    {
+        QBuffer buffer(&wide);
+        buffer.open(QIODevice::WriteOnly);
+        test::SolidImage(12, 6, Qt::red).save(&buffer, "PNG");
+    }
+    {
+        test::ArchiveBuilder b(path, QStringLiteral("pw"));
+        b.item(b.root(), QStringLiteral("wide.png"), ItemKind::Photo, {wide, 12, 6});
+        b.save();
+    }
+    open();
+    ArchiveNode *photo = window.browser()->selectedNode()->child(0);
+    window.browser()->selectNode(photo);
+    test::WaitForPhotoPanel(*window.browser());
+
+    window.browser()->ViewSelectedPhoto();
+    EXPECT_FALSE(image.loading()) << "nothing left to read";
+    EXPECT_EQ(image.bitmap().size(), QSize(12, 6));
+    EXPECT_EQ(image.bitmap().constBits(), window.browser()->panelImage()->image().constBits()) << "one picture, shared";
+
+    window.browser()->panelImage()->rotate(true);
+    window.browser()->ViewSelectedPhoto();
+    EXPECT_TRUE(image.loading()) << "a turned picture is not the photo";
+    QElapsedTimer waited;
+    waited.start();
+    while (image.loading() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(image.bitmap().size(), QSize(12, 6));
+    EXPECT_EQ(window.browser()->panelImage()->image().size(), QSize(6, 12));
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

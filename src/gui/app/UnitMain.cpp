@@ -422,7 +422,7 @@ void TFmMain::ViewPhoto(const NodeHandle &node)
 {
     if (!m_fmImage)
         return;
-    m_fmImage->SetImage(node);
+    m_fmImage->SetImage(node, m_browser->panelPhotoOf(node.get()));
     m_fmImage->show();
 }
 

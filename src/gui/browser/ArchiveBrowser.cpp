@@ -128,6 +128,7 @@ void TArchiveBrowser::closeArchive()
     m_photoDecode->cancel();
     m_previewDecode->cancel();
     PanelImage->setImage({});
+    m_panelPhotoNode = {};
     // The password leaves memory with the archive.
     m_archive.password.fill(QChar(0));
     m_archive = {};
@@ -227,6 +228,7 @@ void TArchiveBrowser::TreeView1Change(ArchiveNode *node)
     // Whatever was being read for the panel is no longer wanted.
     m_photoDecode->cancel();
     m_previewDecode->cancel();
+    m_panelPhotoNode = {};
     clearStatusPanels();
     ListView1->clearSelection();
     m_listModel->setRowsShown(false);
@@ -293,6 +295,14 @@ void TArchiveBrowser::photoRead(const BitmapRead &read)
         return;
     }
     PanelImage->setImage(read.bitmap);
+    m_panelPhotoNode = handleOf(selectedNode());
+}
+
+QImage TArchiveBrowser::panelPhotoOf(const ArchiveNode *node) const
+{
+    if (!node || m_panelPhotoNode.get() != node || !PanelImage->upright())
+        return {};
+    return PanelImage->image();
 }
 
 void TArchiveBrowser::showPreview(const TFileInfo &info)

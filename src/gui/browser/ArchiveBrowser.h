@@ -73,6 +73,9 @@ public:
     TPanelImage *panelImage() const { return PanelImage; }
     // Reads the selected photo for the photo panel, off the window's thread.
     PictureDecode *photoDecode() const { return m_photoDecode; }
+    // The photo panel's picture when it shows `node`'s photo as read, not turned; else null.
+    // The viewer opened from the panel takes it instead of reading the photo again.
+    QImage panelPhotoOf(const ArchiveNode *node) const;
     TPanelVideo *panelVideo() const { return PanelVideo; }
     // Reads the selected video's or audio's preview for the video panel, off the window's thread.
     PictureDecode *previewDecode() const { return m_previewDecode; }
@@ -121,6 +124,7 @@ private:
     ItemListModel *m_listModel = nullptr;
     TPanelImage *PanelImage = nullptr;
     PictureDecode *m_photoDecode = nullptr;
+    NodeHandle m_panelPhotoNode;  // whose photo the photo panel shows
     TPanelVideo *PanelVideo = nullptr;
     PictureDecode *m_previewDecode = nullptr;
     int32_t m_previewKind = 0;  // ItemKind of the item the video panel shows

@@ -130,6 +130,7 @@ TPanelImage::TPanelImage(QWidget *parent)
 void TPanelImage::setImage(const QImage &image)
 {
     m_image = image;
+    m_quarterTurns = 0;
     ImagePhoto->setPixmap(QPixmap::fromImage(image));
     // Without a picture there is nothing to view, turn or copy.
     for (QToolButton *button : {SBtnRotateCounterclockwise, SBtnRotateClockwise, SBtnCopyImage})
@@ -141,6 +142,7 @@ void TPanelImage::setImage(const QImage &image)
 void TPanelImage::rotate(bool clockwise)
 {
     RotateGraphic(m_image, clockwise ? RotateDirection::RotateRight : RotateDirection::RotateLeft);
+    m_quarterTurns = (m_quarterTurns + (clockwise ? 1 : 3)) % 4;
     ImagePhoto->setPixmap(QPixmap::fromImage(m_image));
 }
 

@@ -48,6 +48,8 @@ public:
     void setImage(const QImage &image);
     const QImage &image() const { return m_image; }
     void rotate(bool clockwise);
+    // Whether the picture stands as it was given, not turned.
+    bool upright() const { return m_quarterTurns == 0; }
     void setNavigation(bool previous, bool next);
 
     TPictureBox *ImagePhoto;
@@ -67,6 +69,7 @@ Q_SIGNALS:
 
 private:
     QImage m_image;
+    int m_quarterTurns = 0;  // clockwise, 0 to 3
 };
 
 class TPanelVideo final : public QFrame {

@@ -170,15 +170,20 @@ const QImage &TFmImage::shownPicture() const
     return static_cast<const Image0Control *>(Image0)->picture();
 }
 
-void TFmImage::SetImage(const NodeHandle &node)
+void TFmImage::SetImage(const NodeHandle &node, const QImage &decoded)
 {
     FNode = node;
-    loadBitmap();
+    if (decoded.isNull())
+        loadBitmap();
+    else
+        m_decode->cancel();
     // The record's size places the window at once; a photo of another size moves it again.
     const ArchiveNode *shown = FNode.get();
     const QSize recorded = shown ? QSize(shown->info().ImageWidth, shown->info().ImageHeight) : QSize();
     placeWindow(recorded.isValid() && !recorded.isEmpty() ? recorded : QSize());
-    if (!loading())
+    if (!decoded.isNull())
+        bitmapRead({decoded, {}});
+    else if (!loading())
         m_placedFor.reset();
     PanelButtonResize();
     SetImageBtnEnabled();

@@ -36,7 +36,9 @@ public:
 
     // Shows the photo of `node` (a tree node of the main window): decrypts it (a checksum
     // mismatch warns and shows nothing), sizes and centres the window, fits the photo.
-    void SetImage(const NodeHandle &node);
+    // `decoded`, when not null, is the photo already read (as the photo panel shows it),
+    // taken instead of reading it again.
+    void SetImage(const NodeHandle &node, const QImage &decoded = {});
     // Whether the photo of the node is still being read.
     bool loading() const;
     // The shown photo's node; nullptr once the archive closed.
