@@ -11,6 +11,7 @@
 #include "gui/browser/PictureDecode.h"
 #include "gui/browser/PictureLoader.h"
 #include "gui/browser/PreviewPanels.h"
+#include "gui/browser/TextDecode.h"
 #include "gui/viewers/UnitImage.h"
 #include "gui/player/UnitPlayer.h"
 
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeView>
@@ -174,6 +176,7 @@ TEST_F(Browser, RowsStatusTextsAndPanelsPerKind)
 
     window.browser()->selectNode(root->child(4));
     EXPECT_EQ(status(), QStringLiteral("文本文件|1 KB||"));
+    test::WaitForTextPanel(*window.browser());
     EXPECT_EQ(window.browser()->panelText()->text(), QStringLiteral("你好, world"));
 
     window.browser()->selectNode(root->child(5));
@@ -195,6 +198,7 @@ TEST_F(Browser, ChecksumMismatchEmptiesThePanelWithTheWarning)
     open();
     ArchiveNode *root = window.browser()->selectedNode();
     window.browser()->selectNode(root->child(0));
+    test::WaitForTextPanel(*window.browser());
     EXPECT_TRUE(window.browser()->panelText()->text().isEmpty());
     window.browser()->selectNode(root->child(1));
     test::WaitForPhotoPanel(*window.browser());
@@ -286,6 +290,40 @@ TEST_F(Browser, OnlyTheSelectedPhotoReachesThePanel)
     QTest::qWait(200);  // time enough for the red one's read to end, were it still wanted
     EXPECT_EQ(window.browser()->rightArea()->currentWidget(), static_cast<QWidget *>(window.browser()->panelText()));
     EXPECT_TRUE(panel->image().isNull());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The text is read and laid out off the window's thread; a read overtaken by another
+// selection never reaches the panel.
+TEST_F(Browser, OnlyTheSelectedTextReachesTheTextPanel)
+{
+    {
+        test::ArchiveBuilder b(path, QStringLiteral("pw"));
+        b.item(b.root(), QStringLiteral("first.txt"), ItemKind::Text, {QByteArray("\xEF\xBB\xBF").append(QByteArray("first ").repeated(100000))});
+        b.item(b.root(), QStringLiteral("second.txt"), ItemKind::Text, {QByteArray("{\\rtf1 {\\b second}}")});
+        b.item(b.root(), QStringLiteral("README"), ItemKind::Other, {QByteArray(1, 'x')});
+        b.save();
+    }
+    open();
+    ArchiveNode *root = window.browser()->selectedNode();
+    TPanelText *panel = window.browser()->panelText();
+
+    window.browser()->selectNode(root->child(0));
+    window.browser()->selectNode(root->child(1));
+    test::WaitForTextPanel(*window.browser());
+    EXPECT_EQ(panel->text(), QStringLiteral("second"));
+    EXPECT_TRUE(panel->RichEdit1->document()->begin().begin().fragment().charFormat().fontWeight() == QFont::Bold)
+        << "the RTF keeps its formatting";
+
+    window.browser()->selectNode(root->child(0));
+    window.browser()->selectNode(root->child(2));
+    EXPECT_FALSE(window.browser()->textDecode()->pending());
+    QTest::qWait(300);  // time enough for the first text's read to end, were it still wanted
+    EXPECT_TRUE(panel->text().isEmpty());
+
+    window.browser()->selectNode(root->child(0));
+    test::WaitForTextPanel(*window.browser());
+    EXPECT_EQ(panel->text().size(), 600000);
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

@@ -3,6 +3,7 @@
 #include "core/archive/ArchiveTree.h"
 #include "gui/app/Settings.h"
 #include "gui/browser/PictureDecode.h"
+#include "gui/browser/TextDecode.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -44,25 +45,31 @@ QStringList ChildNames(const ArchiveNode *node)
 
 namespace {
 
-void waitForPicture(const PictureDecode &decode)
+template <typename Decode>
+void waitForRead(const Decode &decode)
 {
     QElapsedTimer waited;
     waited.start();
     while (decode.pending() && waited.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_FALSE(decode.pending()) << "the picture never arrived";
+    EXPECT_FALSE(decode.pending()) << "the read never ended";
 }
 
 } // namespace
 
 void WaitForPhotoPanel(const TArchiveBrowser &browser)
 {
-    waitForPicture(*browser.photoDecode());
+    waitForRead(*browser.photoDecode());
 }
 
 void WaitForVideoPanel(const TArchiveBrowser &browser)
 {
-    waitForPicture(*browser.previewDecode());
+    waitForRead(*browser.previewDecode());
+}
+
+void WaitForTextPanel(const TArchiveBrowser &browser)
+{
+    waitForRead(*browser.textDecode());
 }
 
 } // namespace arkelo::test

@@ -75,10 +75,11 @@ QByteArray ReadFile(const QString &path);
 // The names of a node's children, in order.
 QStringList ChildNames(const ArchiveNode *node);
 
-// Run the event loop until the picture being read for the browser's photo panel, or for
-// its video panel, has arrived (a failure after ten seconds).
+// Run the event loop until what is being read for the browser's photo panel, its video
+// panel or its text panel has arrived (a failure after ten seconds).
 void WaitForPhotoPanel(const TArchiveBrowser &browser);
 void WaitForVideoPanel(const TArchiveBrowser &browser);
+void WaitForTextPanel(const TArchiveBrowser &browser);
 
 } // namespace arkelo::test
 

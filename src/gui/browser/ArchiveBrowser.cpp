@@ -10,6 +10,7 @@
 #include "PhotoSiblings.h"
 #include "PictureLoader.h"
 #include "PreviewPanels.h"
+#include "TextDecode.h"
 #include "gui/app/Dialogs.h"
 
 #include <QFrame>
@@ -61,6 +62,8 @@ TArchiveBrowser::TArchiveBrowser(QWidget *parent)
     m_previewDecode = new PictureDecode(PictureDecode::Picture::Preview, this);
     connect(m_previewDecode, &PictureDecode::finished, this, &TArchiveBrowser::previewRead);
     PanelText = new TPanelText(m_rightArea);
+    m_textDecode = new TextDecode(this);
+    connect(m_textDecode, &TextDecode::finished, this, &TArchiveBrowser::textRead);
     PanelOther = new QFrame(m_rightArea);
     PanelOther->setObjectName(QStringLiteral("PanelOther"));
     PanelOther->setFrameShape(QFrame::Panel);
@@ -127,6 +130,7 @@ void TArchiveBrowser::closeArchive()
     PanelText->clear();
     m_photoDecode->cancel();
     m_previewDecode->cancel();
+    m_textDecode->cancel();
     PanelImage->setImage({});
     m_panelPhotoNode = {};
     // The password leaves memory with the archive.
@@ -228,6 +232,7 @@ void TArchiveBrowser::TreeView1Change(ArchiveNode *node)
     // Whatever was being read for the panel is no longer wanted.
     m_photoDecode->cancel();
     m_previewDecode->cancel();
+    m_textDecode->cancel();
     m_panelPhotoNode = {};
     clearStatusPanels();
     ListView1->clearSelection();
@@ -331,18 +336,17 @@ void TArchiveBrowser::showPreviewKindIcon()
 
 void TArchiveBrowser::showText(const TFileInfo &info)
 {
-    QByteArray content;
-    const ItemRead read = ReadItemContent(m_archive.fileName, m_archive.password, info, content);
     PanelText->clear();
-    if (!read.ok) {
-        ShowWarning(this, MsgCaption::Hint, read.message);
+    m_textDecode->start(m_archive.fileName, m_archive.password, info, PanelText->documentFont());
+}
+
+void TArchiveBrowser::textRead(TextRead &read)
+{
+    if (!read.warning.isEmpty()) {
+        ShowWarning(this, MsgCaption::Hint, read.warning);
         return;
     }
-    if (!read.crcMatches) {
-        ShowWarning(this, MsgCaption::Hint, QStringLiteral("解密文本文件CRC32检验码错误。"));
-        return;
-    }
-    PanelText->loadContent(content);
+    PanelText->showDocument(std::move(read.document));
 }
 
 void TArchiveBrowser::ListView1SelectItem()

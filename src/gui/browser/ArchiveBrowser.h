@@ -23,6 +23,8 @@ namespace arkelo {
 
 class NodeTreeModel;
 class PictureDecode;
+class TextDecode;
+struct TextRead;
 class TItemListView;
 struct BitmapRead;
 class TPanelImage;
@@ -79,6 +81,8 @@ public:
     TPanelVideo *panelVideo() const { return PanelVideo; }
     // Reads the selected video's or audio's preview for the video panel, off the window's thread.
     PictureDecode *previewDecode() const { return m_previewDecode; }
+    // Reads the selected text item for the text panel, off the window's thread.
+    TextDecode *textDecode() const { return m_textDecode; }
     TPanelText *panelText() const { return PanelText; }
     QWidget *panelOther() const { return PanelOther; }
 
@@ -111,6 +115,7 @@ private:
     void previewRead(const BitmapRead &read);
     void showPreviewKindIcon();
     void showText(const TFileInfo &info);
+    void textRead(TextRead &read);
     void selectSiblingPhoto(bool forward);
 
     OpenArchive m_archive;
@@ -129,6 +134,7 @@ private:
     PictureDecode *m_previewDecode = nullptr;
     int32_t m_previewKind = 0;  // ItemKind of the item the video panel shows
     TPanelText *PanelText = nullptr;
+    TextDecode *m_textDecode = nullptr;
     QFrame *PanelOther = nullptr;
 };
 

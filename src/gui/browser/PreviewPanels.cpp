@@ -3,8 +3,6 @@
 #include "PanelGlyphs.h"
 #include "PictureLoader.h"
 #include "gui/app/Dialogs.h"
-#include "gui/viewers/RtfDocument.h"
-#include "gui/viewers/RtfReader.h"
 #include "gui/viewers/TextDecoding.h"
 
 #include <QCheckBox>
@@ -268,10 +266,20 @@ TPanelText::TPanelText(QWidget *parent)
 
 void TPanelText::loadContent(const QByteArray &content)
 {
-    if (IsRtf(content))
-        ShowRtf(*RichEdit1->document(), ReadRtf(content));
-    else
-        RichEdit1->setPlainText(DecodeText(content));
+    showDocument(MakeTextDocument(content, documentFont(), thread()));
+}
+
+QFont TPanelText::documentFont() const
+{
+    return RichEdit1->font();
+}
+
+void TPanelText::showDocument(TextDocumentPtr document)
+{
+    // As the editor's child, the document goes when the editor takes the next one.
+    QTextDocument *shown = document.release();
+    shown->setParent(RichEdit1);
+    RichEdit1->setDocument(shown);
 }
 
 void TPanelText::clear()

@@ -5,6 +5,8 @@
 // and the empty panel for other items. They only show what the main window gives them and
 // report the user's commands as signals.
 
+#include "gui/viewers/TextDocument.h"
+
 #include <QFrame>
 #include <QImage>
 #include <QPixmap>
@@ -101,6 +103,9 @@ public:
     // Shows the bytes of a text item: an RTF document formatted, anything else as plain text
     // in the encoding its byte-order mark names, else the ANSI code page (GBK).
     void loadContent(const QByteArray &content);
+    // Shows a document made for the panel elsewhere (MakeTextDocument in documentFont()).
+    void showDocument(TextDocumentPtr document);
+    QFont documentFont() const;
     void clear();
     QString text() const;
 

@@ -1,0 +1,28 @@
+#pragma once
+
+// The document the text panel shows for a text item's bytes, made on any thread: a text of
+// some megabytes takes a good part of a second to lay into blocks, which must not happen on
+// the window's thread.
+
+#include <QByteArray>
+#include <QFont>
+#include <QTextDocument>
+
+#include <memory>
+
+class QThread;
+
+namespace arkelo {
+
+// Deletes through the owning thread's event loop, so that a document made for a read no longer
+// wanted can be dropped from any thread.
+struct DeleteLater {
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+using TextDocumentPtr = std::unique_ptr<QTextDocument, DeleteLater>;
+
+// An RTF document formatted, anything else as plain text (DecodeText), in `font`; handed over
+// to `owner`, the thread of the editor that is to show it.
+TextDocumentPtr MakeTextDocument(const QByteArray &content, const QFont &font, QThread *owner);
+
+} // namespace arkelo
