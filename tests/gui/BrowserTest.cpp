@@ -322,8 +322,12 @@ TEST_F(Browser, OnlyTheSelectedTextReachesTheTextPanel)
     EXPECT_TRUE(panel->text().isEmpty());
 
     window.browser()->selectNode(root->child(0));
+    Q_EMIT panel->PopupMenuText->aboutToShow();
+    EXPECT_FALSE(panel->MnDecryptTextToFile->isEnabled()) << "nothing to decrypt to a file while the text is read";
     test::WaitForTextPanel(*window.browser());
     EXPECT_EQ(panel->text().size(), 600000);
+    Q_EMIT panel->PopupMenuText->aboutToShow();
+    EXPECT_TRUE(panel->MnDecryptTextToFile->isEnabled());
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

@@ -337,11 +337,13 @@ void TArchiveBrowser::showPreviewKindIcon()
 void TArchiveBrowser::showText(const TFileInfo &info)
 {
     PanelText->clear();
+    PanelText->setLoading(true);
     m_textDecode->start(m_archive.fileName, m_archive.password, info, PanelText->documentFont());
 }
 
 void TArchiveBrowser::textRead(TextRead &read)
 {
+    PanelText->setLoading(false);
     if (!read.warning.isEmpty()) {
         ShowWarning(this, MsgCaption::Hint, read.warning);
         return;

@@ -302,6 +302,7 @@ void TPanelText::RichEdit1SelectionChange()
 void TPanelText::PopupMenuTextPopup()
 {
     MnCopyTextToClipboard->setEnabled(RichEdit1->textCursor().hasSelection());
+    MnDecryptTextToFile->setEnabled(!m_loading);
 }
 
 void TPanelText::MnCopyTextToClipboardClick()

@@ -106,6 +106,8 @@ public:
     // Shows a document made for the panel elsewhere (MakeTextDocument in documentFont()).
     void showDocument(TextDocumentPtr document);
     QFont documentFont() const;
+    // While the item's text is still being read there is no text to decrypt to a file yet.
+    void setLoading(bool loading) { m_loading = loading; }
     void clear();
     QString text() const;
 
@@ -130,6 +132,7 @@ private:
     // SaveTextFileDialog1 remembers its last file name and encoding ("Unicode" at first).
     QString m_saveFileName;
     int m_saveEncoding = 1;
+    bool m_loading = false;
 };
 
 } // namespace arkelo
