@@ -3,19 +3,13 @@
 // An item's picture decrypted and decoded off the window's thread: a large photo, or the
 // full-size first frame of a 4K video, takes a good part of a second, and the window must go
 // on answering meanwhile. The picture comes as 32-bit RGB, premultiplied when it has alpha.
-// Only the latest request is delivered; a read still running for an earlier one finishes
-// unseen.
+// Only the latest request is delivered (LatestRead.h).
 
 #include "ItemReaders.h"
+#include "LatestRead.h"
 #include "core/archive/ArchiveFormat.h"
 
 #include <QObject>
-
-#include <atomic>
-#include <memory>
-
-template <typename T>
-class QFutureWatcher;
 
 namespace arkelo {
 
@@ -31,9 +25,9 @@ public:
     // Starts reading the picture of `info`, in place of any request before it.
     void start(const QString &archiveFileName, const QString &password, const TFileInfo &info);
     // Forgets the request in progress: its result is never delivered.
-    void cancel();
+    void cancel() { m_reads.cancel(); }
     // Whether a result is still to come.
-    bool pending() const { return m_current != nullptr; }
+    bool pending() const { return m_reads.pending(); }
 
 Q_SIGNALS:
     // On this object's thread, for the latest request only.
@@ -41,9 +35,7 @@ Q_SIGNALS:
 
 private:
     const Picture m_picture;
-    QFutureWatcher<BitmapRead> *m_current = nullptr;
-    // The number of the latest request; a read that is no longer it skips its work.
-    std::shared_ptr<std::atomic<quint64>> m_latest = std::make_shared<std::atomic<quint64>>(0);
+    LatestRead<BitmapRead> m_reads{this};
 };
 
 } // namespace arkelo
