@@ -22,6 +22,15 @@ QImage SolidImage(int width, int height, QColor colour)
     return image;
 }
 
+QByteArray PngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 ArchiveBuilder::ArchiveBuilder(const QString &path, const QString &password)
     : m_path(path), m_password(password)
 {
@@ -51,10 +60,7 @@ int64_t ArchiveBuilder::appendContent(const QByteArray &content)
 
 int64_t ArchiveBuilder::appendPicture(const QImage &image, int32_t &plainSize, int32_t &encryptSize)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray png = PngBytes(image);
     MemoryStream source(std::vector<uint8_t>(png.begin(), png.end()));
     MemoryStream blob;
     EncryptSizedStream(source, blob, m_password.toStdU16String(), 2);

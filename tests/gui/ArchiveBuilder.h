@@ -47,5 +47,7 @@ private:
 
 // A solid image of the given size and colour.
 QImage SolidImage(int width, int height, QColor colour);
+// The bytes of `image` saved as a PNG file.
+QByteArray PngBytes(const QImage &image);
 
 } // namespace arkelo::test

@@ -16,7 +16,6 @@
 #include "gui/player/UnitPlayer.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
@@ -124,12 +123,7 @@ protected:
 
 TEST_F(Browser, RowsStatusTextsAndPanelsPerKind)
 {
-    QByteArray photoBytes;
-    {
-        QBuffer buffer(&photoBytes);
-        buffer.open(QIODevice::WriteOnly);
-        test::SolidImage(30, 20, Qt::red).save(&buffer, "PNG");
-    }
+    const QByteArray photoBytes = test::PngBytes(test::SolidImage(30, 20, Qt::red));
     {
         test::ArchiveBuilder b(path, QStringLiteral("pw"));
         b.folder(b.root(), QStringLiteral("empty"));
@@ -209,12 +203,7 @@ TEST_F(Browser, ChecksumMismatchEmptiesThePanelWithTheWarning)
 
 TEST_F(Browser, PhotoThatDoesNotDecodeIsReportedAndCannotBeViewed)
 {
-    QByteArray photoBytes;
-    {
-        QBuffer buffer(&photoBytes);
-        buffer.open(QIODevice::WriteOnly);
-        test::SolidImage(8, 8, Qt::red).save(&buffer, "PNG");
-    }
+    const QByteArray photoBytes = test::PngBytes(test::SolidImage(8, 8, Qt::red));
     {
         test::ArchiveBuilder b(path, QStringLiteral("pw"));
         b.item(b.root(), QStringLiteral("good.png"), ItemKind::Photo, {photoBytes, 8, 8});
@@ -261,13 +250,7 @@ TEST_F(Browser, PhotoThatDoesNotDecodeIsReportedAndCannotBeViewed)
 // reaches the panel.
 TEST_F(Browser, OnlyTheSelectedPhotoReachesThePanel)
 {
-    const auto png = [](Qt::GlobalColor colour) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        test::SolidImage(8, 8, colour).save(&buffer, "PNG");
-        return bytes;
-    };
+    const auto png = [](Qt::GlobalColor colour) { return test::PngBytes(test::SolidImage(8, 8, colour)); };
     {
         test::ArchiveBuilder b(path, QStringLiteral("pw"));
         b.item(b.root(), QStringLiteral("red.png"), ItemKind::Photo, {png(Qt::red), 8, 8});
@@ -335,12 +318,7 @@ TEST_F(Browser, OnlyTheSelectedTextReachesTheTextPanel)
 // turned it.
 TEST_F(Browser, TheViewerTakesThePanelsPhotoInsteadOfReadingItAgain)
 {
-    QByteArray wide;
-    {
-        QBuffer buffer(&wide);
-        buffer.open(QIODevice::WriteOnly);
-        test::SolidImage(12, 6, Qt::red).save(&buffer, "PNG");
-    }
+    const QByteArray wide = test::PngBytes(test::SolidImage(12, 6, Qt::red));
     {
         test::ArchiveBuilder b(path, QStringLiteral("pw"));
         b.item(b.root(), QStringLiteral("wide.png"), ItemKind::Photo, {wide, 12, 6});

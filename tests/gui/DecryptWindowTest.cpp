@@ -15,7 +15,6 @@
 #include "gui/viewers/UnitImage.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -170,12 +169,7 @@ TEST_F(DecryptWindow, SingleItemIsSavedWhereChosenButNeverOverTheArchive)
 
 TEST_F(DecryptWindow, ThePhotoViewersDecryptButtonSavesItsPhoto)
 {
-    QByteArray photo;
-    {
-        QBuffer buffer(&photo);
-        buffer.open(QIODevice::WriteOnly);
-        test::SolidImage(40, 30, Qt::green).save(&buffer, "PNG");
-    }
+    const QByteArray photo = test::PngBytes(test::SolidImage(40, 30, Qt::green));
     {
         test::ArchiveBuilder builder(path, Password);
         builder.item(builder.root(), QStringLiteral("p.png"), ItemKind::Photo, {photo, 40, 30});

@@ -7,7 +7,6 @@
 #include "gui/viewers/UnitImage.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLayout>
@@ -22,15 +21,6 @@ namespace arkelo {
 namespace {
 
 using test::ItemSpec;
-
-QByteArray png(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // Left half red, right half blue: which half Image0 shows says where the view is.
 QImage halves(int width, int height)
@@ -103,7 +93,7 @@ TEST_F(ImageViewer, OpensFittedAndPaintsOnlyTheViewRectangle)
 {
     {
         test::ArchiveBuilder b(archive.fileName, archive.password);
-        b.item(b.root(), QStringLiteral("wide.png"), ItemKind::Photo, {png(halves(4000, 1000)), 4000, 1000});
+        b.item(b.root(), QStringLiteral("wide.png"), ItemKind::Photo, {test::PngBytes(halves(4000, 1000)), 4000, 1000});
         b.save();
     }
     ASSERT_TRUE(model.load(archive.fileName, archive.password).ok());
@@ -170,7 +160,7 @@ TEST_F(ImageViewer, RotationTurnsThePictureOnlyAndFitsAgain)
     corner.setPixelColor(0, 0, Qt::black);
     {
         test::ArchiveBuilder b(archive.fileName, archive.password);
-        b.item(b.root(), QStringLiteral("r.png"), ItemKind::Photo, {png(corner), 300, 200});
+        b.item(b.root(), QStringLiteral("r.png"), ItemKind::Photo, {test::PngBytes(corner), 300, 200});
         b.save();
     }
     ASSERT_TRUE(model.load(archive.fileName, archive.password).ok());
@@ -202,7 +192,7 @@ TEST_F(ImageViewer, PreviousAndNextPassOverOtherSiblingsWithoutWrapping)
 {
     {
         test::ArchiveBuilder b(archive.fileName, archive.password);
-        const ItemSpec small{png(test::SolidImage(4, 4, Qt::green)), 4, 4};
+        const ItemSpec small{test::PngBytes(test::SolidImage(4, 4, Qt::green)), 4, 4};
         b.item(b.root(), QStringLiteral("a.png"), ItemKind::Photo, small);
         b.item(b.root(), QStringLiteral("t.txt"), ItemKind::Text, {QByteArray("x")});
         b.folder(b.root(), QStringLiteral("f"));
@@ -248,7 +238,7 @@ TEST_F(ImageViewer, KeysActAsTheButtons)
 {
     {
         test::ArchiveBuilder b(archive.fileName, archive.password);
-        const ItemSpec photo{png(test::SolidImage(2000, 1000, Qt::gray)), 2000, 1000};
+        const ItemSpec photo{test::PngBytes(test::SolidImage(2000, 1000, Qt::gray)), 2000, 1000};
         b.item(b.root(), QStringLiteral("a.png"), ItemKind::Photo, photo);
         b.item(b.root(), QStringLiteral("b.png"), ItemKind::Photo, photo);
         b.save();
@@ -282,10 +272,10 @@ TEST_F(ImageViewer, ChecksumMismatchWarnsAndShowsNothing)
 {
     {
         test::ArchiveBuilder b(archive.fileName, archive.password);
-        ItemSpec bad{png(test::SolidImage(900, 700, Qt::red)), 900, 700};
+        ItemSpec bad{test::PngBytes(test::SolidImage(900, 700, Qt::red)), 900, 700};
         bad.corruptCrc = true;
         b.item(b.root(), QStringLiteral("bad.png"), ItemKind::Photo, bad);
-        b.item(b.root(), QStringLiteral("next.png"), ItemKind::Photo, {png(test::SolidImage(9, 9, Qt::red)), 9, 9});
+        b.item(b.root(), QStringLiteral("next.png"), ItemKind::Photo, {test::PngBytes(test::SolidImage(9, 9, Qt::red)), 9, 9});
         b.save();
     }
     ASSERT_TRUE(model.load(archive.fileName, archive.password).ok());
@@ -305,7 +295,7 @@ TEST_F(ImageViewer, LetsGoOfThePhotoWhenTheArchiveCloses)
 {
     {
         test::ArchiveBuilder b(archive.fileName, archive.password);
-        b.item(b.root(), QStringLiteral("a.png"), ItemKind::Photo, {png(test::SolidImage(50, 50, Qt::red)), 50, 50});
+        b.item(b.root(), QStringLiteral("a.png"), ItemKind::Photo, {test::PngBytes(test::SolidImage(50, 50, Qt::red)), 50, 50});
         b.save();
     }
     ASSERT_TRUE(model.load(archive.fileName, archive.password).ok());
