@@ -2,6 +2,7 @@
 
 #include "ArchiveFixtures.h"
 #include "FaultyDisk.h"
+#include "TestData.h"
 
 #include "core/archive/ArchiveChange.h"
 #include "core/archive/ArchiveFile.h"
@@ -159,6 +160,36 @@ TEST_F(ArchiveChangeTest, RunsOfZerosAreJournaledByLengthAndRolledBackExactly)
     ASSERT_TRUE(recovery.error.ok()) << recovery.error.message.toStdString();
     EXPECT_TRUE(recovery.rolledBack);
     EXPECT_TRUE(ReadFileBytes(file) == bytes);
+}
+
+TEST_F(ArchiveChangeTest, BytesSavedOnTheWayCountOnlyOnceTheOverwriteIsPrepared)
+{
+    // The rollback puts back what the journal says the bytes were, so bytes unlike the
+    // file's show whether it used them.
+    const std::vector<uint8_t> original = test::RandomBytes(64 * 1024, 5);
+    const std::vector<uint8_t> claimed(5000, 0x5A);
+    const int64_t savedAt = static_cast<int64_t>(original.size()) - 2000;
+    const QString file = m_dir.path(QStringLiteral("streamed.lkbx"));
+    for (const bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared ? "prepared" : "not prepared");
+        test::WriteFileBytes(file, original);
+        {
+            ArchiveChange change(file);
+            ASSERT_TRUE(change.begin().ok());
+            const std::vector<uint8_t> appended(100, 0xC3);
+            change.archive().setPosition(static_cast<int64_t>(original.size()));
+            change.archive().writeBuffer(appended.data(), static_cast<int64_t>(appended.size()));
+            // The last 3000 bytes lie past the length before the change: not saved.
+            change.saveBeforeOverwrite(savedAt, claimed.data(), claimed.size());
+            if (prepared)
+                change.prepareOverwrite({});
+        }  // never committed: rolled back from the journal
+        std::vector<uint8_t> expected = original;
+        if (prepared)
+            std::fill(expected.begin() + savedAt, expected.end(), 0x5A);
+        EXPECT_TRUE(ReadFileBytes(file) == expected);
+        EXPECT_FALSE(QFile::exists(file + QStringLiteral("-journal")));
+    }
 }
 
 TEST_F(ArchiveChangeTest, AJournalALiveWriterHoldsIsLeftToIt)

@@ -114,17 +114,32 @@ ArchiveError ArchiveChange::begin(const LockWait &wait)
     }
 }
 
+void ArchiveChange::saveBeforeOverwrite(int64_t offset, const uint8_t *bytes, size_t count)
+{
+    requireInProgress();
+    if (offset < 0 || offset >= m_lengthBefore)
+        return;
+    if (!m_segment)
+        m_segment = std::make_unique<JournalSegment>(m_journalPath);
+    m_segment->save(offset, bytes, std::min(count, static_cast<size_t>(m_lengthBefore - offset)));
+}
+
 void ArchiveChange::prepareOverwrite(const std::vector<ByteRange> &ranges)
 {
-    if (!m_archive)
-        archive_detail::Fail(ArchiveErrorCode::FileSystem, QStringLiteral("no change of the archive is in progress"));
-    m_archive->flush();
+    requireInProgress();
+    // Only appended content needs to be durable before the table may point at it.
+    if (m_archive->size() != m_lengthBefore)
+        m_archive->flush();
     std::vector<ByteRange> saved;
     for (const ByteRange &range : ranges)
         if (range.offset < m_lengthBefore)
             saved.push_back({range.offset, std::min(range.length, m_lengthBefore - range.offset)});
     if (!saved.empty())
         AppendJournalSegment(m_journalPath, *m_archive, saved);
+    if (m_segment) {
+        m_segment->finish();
+        m_segment.reset();
+    }
     if (!m_tableLocked) {
         if (ArchiveError error = WaitForLock(*m_archive, TableLockByte, FileStream::LockKind::Exclusive, m_wait))
             throw archive_detail::ArchiveFailure{error};
@@ -173,8 +188,15 @@ ArchiveError ArchiveChange::rollback()
     }
 }
 
+void ArchiveChange::requireInProgress() const
+{
+    if (!m_archive)
+        archive_detail::Fail(ArchiveErrorCode::FileSystem, QStringLiteral("no change of the archive is in progress"));
+}
+
 void ArchiveChange::release()
 {
+    m_segment.reset();
     m_archive.reset();  // closing the file drops its locks
     m_tableLocked = false;
 }

@@ -58,10 +58,16 @@ public:
     // Whether begin() found a crashed writer's journal and rolled it back.
     bool recoveredCrash() const { return m_recoveredCrash; }
 
+    // Saves `bytes`, the present contents of the archive at `offset`, in the journal as far
+    // as they lie below lengthBefore(): for a caller that reads what it will overwrite
+    // anyway. They count once prepareOverwrite() has completed them. Throws EFileError.
+    void saveBeforeOverwrite(int64_t offset, const uint8_t *bytes, size_t count);
+
     // Makes the bytes appended so far durable, saves the present bytes of `ranges` below
-    // lengthBefore() in the journal and takes the table's lock: from then on the caller may
-    // overwrite those ranges through archive(). Throws EFileError, or ArchiveFailure when
-    // a reader keeps the table past the wait.
+    // lengthBefore() in the journal, makes what saveBeforeOverwrite() saved durable and
+    // takes the table's lock: from then on the caller may overwrite those bytes through
+    // archive(). Throws EFileError, or ArchiveFailure when a reader keeps the table past
+    // the wait.
     void prepareOverwrite(const std::vector<ByteRange> &ranges);
 
     // Makes the archive durable and removes the journal. On error the journal stays and the
@@ -74,11 +80,13 @@ public:
     bool inProgress() const { return m_archive != nullptr; }
 
 private:
+    void requireInProgress() const;
     void release();
 
     std::string m_path;
     std::string m_journalPath;
     std::unique_ptr<FileStream> m_archive;
+    std::unique_ptr<JournalSegment> m_segment;  // what saveBeforeOverwrite() saves into
     int64_t m_lengthBefore = -1;
     bool m_tableLocked = false;
     bool m_recoveredCrash = false;

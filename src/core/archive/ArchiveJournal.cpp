@@ -111,33 +111,75 @@ void StartJournal(const std::string &journalPath, int64_t lengthBefore)
     SyncDirectory(folderOf(journalPath));
 }
 
-void AppendJournalSegment(const std::string &journalPath, const FileStream &archive, const std::vector<ByteRange> &ranges)
+JournalSegment::JournalSegment(const std::string &journalPath)
+    : m_journal(journalPath, FileStream::Mode::ReadWrite)
+    , m_segmentStart(m_journal.size())
 {
-    FileStream journal(journalPath, FileStream::Mode::ReadWrite);
-    const int64_t segmentStart = journal.size();
     // The entry count leads the segment but is known only at the end, so the entries are
     // written after room for it, a buffer at a time, and their CRC-32 is joined to that of
-    // the segment's start afterwards.
-    journal.setPosition(segmentStart + 8);
-    std::vector<uint8_t> out;
-    out.reserve(static_cast<size_t>(2 * PieceSize));
-    uint32_t entriesCrc = 0xFFFFFFFF;
-    int64_t entriesLength = 0;
-    uint32_t entries = 0;
-    auto writeOut = [&] {
-        UpdateCrc32(out.data(), static_cast<int64_t>(out.size()), entriesCrc);
-        journal.writeBuffer(out.data(), static_cast<int64_t>(out.size()));
-        entriesLength += static_cast<int64_t>(out.size());
-        out.clear();
-    };
-    auto putEntry = [&](int64_t offset, const uint8_t *bytes, size_t count) {
-        putI64(out, offset);
-        putU32(out, bytes ? static_cast<uint32_t>(count) : static_cast<uint32_t>(count) | ZeroRunFlag);
-        if (bytes)
-            out.insert(out.end(), bytes, bytes + count);
-        ++entries;
-    };
+    // the segment's start afterwards. Until then the segment reads as absent.
+    m_journal.setPosition(m_segmentStart + 8);
+    m_out.reserve(static_cast<size_t>(2 * PieceSize));
+}
 
+void JournalSegment::save(int64_t offset, const uint8_t *bytes, size_t count)
+{
+    // A zero run never spans two pieces, so that a rollback restores at most a piece of
+    // zeros per entry.
+    for (size_t done = 0; done < count;) {
+        const size_t length = std::min(count - done, static_cast<size_t>(PieceSize));
+        const uint8_t *piece = bytes + done;
+        const int64_t at = offset + static_cast<int64_t>(done);
+        size_t dataStart = 0;
+        ForEachZeroRun(piece, length, [&](size_t first, size_t end) {
+            if (first > dataStart)
+                putEntry(at + int64_t(dataStart), piece + dataStart, first - dataStart);
+            putEntry(at + int64_t(first), nullptr, end - first);
+            dataStart = end;
+        });
+        if (length > dataStart)
+            putEntry(at + int64_t(dataStart), piece + dataStart, length - dataStart);
+        if (static_cast<int64_t>(m_out.size()) >= PieceSize)
+            writeOut();
+        done += length;
+    }
+}
+
+void JournalSegment::putEntry(int64_t offset, const uint8_t *bytes, size_t count)
+{
+    putI64(m_out, offset);
+    putU32(m_out, bytes ? static_cast<uint32_t>(count) : static_cast<uint32_t>(count) | ZeroRunFlag);
+    if (bytes)
+        m_out.insert(m_out.end(), bytes, bytes + count);
+    ++m_entries;
+}
+
+void JournalSegment::writeOut()
+{
+    UpdateCrc32(m_out.data(), static_cast<int64_t>(m_out.size()), m_entriesCrc);
+    m_journal.writeBuffer(m_out.data(), static_cast<int64_t>(m_out.size()));
+    m_entriesLength += static_cast<int64_t>(m_out.size());
+    m_out.clear();
+}
+
+void JournalSegment::finish()
+{
+    writeOut();
+    std::vector<uint8_t> start;
+    putU32(start, SegmentMagic);
+    putU32(start, m_entries);
+    const uLong crc = crc32_combine(Crc32(start.data(), 8), ~m_entriesCrc, static_cast<z_off_t>(m_entriesLength));
+    std::vector<uint8_t> end;
+    putU32(end, static_cast<uint32_t>(crc));
+    m_journal.writeBuffer(end.data(), 4);
+    m_journal.setPosition(m_segmentStart);
+    m_journal.writeBuffer(start.data(), 8);
+    m_journal.flush();
+}
+
+void AppendJournalSegment(const std::string &journalPath, const FileStream &archive, const std::vector<ByteRange> &ranges)
+{
+    JournalSegment segment(journalPath);
     const int64_t archiveSize = archive.size();
     std::vector<uint8_t> piece;
     for (const ByteRange &range : ranges) {
@@ -147,33 +189,11 @@ void AppendJournalSegment(const std::string &journalPath, const FileStream &arch
             const int64_t count = std::min<int64_t>(length - done, PieceSize);
             if (archive.readAt(range.offset + done, piece.data(), count) != count)
                 throw EReadError();
-            const int64_t offset = range.offset + done;
-            size_t dataStart = 0;
-            ForEachZeroRun(piece.data(), static_cast<size_t>(count), [&](size_t first, size_t end) {
-                if (first > dataStart)
-                    putEntry(offset + int64_t(dataStart), piece.data() + dataStart, first - dataStart);
-                putEntry(offset + int64_t(first), nullptr, end - first);
-                dataStart = end;
-            });
-            if (static_cast<size_t>(count) > dataStart)
-                putEntry(offset + int64_t(dataStart), piece.data() + dataStart, static_cast<size_t>(count) - dataStart);
-            if (static_cast<int64_t>(out.size()) >= PieceSize)
-                writeOut();
+            segment.save(range.offset + done, piece.data(), static_cast<size_t>(count));
             done += count;
         }
     }
-    writeOut();
-
-    std::vector<uint8_t> start;
-    putU32(start, SegmentMagic);
-    putU32(start, entries);
-    const uLong crc = crc32_combine(Crc32(start.data(), 8), ~entriesCrc, static_cast<z_off_t>(entriesLength));
-    std::vector<uint8_t> end;
-    putU32(end, static_cast<uint32_t>(crc));
-    journal.writeBuffer(end.data(), 4);
-    journal.setPosition(segmentStart);
-    journal.writeBuffer(start.data(), 8);
-    journal.flush();
+    segment.finish();
 }
 
 void EndJournal(const std::string &journalPath)

@@ -51,9 +51,34 @@ std::string JournalPathOf(const std::string &archivePath);
 // Throws EFileError.
 void StartJournal(const std::string &journalPath, int64_t lengthBefore);
 
+// A segment appended to a journal as the bytes it saves come in, for a caller that reads
+// them anyway; the segment counts only once finished. Long runs of zeros are saved as
+// their length alone. Throws EFileError.
+class JournalSegment {
+public:
+    explicit JournalSegment(const std::string &journalPath);
+    JournalSegment(const JournalSegment &) = delete;
+    JournalSegment &operator=(const JournalSegment &) = delete;
+
+    // Saves `bytes`, the present contents of the archive at `offset`.
+    void save(int64_t offset, const uint8_t *bytes, size_t count);
+    // Completes the segment and makes it durable.
+    void finish();
+
+private:
+    void putEntry(int64_t offset, const uint8_t *bytes, size_t count);
+    void writeOut();
+
+    FileStream m_journal;
+    int64_t m_segmentStart;
+    std::vector<uint8_t> m_out;
+    uint32_t m_entriesCrc = 0xFFFFFFFF;
+    int64_t m_entriesLength = 0;
+    uint32_t m_entries = 0;
+};
+
 // Appends a segment holding the present bytes of `ranges` in `archive` (as far as the file
-// reaches) and makes it durable. Long runs of zeros are saved as their length alone.
-// Throws EFileError.
+// reaches) and makes it durable. Throws EFileError.
 void AppendJournalSegment(const std::string &journalPath, const FileStream &archive, const std::vector<ByteRange> &ranges);
 
 // The moment a change is committed (or its rollback finished): the journal's header is

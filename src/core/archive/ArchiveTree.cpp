@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <memory>
+#include <utility>
 
 namespace arkelo {
 
@@ -35,6 +37,30 @@ ArchiveNode *NextPreOrder(const ArchiveNode *node, const ArchiveNode *subtreeRoo
     return nullptr;
 }
 
+ArchiveTree::Block::Block(int room)
+    : nodes(std::allocator<ArchiveNode>().allocate(static_cast<size_t>(room)))
+    // Left uninitialised: each record is filled before its node is placed.
+    , records(new TFileInfo[static_cast<size_t>(room)])
+    , capacity(room)
+{
+}
+
+ArchiveTree::Block::Block(Block &&other) noexcept
+    : nodes(std::exchange(other.nodes, nullptr))
+    , records(std::move(other.records))
+    , capacity(std::exchange(other.capacity, 0))
+    , used(std::exchange(other.used, 0))
+{
+}
+
+ArchiveTree::Block::~Block()
+{
+    if (!nodes)
+        return;
+    std::destroy_n(nodes, used);
+    std::allocator<ArchiveNode>().deallocate(nodes, static_cast<size_t>(capacity));
+}
+
 ArchiveTree::ArchiveTree()
     : m_top(new ArchiveNode)
 {
@@ -52,7 +78,7 @@ ArchiveTree::Block &ArchiveTree::blockWithRoom()
 ArchiveNode *ArchiveTree::place(ArchiveNode *parent, Block &block)
 {
     ArchiveNode *owner = parent ? parent : m_top.get();
-    ArchiveNode *node = &block.nodes[static_cast<size_t>(block.used)];
+    ArchiveNode *node = new (&block.nodes[block.used]) ArchiveNode;
     node->m_info = &block.records[static_cast<size_t>(block.used)];
     ++block.used;
     node->m_parent = owner;
@@ -72,12 +98,7 @@ ArchiveNode *ArchiveTree::addNode(ArchiveNode *parent, const QString &name, cons
 
 std::span<TFileInfo> ArchiveTree::reserveRecords(int count)
 {
-    Block block;
-    block.capacity = std::max(count, 0);
-    block.nodes.reset(new ArchiveNode[static_cast<size_t>(block.capacity)]);
-    // Left uninitialised: the caller fills each record before placing it.
-    block.records.reset(new TFileInfo[static_cast<size_t>(block.capacity)]);
-    m_blocks.push_back(std::move(block));
+    m_blocks.emplace_back(std::max(count, 0));
     return {m_blocks.back().records.get(), static_cast<size_t>(m_blocks.back().capacity)};
 }
 

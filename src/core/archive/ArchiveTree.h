@@ -135,10 +135,17 @@ public:
     static PreOrderRange subtree(ArchiveNode *node) { return {node, node}; }
 
 private:
+    // Room for `capacity` nodes and their records. Nodes are constructed as they are placed,
+    // so room made for a whole table costs nothing until it is used.
     struct Block {
-        std::unique_ptr<ArchiveNode[]> nodes;
+        explicit Block(int room);
+        Block(Block &&other) noexcept;
+        Block &operator=(Block &&) = delete;
+        ~Block();
+
+        ArchiveNode *nodes;
         std::unique_ptr<TFileInfo[]> records;
-        int capacity = 0;
+        int capacity;
         int used = 0;
     };
     Block &blockWithRoom();

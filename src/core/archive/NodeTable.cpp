@@ -221,27 +221,19 @@ int32_t recordCountOf(const TArchiveHeader &header)
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(header.NodeCount)));
 }
 
-// Serializes the tree's records in pre-order, at most MaxArchiveNodes, a piece at a time
-// into one reused buffer, each record's Level set to its node's depth first. `onPiece` gets
-// the index of the piece's first record, its bytes and its record count. Returns the count.
-template <typename OnPiece>
-int serializeTable(ArchiveTree &tree, std::vector<uint8_t> &piece, OnPiece &&onPiece)
+// The tree's nodes in pre-order, at most MaxArchiveNodes, each record's Level set to its
+// node's depth on the way.
+std::vector<const ArchiveNode *> tableNodes(ArchiveTree &tree)
 {
-    piece.resize(static_cast<size_t>(RecordsPerPiece * FileInfoSize));
-    int written = 0;
-    int inPiece = 0;
+    std::vector<const ArchiveNode *> nodes;
+    nodes.reserve(static_cast<size_t>(std::min(tree.nodeCount(), MaxArchiveNodes)));
     // Pre-order with the depth tracked along the way: asking each node for its depth would
     // cost the height of the tree per node.
     ArchiveNode *node = tree.root();
     int depth = 0;
-    while (node && written < MaxArchiveNodes) {
+    while (node && nodes.size() < MaxArchiveNodes) {
         node->info().Level = depth;
-        SerializeFileInfo(node->info(), std::span<uint8_t, FileInfoSize>(piece.data() + inPiece * FileInfoSize, FileInfoSize));
-        ++written;
-        if (++inPiece == RecordsPerPiece) {
-            onPiece(written - inPiece, piece.data(), inPiece);
-            inPiece = 0;
-        }
+        nodes.push_back(node);
         if (ArchiveNode *child = node->firstChild()) {
             node = child;
             ++depth;
@@ -254,15 +246,65 @@ int serializeTable(ArchiveTree &tree, std::vector<uint8_t> &piece, OnPiece &&onP
         if (node)
             node = node->nextSibling();
     }
-    if (inPiece > 0)
-        onPiece(written - inPiece, piece.data(), inPiece);
-    return written;
+    return nodes;
 }
 
-// Finds the runs of records that differ from the file's, and computes the old and the new
-// fingerprint on the way: the CRC-32 of the records, then of the header.
+// The bytes of a record as the file holds them: on a little-endian host the record itself,
+// whose layout is the file's; elsewhere serialized into `scratch`.
+const uint8_t *recordBytes(const TFileInfo &info, uint8_t *scratch)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return reinterpret_cast<const uint8_t *>(&info);
+    SerializeFileInfo(info, std::span<uint8_t, FileInfoSize>(scratch, FileInfoSize));
+    return scratch;
+}
+
+// Adds bytes to a CRC-32, joining pieces that lie back to back in memory (records placed
+// one after another mostly do) so that the sum runs over long stretches.
+class RunningCrc {
+public:
+    void add(const uint8_t *bytes, int64_t count)
+    {
+        if (bytes != m_pendingEnd)
+            flush();
+        if (!m_pendingStart)
+            m_pendingStart = bytes;
+        m_pendingEnd = bytes + count;
+    }
+
+    uint32_t value()
+    {
+        flush();
+        return m_crc;
+    }
+
+private:
+    void flush()
+    {
+        if (m_pendingStart)
+            UpdateCrc32(m_pendingStart, m_pendingEnd - m_pendingStart, m_crc);
+        m_pendingStart = m_pendingEnd = nullptr;
+    }
+
+    const uint8_t *m_pendingStart = nullptr;
+    const uint8_t *m_pendingEnd = nullptr;
+    uint32_t m_crc = 0xFFFFFFFF;
+};
+
+// Compares the tree's records with the file's a piece at a time: finds the runs of records
+// that differ, has the change's journal save their old bytes as they are read, and computes
+// the old and the new fingerprint on the way (the CRC-32 of the records, then of the header).
 class TableDiff {
 public:
+    TableDiff(ArchiveChange &change, const uint8_t (&oldHeader)[ArchiveHeaderSize], const TArchiveHeader &parsed)
+        : m_change(&change)
+        , m_file(change.archive())
+        , m_oldHeader(oldHeader)
+        , m_oldCount(std::clamp(recordCountOf(parsed), 0, MaxArchiveNodes))
+        , m_old(static_cast<size_t>(RecordsPerPiece * FileInfoSize))
+    {
+    }
+
     TableDiff(const FileStream &file, const uint8_t (&oldHeader)[ArchiveHeaderSize], const TArchiveHeader &parsed)
         : m_file(file)
         , m_oldHeader(oldHeader)
@@ -271,22 +313,43 @@ public:
     {
     }
 
-    // The next `count` new records, serialized in `records`, starting at record `first`.
-    void addPiece(int first, const uint8_t *records, int count)
+    // The records of the new table's nodes, a piece at a time from the first.
+    void compare(std::span<const ArchiveNode *const> nodes)
     {
-        const int64_t got = m_file.readAt(recordOffset(first), m_old.data(), int64_t(count) * FileInfoSize);
-        addOldToFingerprint(first, got);
-        UpdateCrc32(records, int64_t(count) * FileInfoSize, m_newCrc);
-        for (int i = 0; i < count; ++i) {
-            const int64_t at = int64_t(i) * FileInfoSize;
-            if (got >= at + FileInfoSize && std::memcmp(m_old.data() + at, records + at, FileInfoSize) == 0)
-                continue;
-            const int record = first + i;
-            if (m_runs.empty() || m_runs.back().second != record)
-                m_runs.push_back({record, record});
-            m_runs.back().second = record + 1;
+        uint8_t scratch[FileInfoSize];
+        for (size_t first = 0; first < nodes.size(); first += RecordsPerPiece) {
+            const auto piece = nodes.subspan(first, std::min<size_t>(RecordsPerPiece, nodes.size() - first));
+            const int64_t offset = recordOffset(static_cast<int>(first));
+            const int64_t got = m_file.readAt(offset, m_old.data(), static_cast<int64_t>(piece.size()) * FileInfoSize);
+            addOldToFingerprint(static_cast<int>(first), got);
+            int changedFrom = -1;  // inside this piece
+            auto saveOld = [&](int end) {
+                const int64_t from = int64_t(changedFrom) * FileInfoSize;
+                const int64_t to = std::min<int64_t>(int64_t(end) * FileInfoSize, got);
+                if (to > from)
+                    m_change->saveBeforeOverwrite(offset + from, m_old.data() + from, static_cast<size_t>(to - from));
+                changedFrom = -1;
+            };
+            for (int i = 0; i < static_cast<int>(piece.size()); ++i) {
+                const uint8_t *bytes = recordBytes(piece[static_cast<size_t>(i)]->info(), scratch);
+                m_newCrc.add(bytes, FileInfoSize);
+                const int64_t at = int64_t(i) * FileInfoSize;
+                if (got >= at + FileInfoSize && std::memcmp(m_old.data() + at, bytes, FileInfoSize) == 0) {
+                    if (changedFrom >= 0)
+                        saveOld(i);
+                    continue;
+                }
+                if (changedFrom < 0)
+                    changedFrom = i;
+                const int record = static_cast<int>(first) + i;
+                if (m_runs.empty() || m_runs.back().second != record)
+                    m_runs.push_back({record, record});
+                m_runs.back().second = record + 1;
+            }
+            if (changedFrom >= 0)
+                saveOld(static_cast<int>(piece.size()));
+            m_seen = static_cast<int>(first + piece.size());
         }
-        m_seen = first + count;
     }
 
     // Old records past the new table count towards the old fingerprint too.
@@ -305,9 +368,9 @@ public:
         return ~crc;
     }
 
-    uint32_t newFingerprint(const uint8_t (&newHeader)[ArchiveHeaderSize]) const
+    uint32_t newFingerprint(const uint8_t (&newHeader)[ArchiveHeaderSize])
     {
-        uint32_t crc = m_newCrc;
+        uint32_t crc = m_newCrc.value();
         UpdateCrc32(newHeader, ArchiveHeaderSize, crc);
         return ~crc;
     }
@@ -325,13 +388,14 @@ private:
         UpdateCrc32(m_old.data(), records * FileInfoSize, m_oldCrc);
     }
 
+    ArchiveChange *const m_change = nullptr;  // the journal of a save; none for a fingerprint alone
     const FileStream &m_file;
     const uint8_t (&m_oldHeader)[ArchiveHeaderSize];
     const int32_t m_oldCount;
     std::vector<uint8_t> m_old;
     std::vector<std::pair<int, int>> m_runs;
     uint32_t m_oldCrc = 0xFFFFFFFF;
-    uint32_t m_newCrc = 0xFFFFFFFF;
+    RunningCrc m_newCrc;
     int m_seen = 0;
 };
 
@@ -345,9 +409,9 @@ uint32_t ReadTableFingerprint(const FileStream &archive)
 }
 
 // Writes the table inside the change without committing it; `fingerprint` receives the new
-// table's, for the tree once committed. Two walks over the tree: the first finds what
-// differs and has the journal save it, the second writes it. Nothing is held in memory but
-// a piece of the table at a time.
+// table's, for the tree once committed. The records are compared with the file's a piece at
+// a time, the old bytes of those that differ saved in the journal as they are read; then
+// the changed ones are written straight from the tree.
 static ArchiveError writeNodeTable(ArchiveTree &tree, ArchiveChange &change, uint32_t &fingerprint)
 {
     try {
@@ -355,71 +419,50 @@ static ArchiveError writeNodeTable(ArchiveTree &tree, ArchiveChange &change, uin
         uint8_t raw[ArchiveHeaderSize];
         const TArchiveHeader header = readCheckedHeader(file, raw);
 
+        const std::vector<const ArchiveNode *> nodes = tableNodes(tree);
         // A record without a decodable name would make the whole table unreadable; such a
         // tree is refused before anything is written.
-        int checked = 0;
-        for (const ArchiveNode *node : tree.preOrder()) {
-            if (checked == MaxArchiveNodes)
-                break;
-            const int textLen = node->info().TextLen;
+        for (size_t index = 0; index < nodes.size(); ++index) {
+            const int textLen = nodes[index]->info().TextLen;
             if (textLen < 8 || textLen > NodeTextCapacity || (textLen - 8) % 16 != 0)
-                Fail(ArchiveErrorCode::DamagedRecord,
-                     QStringLiteral("node %1 (\"%2\"): TextLen %3 holds no encoded name").arg(checked).arg(node->name()).arg(textLen));
-            ++checked;
+                Fail(ArchiveErrorCode::DamagedRecord, QStringLiteral("node %1 (\"%2\"): TextLen %3 holds no encoded name")
+                                                          .arg(index)
+                                                          .arg(nodes[index]->name())
+                                                          .arg(textLen));
         }
 
-        TableDiff diff(file, raw, header);
-        std::vector<uint8_t> piece;
-        const int written = serializeTable(tree, piece, [&](int first, const uint8_t *records, int count) {
-            diff.addPiece(first, records, count);
-        });
+        TableDiff diff(change, raw, header);
+        diff.compare(nodes);
         if (tree.tableFingerprint() && *tree.tableFingerprint() != diff.oldFingerprint())
             Fail(ArchiveErrorCode::ChangedOnDisk,
                  QStringLiteral("the archive was changed by another program since it was opened; reopen it and make the "
                                 "change again"));
 
+        const auto written = static_cast<uint64_t>(nodes.size());
         uint8_t newHeader[ArchiveHeaderSize];
         std::memcpy(newHeader, raw, ArchiveHeaderSize);
         for (int i = 0; i < 8; ++i)
-            newHeader[16 + i] = static_cast<uint8_t>(static_cast<uint64_t>(written) >> (8 * i));
+            newHeader[16 + i] = static_cast<uint8_t>(written >> (8 * i));
         const bool headerChanges = std::memcmp(newHeader, raw, ArchiveHeaderSize) != 0;
-
-        std::vector<ByteRange> ranges;
-        for (const auto &[first, end] : diff.runs())
-            ranges.push_back({TableDiff::recordOffset(first), int64_t(end - first) * FileInfoSize});
         if (headerChanges)
-            ranges.push_back({0, ArchiveHeaderSize});
-        change.prepareOverwrite(ranges);
+            change.saveBeforeOverwrite(0, raw, ArchiveHeaderSize);
+        change.prepareOverwrite({});
 
-        // Only the changed records are serialized again (their Levels were set by the first
-        // walk) and written, a run or a piece of one at a time.
-        const std::vector<std::pair<int, int>> &runs = diff.runs();
-        size_t run = 0;
-        int index = 0;
-        int pieceFirst = 0;
-        int inPiece = 0;
-        for (const ArchiveNode *node : tree.preOrder()) {
-            if (run == runs.size())
-                break;
-            if (index >= runs[run].first) {
-                if (inPiece == 0)
-                    pieceFirst = index;
-                SerializeFileInfo(node->info(), std::span<uint8_t, FileInfoSize>(piece.data() + inPiece * FileInfoSize, FileInfoSize));
-                const bool runEnds = index + 1 == runs[run].second;
-                if (++inPiece == RecordsPerPiece || runEnds) {
-                    file.setPosition(TableDiff::recordOffset(pieceFirst));
-                    file.writeBuffer(piece.data(), int64_t(inPiece) * FileInfoSize);
-                    inPiece = 0;
-                }
-                if (runEnds)
-                    ++run;
+        // A run, or a piece of a long one, per write.
+        std::vector<uint8_t> scratch(static_cast<size_t>(RecordsPerPiece * FileInfoSize));
+        std::vector<std::span<const uint8_t>> parts;
+        for (const auto &[first, end] : diff.runs()) {
+            for (int pieceFirst = first; pieceFirst < end; pieceFirst += RecordsPerPiece) {
+                const int count = std::min(RecordsPerPiece, end - pieceFirst);
+                parts.clear();
+                for (int i = 0; i < count; ++i)
+                    parts.emplace_back(recordBytes(nodes[static_cast<size_t>(pieceFirst + i)]->info(), scratch.data() + i * FileInfoSize),
+                                       FileInfoSize);
+                file.writeAt(TableDiff::recordOffset(pieceFirst), parts);
             }
-            ++index;
         }
-        if (headerChanges) {
-            file.setPosition(0);
-            file.writeBuffer(newHeader, ArchiveHeaderSize);
-        }
+        if (headerChanges)
+            file.writeAt(0, std::array{std::span<const uint8_t>(newHeader)});
         fingerprint = diff.newFingerprint(newHeader);
         return {};
     } catch (...) {

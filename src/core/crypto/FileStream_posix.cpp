@@ -1,12 +1,15 @@
 #include "FileCalls.h"
 #include "Stream.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace arkelo {
@@ -109,6 +112,38 @@ int64_t FileStream::write(const void *buffer, int64_t count)
     }
     m_position += total;
     return total;
+}
+
+void FileStream::writeAt(int64_t offset, std::span<const std::span<const uint8_t>> parts)
+{
+    int64_t count = 0;
+    for (const std::span<const uint8_t> part : parts)
+        count += static_cast<int64_t>(part.size());
+    passHook({FileCall::Write, m_path, m_fd, offset, count}, "Cannot write");
+    std::vector<iovec> pending;
+    pending.reserve(parts.size());
+    for (const std::span<const uint8_t> part : parts)
+        pending.push_back({const_cast<uint8_t *>(part.data()), part.size()});
+    size_t next = 0;
+    while (next < pending.size()) {
+        const int batch = static_cast<int>(std::min<size_t>(pending.size() - next, IOV_MAX));
+        ssize_t put = ::pwritev(m_fd, pending.data() + next, batch, offset);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            throw EFileError(m_path, "Cannot write", errno);
+        }
+        offset += put;
+        // Past the parts written whole; a part written in part goes on from where it stopped.
+        while (next < pending.size() && static_cast<size_t>(put) >= pending[next].iov_len) {
+            put -= static_cast<ssize_t>(pending[next].iov_len);
+            ++next;
+        }
+        if (put > 0) {
+            pending[next].iov_base = static_cast<uint8_t *>(pending[next].iov_base) + put;
+            pending[next].iov_len -= static_cast<size_t>(put);
+        }
+    }
 }
 
 void FileStream::setPosition(int64_t position)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -142,6 +143,9 @@ public:
 
     // Reads at an absolute offset without moving the position; short only at the end.
     int64_t readAt(int64_t offset, void *buffer, int64_t count) const;
+    // Writes `parts` one after another at an absolute offset, without moving the position
+    // and without first copying them together.
+    void writeAt(int64_t offset, std::span<const std::span<const uint8_t>> parts);
     // Makes the written data and the size durable.
     void flush();
     // Makes the written data durable, and the size only where it changed: for bytes
