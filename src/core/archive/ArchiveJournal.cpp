@@ -59,25 +59,31 @@ void putCrc(std::vector<uint8_t> &out)
 }
 
 // Calls onRun(first, end) for each run of at least MinZeroRun zero bytes, in order. Any such
-// run holds an aligned zero word, so the search steps a word at a time.
+// run holds a whole zero block at a multiple of ZeroBlock, so the search steps a block at a
+// time.
 template <typename OnRun>
 void ForEachZeroRun(const uint8_t *bytes, size_t count, OnRun &&onRun)
 {
-    auto zeroWord = [&](size_t at) {
-        uint64_t word;
-        std::memcpy(&word, bytes + at, sizeof word);
-        return word == 0;
+    constexpr size_t ZeroBlock = 32;
+    static_assert(MinZeroRun >= 2 * ZeroBlock - 1);
+    auto zeroBlock = [&](size_t at) {
+        uint64_t words[ZeroBlock / 8];
+        std::memcpy(words, bytes + at, ZeroBlock);
+        uint64_t any = 0;
+        for (const uint64_t word : words)
+            any |= word;
+        return any == 0;
     };
     size_t searched = 0;
-    for (size_t at = 0; at + 8 <= count; at += 8) {
-        if (at < searched || !zeroWord(at))
+    for (size_t at = 0; at + ZeroBlock <= count; at += ZeroBlock) {
+        if (at < searched || !zeroBlock(at))
             continue;
         size_t first = at;
         while (first > searched && bytes[first - 1] == 0)
             --first;
-        size_t end = at + 8;
-        while (end + 8 <= count && zeroWord(end))
-            end += 8;
+        size_t end = at + ZeroBlock;
+        while (end + ZeroBlock <= count && zeroBlock(end))
+            end += ZeroBlock;
         while (end < count && bytes[end] == 0)
             ++end;
         if (end - first >= MinZeroRun)
@@ -147,8 +153,13 @@ void JournalSegment::save(int64_t offset, const uint8_t *bytes, size_t count)
 
 void JournalSegment::putEntry(int64_t offset, const uint8_t *bytes, size_t count)
 {
-    putI64(m_out, offset);
-    putU32(m_out, bytes ? static_cast<uint32_t>(count) : static_cast<uint32_t>(count) | ZeroRunFlag);
+    uint8_t header[12];
+    const auto length = static_cast<uint32_t>(bytes ? count : count | ZeroRunFlag);
+    for (int i = 0; i < 8; ++i)
+        header[i] = static_cast<uint8_t>(static_cast<uint64_t>(offset) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        header[8 + i] = static_cast<uint8_t>(length >> (8 * i));
+    m_out.insert(m_out.end(), header, header + sizeof header);
     if (bytes)
         m_out.insert(m_out.end(), bytes, bytes + count);
     ++m_entries;
@@ -157,7 +168,10 @@ void JournalSegment::putEntry(int64_t offset, const uint8_t *bytes, size_t count
 void JournalSegment::writeOut()
 {
     UpdateCrc32(m_out.data(), static_cast<int64_t>(m_out.size()), m_entriesCrc);
+    const int64_t at = m_journal.position();
     m_journal.writeBuffer(m_out.data(), static_cast<int64_t>(m_out.size()));
+    // The disk takes it while the caller goes on, so the sync at the end has little left.
+    m_journal.startWriteback(at, static_cast<int64_t>(m_out.size()));
     m_entriesLength += static_cast<int64_t>(m_out.size());
     m_out.clear();
 }

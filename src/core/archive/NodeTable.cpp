@@ -459,6 +459,7 @@ static ArchiveError writeNodeTable(ArchiveTree &tree, ArchiveChange &change, uin
                     parts.emplace_back(recordBytes(nodes[static_cast<size_t>(pieceFirst + i)]->info(), scratch.data() + i * FileInfoSize),
                                        FileInfoSize);
                 file.writeAt(TableDiff::recordOffset(pieceFirst), parts);
+                file.startWriteback(TableDiff::recordOffset(pieceFirst), int64_t(count) * FileInfoSize);
             }
         }
         if (headerChanges)
