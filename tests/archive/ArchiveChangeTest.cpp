@@ -135,13 +135,13 @@ TEST_F(ArchiveChangeTest, RunsOfZerosAreJournaledByLengthAndRolledBackExactly)
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<uint8_t>(i % 251 + 1);
     const std::pair<size_t, size_t> zeroRuns[] = {
-        {1000, 63}, {2000, 64}, {3001, 65}, {5000, 4000}, {(1u << 20) - 3000, 7000}, {(2u << 20) + 17, 500000}};
+        {1000, 31}, {2000, 32}, {3001, 33}, {5000, 4000}, {(1u << 20) - 3000, 7000}, {(2u << 20) + 17, 500000}};
     for (const auto &[at, count] : zeroRuns)
         std::fill_n(bytes.begin() + at, count, 0);
     const QString file = m_dir.path(QStringLiteral("zeros.lkbx"));
     test::WriteFileBytes(file, bytes);
 
-    const std::vector<ByteRange> ranges = {{1000, (1 << 20) + 10000}, {2000 + 64, 7}, {(2u << 20) + 17, 600000}};
+    const std::vector<ByteRange> ranges = {{1000, (1 << 20) + 10000}, {2000 + 32, 7}, {(2u << 20) + 17, 600000}};
     const std::string journalPath = JournalPathOf(file.toStdString());
     {
         FileStream archive(file.toStdString(), FileStream::Mode::ReadWrite);

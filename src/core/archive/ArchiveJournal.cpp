@@ -23,9 +23,10 @@ constexpr uint32_t MaxEntrySize = 64u << 20;
 // Bytes are copied from the archive into the journal this many at a time.
 constexpr int64_t PieceSize = 1 << 20;
 // A run of at least MinZeroRun zeros is saved as its length alone, flagged in the entry's
-// byte count: most of a node table is the unused ends of its name fields, so the journal of
-// a table change is about a quarter of the records it saves. A run never spans two pieces.
-constexpr size_t MinZeroRun = 64;
+// byte count: most of a node table is the unused ends of its name fields and zero fields,
+// so the journal of a table change is about a quarter of the records it saves. Shorter runs
+// would save less than the entry headers they cost. A run never spans two pieces.
+constexpr size_t MinZeroRun = 32;
 constexpr uint32_t ZeroRunFlag = 0x80000000u;
 
 void putU32(std::vector<uint8_t> &out, uint32_t value)
@@ -64,7 +65,7 @@ void putCrc(std::vector<uint8_t> &out)
 template <typename OnRun>
 void ForEachZeroRun(const uint8_t *bytes, size_t count, OnRun &&onRun)
 {
-    constexpr size_t ZeroBlock = 32;
+    constexpr size_t ZeroBlock = 16;
     static_assert(MinZeroRun >= 2 * ZeroBlock - 1);
     auto zeroBlock = [&](size_t at) {
         uint64_t words[ZeroBlock / 8];
