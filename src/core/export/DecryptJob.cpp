@@ -108,8 +108,13 @@ private:
 
     bool makeDirectory(const QString &directory)
     {
-        if (QFileInfo(directory).isDir() || (QDir().mkpath(directory) && QFileInfo(directory).isDir()))
+        // Items of one folder come one after another; their folder is looked at once.
+        if (directory == m_madeDirectory)
             return true;
+        if (QFileInfo(directory).isDir() || (QDir().mkpath(directory) && QFileInfo(directory).isDir())) {
+            m_madeDirectory = directory;
+            return true;
+        }
         m_result.error = MakeArchiveError(ArchiveErrorCode::FileSystem, QStringLiteral("cannot create the directory \"%1\"").arg(directory));
         m_result.failedDirectory = directory;
         return false;
@@ -263,6 +268,7 @@ private:
     DecryptJobResult &m_result;
     TOverwriteChoice m_choice = TOverwriteChoice::ocAsk;
     int64_t m_done = 0;
+    QString m_madeDirectory;  // the directory made or found last
     const std::optional<FileIdentity> m_archive;
     std::set<FileIdentity> m_written;
     OutputBatch m_outputs;
