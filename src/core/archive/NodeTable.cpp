@@ -259,38 +259,6 @@ const uint8_t *recordBytes(const TFileInfo &info, uint8_t *scratch)
     return scratch;
 }
 
-// Adds bytes to a CRC-32, joining pieces that lie back to back in memory (records placed
-// one after another mostly do) so that the sum runs over long stretches.
-class RunningCrc {
-public:
-    void add(const uint8_t *bytes, int64_t count)
-    {
-        if (bytes != m_pendingEnd)
-            flush();
-        if (!m_pendingStart)
-            m_pendingStart = bytes;
-        m_pendingEnd = bytes + count;
-    }
-
-    uint32_t value()
-    {
-        flush();
-        return m_crc;
-    }
-
-private:
-    void flush()
-    {
-        if (m_pendingStart)
-            UpdateCrc32(m_pendingStart, m_pendingEnd - m_pendingStart, m_crc);
-        m_pendingStart = m_pendingEnd = nullptr;
-    }
-
-    const uint8_t *m_pendingStart = nullptr;
-    const uint8_t *m_pendingEnd = nullptr;
-    uint32_t m_crc = 0xFFFFFFFF;
-};
-
 // Compares the tree's records with the file's a piece at a time: finds the runs of records
 // that differ, has the change's journal save their old bytes as they are read, and computes
 // the old and the new fingerprint on the way (the CRC-32 of the records, then of the header).
@@ -332,7 +300,7 @@ public:
             };
             for (int i = 0; i < static_cast<int>(piece.size()); ++i) {
                 const uint8_t *bytes = recordBytes(piece[static_cast<size_t>(i)]->info(), scratch);
-                m_newCrc.add(bytes, FileInfoSize);
+                UpdateCrc32(bytes, FileInfoSize, m_newCrc);
                 const int64_t at = int64_t(i) * FileInfoSize;
                 if (got >= at + FileInfoSize && std::memcmp(m_old.data() + at, bytes, FileInfoSize) == 0) {
                     if (changedFrom >= 0)
@@ -368,9 +336,9 @@ public:
         return ~crc;
     }
 
-    uint32_t newFingerprint(const uint8_t (&newHeader)[ArchiveHeaderSize])
+    uint32_t newFingerprint(const uint8_t (&newHeader)[ArchiveHeaderSize]) const
     {
-        uint32_t crc = m_newCrc.value();
+        uint32_t crc = m_newCrc;
         UpdateCrc32(newHeader, ArchiveHeaderSize, crc);
         return ~crc;
     }
@@ -395,7 +363,7 @@ private:
     std::vector<uint8_t> m_old;
     std::vector<std::pair<int, int>> m_runs;
     uint32_t m_oldCrc = 0xFFFFFFFF;
-    RunningCrc m_newCrc;
+    uint32_t m_newCrc = 0xFFFFFFFF;
     int m_seen = 0;
 };
 
