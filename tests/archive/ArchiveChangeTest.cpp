@@ -182,7 +182,7 @@ TEST_F(ArchiveChangeTest, BytesSavedOnTheWayCountOnlyOnceTheOverwriteIsPrepared)
             // The last 3000 bytes lie past the length before the change: not saved.
             change.saveBeforeOverwrite(savedAt, claimed.data(), claimed.size());
             if (prepared)
-                change.prepareOverwrite({});
+                change.prepareOverwrite();
         }  // never committed: rolled back from the journal
         std::vector<uint8_t> expected = original;
         if (prepared)

@@ -3,6 +3,7 @@
 #include "ArchiveIo.h"
 #include "core/crypto/FileCalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <thread>
@@ -124,18 +125,12 @@ void ArchiveChange::saveBeforeOverwrite(int64_t offset, const uint8_t *bytes, si
     m_segment->save(offset, bytes, std::min(count, static_cast<size_t>(m_lengthBefore - offset)));
 }
 
-void ArchiveChange::prepareOverwrite(const std::vector<ByteRange> &ranges)
+void ArchiveChange::prepareOverwrite()
 {
     requireInProgress();
     // Only appended content needs to be durable before the table may point at it.
     if (m_archive->size() != m_lengthBefore)
         m_archive->flush();
-    std::vector<ByteRange> saved;
-    for (const ByteRange &range : ranges)
-        if (range.offset < m_lengthBefore)
-            saved.push_back({range.offset, std::min(range.length, m_lengthBefore - range.offset)});
-    if (!saved.empty())
-        AppendJournalSegment(m_journalPath, *m_archive, saved);
     if (m_segment) {
         m_segment->finish();
         m_segment.reset();

@@ -23,7 +23,6 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <vector>
 
 namespace arkelo {
 
@@ -59,16 +58,15 @@ public:
     bool recoveredCrash() const { return m_recoveredCrash; }
 
     // Saves `bytes`, the present contents of the archive at `offset`, in the journal as far
-    // as they lie below lengthBefore(): for a caller that reads what it will overwrite
-    // anyway. They count once prepareOverwrite() has completed them. Throws EFileError.
+    // as they lie below lengthBefore(): the caller reads what it will overwrite anyway. They
+    // count once prepareOverwrite() has completed them. Throws EFileError.
     void saveBeforeOverwrite(int64_t offset, const uint8_t *bytes, size_t count);
 
-    // Makes the bytes appended so far durable, saves the present bytes of `ranges` below
-    // lengthBefore() in the journal, makes what saveBeforeOverwrite() saved durable and
-    // takes the table's lock: from then on the caller may overwrite those bytes through
-    // archive(). Throws EFileError, or ArchiveFailure when a reader keeps the table past
-    // the wait.
-    void prepareOverwrite(const std::vector<ByteRange> &ranges);
+    // Makes the bytes appended so far durable, makes what saveBeforeOverwrite() saved
+    // durable and takes the table's lock: from then on the caller may overwrite those bytes
+    // through archive(). Throws EFileError, or ArchiveFailure when a reader keeps the table
+    // past the wait.
+    void prepareOverwrite();
 
     // Makes the archive durable and removes the journal. On error the journal stays and the
     // change is rolled back (now, or when the archive is next opened).

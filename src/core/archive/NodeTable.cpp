@@ -414,7 +414,7 @@ static ArchiveError writeNodeTable(ArchiveTree &tree, ArchiveChange &change, uin
         const bool headerChanges = std::memcmp(newHeader, raw, ArchiveHeaderSize) != 0;
         if (headerChanges)
             change.saveBeforeOverwrite(0, raw, ArchiveHeaderSize);
-        change.prepareOverwrite({});
+        change.prepareOverwrite();
 
         // A run, or a piece of a long one, per write.
         std::vector<uint8_t> scratch(static_cast<size_t>(RecordsPerPiece * FileInfoSize));
