@@ -107,6 +107,16 @@ TEST_F(ContentTest, RegionsAreAppendedAsTheFormatSays)
         EXPECT_EQ(toFile.crc32, info.FileCRC32);
         EXPECT_EQ(ReadFileBytes(out), contents[i]);
     }
+
+    // One buffer for every item, as a reader of many items keeps it: what a larger item left
+    // in it must not show through a smaller one.
+    QByteArray reused;
+    for (const size_t i : {2, 3, 1, 0}) {
+        const ContentDecryption result = DecryptItemToMemory(archive(), Password, loaded.root()->child(static_cast<int>(i))->info(), reused);
+        ASSERT_TRUE(result.ok());
+        EXPECT_TRUE(result.crcMatches) << i;
+        EXPECT_EQ(std::vector<uint8_t>(reused.begin(), reused.end()), contents[i]) << i;
+    }
 }
 
 TEST_F(ContentTest, NamesAreMadeUniqueWithinTheBatch)

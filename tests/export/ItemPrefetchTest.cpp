@@ -64,6 +64,31 @@ TEST_F(ItemPrefetchTest, ItemsTakenInOrderOrPassedOverComeBackWhole)
     expectItem(prefetch.take(item(5)), 5, 5000);
 }
 
+// Contents handed back hold the items read after them: each still comes back whole, whatever
+// size the content it is read into had. Twice as much as may wait, so that the reading
+// waits for room and then fills what was handed back.
+TEST_F(ItemPrefetchTest, ContentsHandedBackCarryTheNextItemsWhole)
+{
+    const int count = static_cast<int>(ItemPrefetch::MaxBytesAhead / ContentChunkSize) * 2;
+    auto sizeOf = [](int i) { return i % 3 == 0 ? ContentChunkSize : int64_t(i) * 1000; };
+    ASSERT_TRUE(CreateArchive(archive(), Password, m_tree).ok());
+    ImportBatch batch(m_tree, archive(), Password);
+    ASSERT_TRUE(batch.begin().ok());
+    for (int i = 0; i < count; ++i) {
+        const QString source = m_dir.path(QStringLiteral("item%1").arg(i));
+        WriteFileBytes(source, contentNumbered(i, sizeOf(i)));
+        ASSERT_TRUE(batch.addFile(m_tree.root(), source).ok());
+    }
+    ASSERT_TRUE(batch.commit().ok());
+    ItemPrefetch prefetch(archive(), Password, ItemsInJobOrder({m_tree.root()}));
+    for (int i = 0; i < count; ++i) {
+        std::optional<ItemPrefetch::Item> taken = prefetch.take(item(i));
+        expectItem(taken, i, sizeOf(i));
+        if (taken)
+            prefetch.giveBack(std::move(taken->content));
+    }
+}
+
 // Far more than may wait is passed over: the reading must not stall waiting for room that
 // only the item asked for would make.
 TEST_F(ItemPrefetchTest, PassingOverMoreThanMayWaitDoesNotStall)

@@ -40,6 +40,25 @@ ArchiveError CheckContentRegion(const TFileInfo &info, int64_t archiveSize)
     return {};
 }
 
+namespace {
+
+// Reads the chunk of the content region that starts `offset` bytes into it into `buffer`
+// (room for ContentChunkSize bytes), decrypts it there and adds its plaintext to `crc`.
+// Returns the chunk's plaintext length: the padding of the last block is cut off.
+int64_t decryptChunk(const FileStream &archive, const TAESDecryptSchedule &schedule, const TFileInfo &info, int64_t offset,
+                     uint8_t *buffer, uint32_t &crc)
+{
+    const int64_t want = std::min(ContentChunkSize, info.FileEncryptSize - offset);
+    if (archive.readAt(info.FilePostion + offset, buffer, want) != want)
+        Fail(ArchiveErrorCode::ShortFile, QStringLiteral("the archive ended inside a content region"));
+    DecryptBlocksEcb(schedule, buffer, buffer, static_cast<size_t>(want / 16));
+    const int64_t plain = std::min(want, info.FileSize - offset);
+    UpdateCrc32(buffer, plain, crc);
+    return plain;
+}
+
+} // namespace
+
 ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, const QString &password,
                                      const TFileInfo &info, const ContentProgress &progress)
 {
@@ -69,14 +88,8 @@ ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, 
         auto produce = [&](uint8_t *buffer) -> int64_t {
             if (readOffset >= info.FileEncryptSize || cancelled())
                 return 0;
-            const int64_t want = std::min(ContentChunkSize, info.FileEncryptSize - readOffset);
-            if (archive.readAt(info.FilePostion + readOffset, buffer, want) != want)
-                Fail(ArchiveErrorCode::ShortFile, QStringLiteral("the archive ended inside a content region"));
-            DecryptBlocksEcb(schedule, buffer, buffer, static_cast<size_t>(want / 16));
-            // The padding of the last block is cut off here.
-            const int64_t plain = std::min(want, info.FileSize - readOffset);
-            readOffset += want;
-            UpdateCrc32(buffer, plain, crc);
+            const int64_t plain = decryptChunk(archive, schedule, info, readOffset, buffer, crc);
+            readOffset += ContentChunkSize;
             return plain;
         };
         int64_t written = 0;
@@ -86,8 +99,8 @@ ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, 
             const int64_t at = output.position();
             output.writeBuffer(buffer, length);
             // Outputs to disk are synced before they are put in place; a large one is
-            // written out as it goes, so that its sync finds little left to do. Small ones
-            // are left to the sync of their batch, which runs beside the next files.
+            // written out as it goes, so that its sync finds little left to do. A small one
+            // starts when its batch takes it.
             if (info.FileSize > ContentChunkSize)
                 output.startWriteback(at, length);
             written += length;
@@ -159,14 +172,21 @@ ContentDecryption DecryptItemToMemory(const FileStream &archive, const QString &
                                       QByteArray &content)
 {
     ContentDecryption result;
-    content.clear();
+    content.resize(0);  // its room is kept for the content
     try {
         // Checked before the buffer is sized, so only a size the file really holds is used.
         if (ArchiveError error = CheckContentRegion(info, archive.size()))
             throw archive_detail::ArchiveFailure{error};
+        // Each chunk is decrypted where it is read, so the content is never copied.
+        content.resize(static_cast<qsizetype>(info.FileEncryptSize));
+        auto *bytes = reinterpret_cast<uint8_t *>(content.data());
+        const TAESDecryptSchedule schedule = archive_detail::ContentDecryptSchedule(password);
+        uint32_t crc = 0xFFFFFFFF;
+        for (int64_t offset = 0; offset < info.FileEncryptSize; offset += ContentChunkSize)
+            decryptChunk(archive, schedule, info, offset, bytes + offset, crc);
         content.resize(static_cast<qsizetype>(info.FileSize));
-        SpanStream output(reinterpret_cast<uint8_t *>(content.data()), info.FileSize);
-        result = DecryptItemContent(archive, output, password, info);
+        result.crc32 = ~crc;
+        result.crcMatches = result.crc32 == info.FileCRC32;
     } catch (...) {
         result.error = archive_detail::CurrentExceptionAsError();
     }

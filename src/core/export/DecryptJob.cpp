@@ -211,9 +211,10 @@ private:
         std::unique_ptr<PendingOutputFile> output;
         try {
             output = std::make_unique<PendingOutputFile>(path);
-            if (std::optional<ItemPrefetch::Item> ahead = m_prefetch.take(node))
+            if (std::optional<ItemPrefetch::Item> ahead = m_prefetch.take(node)) {
                 content = writeDecrypted(*ahead, output->stream(), itemProgress);
-            else
+                m_prefetch.giveBack(std::move(ahead->content));
+            } else
                 content = DecryptItemToOutput(m_archiveFileName, m_password, *output, info, itemProgress);
         } catch (...) {
             content.error = archive_detail::CurrentExceptionAsError();

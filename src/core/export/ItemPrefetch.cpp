@@ -92,6 +92,35 @@ std::optional<ItemPrefetch::Item> ItemPrefetch::take(const ArchiveNode *node)
     return item;
 }
 
+void ItemPrefetch::giveBack(QByteArray content)
+{
+    const std::lock_guard lock(m_mutex);
+    // Room for as much as may wait to be taken, which is what is in use at once.
+    if (m_spareBytes + content.capacity() > MaxBytesAhead)
+        return;
+    m_spareBytes += content.capacity();
+    m_spare.push_back(std::move(content));
+}
+
+QByteArray ItemPrefetch::takeSpare(int64_t size)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_spare.empty())
+        return {};
+    // The smallest that holds `size`, else the largest, which grows the least.
+    const auto better = [size](const QByteArray &a, const QByteArray &b) {
+        const bool aFits = a.capacity() >= size;
+        if (aFits != (b.capacity() >= size))
+            return aFits;
+        return aFits ? a.capacity() < b.capacity() : a.capacity() > b.capacity();
+    };
+    const auto best = std::min_element(m_spare.begin(), m_spare.end(), better);
+    QByteArray content = std::move(*best);
+    m_spare.erase(best);
+    m_spareBytes -= content.capacity();
+    return content;
+}
+
 void ItemPrefetch::readAhead()
 {
     // One opening of the archive for every item read ahead. Should it fail, nothing is read
@@ -112,6 +141,7 @@ void ItemPrefetch::readAhead()
         std::optional<Item> item;
         if (archive) {
             Item read;
+            read.content = takeSpare(info.FileEncryptSize);
             read.decryption = DecryptItemToMemory(*archive, m_password, info, read.content);
             if (read.decryption.ok())
                 item = std::move(read);

@@ -49,9 +49,13 @@ public:
     // dropping the items before it that were not taken. Nothing for an item that is not read
     // ahead or whose reading failed: the caller decrypts it itself and meets the error there.
     std::optional<Item> take(const ArchiveNode *node);
+    // Hands back the content of an item taken, once written: its memory holds the next item
+    // read ahead, which saves the system handing out and clearing fresh pages for each.
+    void giveBack(QByteArray content);
 
 private:
     void readAhead();
+    QByteArray takeSpare(int64_t size);
 
     const QString m_archiveFileName;
     const QString m_password;  // shared with the caller's, never a buffer of its own to wipe
@@ -62,6 +66,8 @@ private:
     size_t m_read = 0;                         // items read so far
     std::deque<std::optional<Item>> m_ready;   // m_items[m_next .. m_read), nothing for a failure
     int64_t m_bytesAhead = 0;
+    std::vector<QByteArray> m_spare;           // contents given back, to be filled again
+    int64_t m_spareBytes = 0;                  // their capacity
     bool m_stop = false;
     std::thread m_thread;
 };
