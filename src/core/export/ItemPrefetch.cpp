@@ -95,7 +95,7 @@ std::optional<ItemPrefetch::Item> ItemPrefetch::take(const ArchiveNode *node)
 void ItemPrefetch::giveBack(QByteArray content)
 {
     const std::lock_guard lock(m_mutex);
-    // Room for as much as may wait to be taken, which is what is in use at once.
+    // Kept up to as much as may wait to be taken: about what the reading uses at once.
     if (m_spareBytes + content.capacity() > MaxBytesAhead)
         return;
     m_spareBytes += content.capacity();
