@@ -214,8 +214,9 @@ private:
             if (std::optional<ItemPrefetch::Item> ahead = m_prefetch.take(node)) {
                 content = writeDecrypted(*ahead, output->stream(), itemProgress);
                 m_prefetch.giveBack(std::move(ahead->content));
-            } else
+            } else {
                 content = DecryptItemToOutput(m_archiveFileName, m_password, *output, info, itemProgress);
+            }
         } catch (...) {
             content.error = archive_detail::CurrentExceptionAsError();
         }
