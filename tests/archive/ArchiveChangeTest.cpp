@@ -141,13 +141,20 @@ TEST_F(ArchiveChangeTest, RunsOfZerosAreJournaledByLengthAndRolledBackExactly)
     const QString file = m_dir.path(QStringLiteral("zeros.lkbx"));
     test::WriteFileBytes(file, bytes);
 
-    const std::vector<ByteRange> ranges = {{1000, (1 << 20) + 10000}, {2000 + 32, 7}, {(2u << 20) + 17, 600000}};
+    struct Range {
+        int64_t offset;
+        int64_t length;
+    };
+    const Range ranges[] = {{1000, (1 << 20) + 10000}, {2000 + 32, 7}, {(2u << 20) + 17, 600000}};
     const std::string journalPath = JournalPathOf(file.toStdString());
     {
         FileStream archive(file.toStdString(), FileStream::Mode::ReadWrite);
         StartJournal(journalPath, archive.size());
-        AppendJournalSegment(journalPath, archive, ranges);
-        for (const ByteRange &range : ranges) {
+        JournalSegment segment(journalPath);
+        for (const Range &range : ranges)
+            segment.save(range.offset, bytes.data() + range.offset, static_cast<size_t>(range.length));
+        segment.finish();
+        for (const Range &range : ranges) {
             const std::vector<uint8_t> overwrite(static_cast<size_t>(range.length), 0xEE);
             archive.setPosition(range.offset);
             archive.writeBuffer(overwrite.data(), range.length);

@@ -368,7 +368,9 @@ TEST_F(ArchiveFlow, OpeningRollsBackAnInterruptedChangeAndSaysSo)
         // TextLen as it was, and the table already has a new one that no name fits.
         const std::string archive = QFile::encodeName(path).toStdString();
         StartJournal(JournalPathOf(archive), before.size());
-        AppendJournalSegment(JournalPathOf(archive), FileStream(archive, FileStream::Mode::ReadOnly), {{272 + 92, 2}});
+        JournalSegment segment(JournalPathOf(archive));
+        segment.save(272 + 92, reinterpret_cast<const uint8_t *>(before.constData()) + 272 + 92, 2);
+        segment.finish();
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(272 + 92));
         file.write(QByteArray("\xFF\x7F", 2));

@@ -20,7 +20,7 @@ constexpr uint32_t SegmentMagic = 0x4745534A;  // "JSEG"
 constexpr int64_t HeaderSize = 32;
 // No entry the engines write is larger than the node table area; a bigger count is damage.
 constexpr uint32_t MaxEntrySize = 64u << 20;
-// Bytes are copied from the archive into the journal this many at a time.
+// Saved bytes are taken this many at a time, and written out once this many are waiting.
 constexpr int64_t PieceSize = 1 << 20;
 // A run of at least MinZeroRun zeros is saved as its length alone, flagged in the entry's
 // byte count: most of a node table is the unused ends of its name fields and zero fields,
@@ -29,16 +29,17 @@ constexpr int64_t PieceSize = 1 << 20;
 constexpr size_t MinZeroRun = 32;
 constexpr uint32_t ZeroRunFlag = 0x80000000u;
 
+// Little-endian, appended at once: the journal of a table change puts tens of thousands.
 void putU32(std::vector<uint8_t> &out, uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    out.insert(out.end(), bytes, bytes + 4);
 }
 
 void putI64(std::vector<uint8_t> &out, int64_t value)
 {
-    for (int i = 0; i < 8; ++i)
-        out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i)));
+    putU32(out, static_cast<uint32_t>(static_cast<uint64_t>(value)));
+    putU32(out, static_cast<uint32_t>(static_cast<uint64_t>(value) >> 32));
 }
 
 uint32_t getU32(const uint8_t *p)
@@ -154,13 +155,8 @@ void JournalSegment::save(int64_t offset, const uint8_t *bytes, size_t count)
 
 void JournalSegment::putEntry(int64_t offset, const uint8_t *bytes, size_t count)
 {
-    uint8_t header[12];
-    const auto length = static_cast<uint32_t>(bytes ? count : count | ZeroRunFlag);
-    for (int i = 0; i < 8; ++i)
-        header[i] = static_cast<uint8_t>(static_cast<uint64_t>(offset) >> (8 * i));
-    for (int i = 0; i < 4; ++i)
-        header[8 + i] = static_cast<uint8_t>(length >> (8 * i));
-    m_out.insert(m_out.end(), header, header + sizeof header);
+    putI64(m_out, offset);
+    putU32(m_out, static_cast<uint32_t>(bytes ? count : count | ZeroRunFlag));
     if (bytes)
         m_out.insert(m_out.end(), bytes, bytes + count);
     ++m_entries;
@@ -190,25 +186,6 @@ void JournalSegment::finish()
     m_journal.setPosition(m_segmentStart);
     m_journal.writeBuffer(start.data(), 8);
     m_journal.flush();
-}
-
-void AppendJournalSegment(const std::string &journalPath, const FileStream &archive, const std::vector<ByteRange> &ranges)
-{
-    JournalSegment segment(journalPath);
-    const int64_t archiveSize = archive.size();
-    std::vector<uint8_t> piece;
-    for (const ByteRange &range : ranges) {
-        const int64_t length = std::clamp<int64_t>(archiveSize - range.offset, 0, range.length);
-        piece.resize(static_cast<size_t>(std::min<int64_t>(length, PieceSize)));
-        for (int64_t done = 0; done < length;) {
-            const int64_t count = std::min<int64_t>(length - done, PieceSize);
-            if (archive.readAt(range.offset + done, piece.data(), count) != count)
-                throw EReadError();
-            segment.save(range.offset + done, piece.data(), static_cast<size_t>(count));
-            done += count;
-        }
-    }
-    segment.finish();
 }
 
 void EndJournal(const std::string &journalPath)

@@ -35,11 +35,6 @@ struct JournalEntry {
     int64_t length() const { return zeros > 0 ? zeros : static_cast<int64_t>(bytes.size()); }
 };
 
-struct ByteRange {
-    int64_t offset = 0;
-    int64_t length = 0;
-};
-
 struct JournalContents {
     int64_t lengthBefore = 0;
     std::vector<JournalEntry> entries;  // in the order they were saved
@@ -76,10 +71,6 @@ private:
     int64_t m_entriesLength = 0;
     uint32_t m_entries = 0;
 };
-
-// Appends a segment holding the present bytes of `ranges` in `archive` (as far as the file
-// reaches) and makes it durable. Throws EFileError.
-void AppendJournalSegment(const std::string &journalPath, const FileStream &archive, const std::vector<ByteRange> &ranges);
 
 // The moment a change is committed (or its rollback finished): the journal's header is
 // overwritten with zeros and made durable, which a file sync does far more cheaply than a
