@@ -127,6 +127,40 @@ TEST_F(ArchiveChangeTest, OpenRollsBackACrashedChangeOnceAndSaysSo)
     EXPECT_FALSE(rolledBack);
 }
 
+TEST_F(ArchiveChangeTest, RecordsMovedByAFolderAreJournaledInLittleRoomAndRolledBackExactly)
+{
+    constexpr int Later = 1500;
+    addFolder(m_tree, QStringLiteral("first"));
+    for (int i = 0; i < Later; ++i)
+        addFolder(m_tree, QStringLiteral("folder %1 of the trip").arg(i));
+    ASSERT_TRUE(SaveNodeTable(m_tree, archive()).ok());
+    const std::vector<uint8_t> before = ReadFileBytes(archive());
+
+    int calls = 0;
+    {
+        const QString scratch = m_dir.path(QStringLiteral("scratch.lkbx"));
+        ASSERT_TRUE(QFile::copy(archive(), scratch));
+        ArchiveTree copy = load();
+        copy.addNode(copy.root()->firstChild(), QStringLiteral("new"), m_tree.root()->firstChild()->info());
+        test::FaultyDisk counting;
+        ASSERT_TRUE(SaveNodeTable(copy, scratch).ok());
+        calls = counting.calls();
+    }
+    m_tree.addNode(m_tree.root()->firstChild(), QStringLiteral("new"), m_tree.root()->firstChild()->info());
+    {
+        test::FaultyDisk disk;
+        disk.arm(test::FaultyDisk::Fault::Stop, calls - 3);  // at the commit's sync, as above
+        ASSERT_FALSE(SaveNodeTable(m_tree, archive()).ok());
+    }
+    // Every later record moved; its name is most of what the journal holds of it.
+    EXPECT_LT(QFile(journal()).size(), Later * FileInfoSize / 5);
+
+    bool rolledBack = false;
+    EXPECT_EQ(load(&rolledBack).nodeCount(), Later + 2);
+    EXPECT_TRUE(rolledBack);
+    EXPECT_EQ(ReadFileBytes(archive()), before);
+}
+
 TEST_F(ArchiveChangeTest, RunsOfZerosAreJournaledByLengthAndRolledBackExactly)
 {
     // Zero runs just below and at the length saved by count, at the ends of ranges, and one

@@ -41,16 +41,17 @@ bool rollBack(FileStream &archive, const std::string &journalPath)
 {
     const std::optional<JournalContents> journal = ReadJournal(journalPath);
     if (journal) {
+        std::vector<uint8_t> scratch;
         // Later entries saved bytes an earlier one may have saved first; the earliest wins.
         for (auto entry = journal->entries.rbegin(); entry != journal->entries.rend(); ++entry) {
             if (entry->offset < 0 || entry->offset >= journal->lengthBefore)
                 continue;
-            const int64_t count = std::min<int64_t>(entry->length(), journal->lengthBefore - entry->offset);
+            const int64_t count = std::min<int64_t>(entry->length, journal->lengthBefore - entry->offset);
             archive.setPosition(entry->offset);
-            if (entry->zeros > 0)
+            if (entry->form == JournalEntry::Form::Zeros)
                 writeZeros(archive, count);
             else
-                archive.writeBuffer(entry->bytes.data(), count);
+                archive.writeBuffer(entry->bytes(scratch).value().data(), count);
         }
         // Only what the change appended is cut; a journal never makes an archive longer.
         if (journal->lengthBefore >= 0 && archive.size() > journal->lengthBefore)
@@ -115,14 +116,14 @@ ArchiveError ArchiveChange::begin(const LockWait &wait)
     }
 }
 
-void ArchiveChange::saveBeforeOverwrite(int64_t offset, const uint8_t *bytes, size_t count)
+void ArchiveChange::saveBeforeOverwrite(int64_t offset, const uint8_t *bytes, size_t count, uint32_t recordSize)
 {
     requireInProgress();
     if (offset < 0 || offset >= m_lengthBefore)
         return;
     if (!m_segment)
         m_segment = std::make_unique<JournalSegment>(m_journalPath);
-    m_segment->save(offset, bytes, std::min(count, static_cast<size_t>(m_lengthBefore - offset)));
+    m_segment->save(offset, bytes, std::min(count, static_cast<size_t>(m_lengthBefore - offset)), recordSize);
 }
 
 void ArchiveChange::prepareOverwrite()

@@ -59,8 +59,9 @@ public:
 
     // Saves `bytes`, the present contents of the archive at `offset`, in the journal as far
     // as they lie below lengthBefore(): the caller reads what it will overwrite anyway. They
-    // count once prepareOverwrite() has completed them. Throws EFileError.
-    void saveBeforeOverwrite(int64_t offset, const uint8_t *bytes, size_t count);
+    // count once prepareOverwrite() has completed them. Records of `recordSize` bytes are
+    // saved in less room. Throws EFileError.
+    void saveBeforeOverwrite(int64_t offset, const uint8_t *bytes, size_t count, uint32_t recordSize = 0);
 
     // Makes the bytes appended so far durable, makes what saveBeforeOverwrite() saved
     // durable and takes the table's lock: from then on the caller may overwrite those bytes

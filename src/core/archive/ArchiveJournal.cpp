@@ -1,5 +1,7 @@
 #include "ArchiveJournal.h"
 
+#include "JournalPacking.h"
+
 #include "core/crypto/FileCalls.h"
 #include "core/crypto/Stream.h"
 #include "core/crypto/UnitCrc32.h"
@@ -20,14 +22,12 @@ constexpr uint32_t SegmentMagic = 0x4745534A;  // "JSEG"
 constexpr int64_t HeaderSize = 32;
 // No entry the engines write is larger than the node table area; a bigger count is damage.
 constexpr uint32_t MaxEntrySize = 64u << 20;
-// Saved bytes are taken this many at a time, and written out once this many are waiting.
+// Saved bytes are packed this many at a time, and written out once this many are waiting.
 constexpr int64_t PieceSize = 1 << 20;
-// A run of at least MinZeroRun zeros is saved as its length alone, flagged in the entry's
-// byte count: most of a node table is the unused ends of its name fields and zero fields,
-// so the journal of a table change is about a quarter of the records it saves. Shorter runs
-// would save less than the entry headers they cost. A run never spans two pieces.
-constexpr size_t MinZeroRun = 32;
+// In an entry's byte count: the entry is a run of zeros, or its bytes are packed.
 constexpr uint32_t ZeroRunFlag = 0x80000000u;
+constexpr uint32_t PackedFlag = 0x40000000u;
+constexpr int64_t PackedHeaderSize = 20;
 
 // Little-endian, appended at once: the journal of a table change puts tens of thousands.
 void putU32(std::vector<uint8_t> &out, uint32_t value)
@@ -60,38 +60,48 @@ void putCrc(std::vector<uint8_t> &out)
     putU32(out, Crc32(out.data(), static_cast<int64_t>(out.size())));
 }
 
-// Calls onRun(first, end) for each run of at least MinZeroRun zero bytes, in order. Any such
-// run holds a whole zero block at a multiple of ZeroBlock, so the search steps a block at a
-// time.
-template <typename OnRun>
-void ForEachZeroRun(const uint8_t *bytes, size_t count, OnRun &&onRun)
+// Reads the entry at `at`, adding what it stores to `crc` and moving `at` past it; false
+// when the journal ends inside it or it is not what a writer saves. A packed entry is
+// unpacked into `scratch` once, to be sure it does.
+bool readEntry(const FileStream &journal, int64_t &at, uint32_t &crc, JournalEntry &entry, std::vector<uint8_t> &scratch)
 {
-    constexpr size_t ZeroBlock = 16;
-    static_assert(MinZeroRun >= 2 * ZeroBlock - 1);
-    auto zeroBlock = [&](size_t at) {
-        uint64_t words[ZeroBlock / 8];
-        std::memcpy(words, bytes + at, ZeroBlock);
-        uint64_t any = 0;
-        for (const uint64_t word : words)
-            any |= word;
-        return any == 0;
-    };
-    size_t searched = 0;
-    for (size_t at = 0; at + ZeroBlock <= count; at += ZeroBlock) {
-        if (at < searched || !zeroBlock(at))
-            continue;
-        size_t first = at;
-        while (first > searched && bytes[first - 1] == 0)
-            --first;
-        size_t end = at + ZeroBlock;
-        while (end + ZeroBlock <= count && zeroBlock(end))
-            end += ZeroBlock;
-        while (end < count && bytes[end] == 0)
-            ++end;
-        if (end - first >= MinZeroRun)
-            onRun(first, end);
-        searched = end;
+    uint8_t header[PackedHeaderSize];
+    if (journal.readAt(at, header, 12) != 12)
+        return false;
+    entry.offset = getI64(header);
+    const uint32_t count = getU32(header + 8);
+    int64_t headerSize = 12;
+    uint32_t stored = 0;
+    if ((count & ZeroRunFlag) != 0) {
+        entry.form = JournalEntry::Form::Zeros;
+        entry.length = count & ~ZeroRunFlag;
+        if (entry.length > PieceSize)
+            return false;
+    } else if ((count & PackedFlag) != 0) {
+        headerSize = PackedHeaderSize;
+        if (journal.readAt(at + 12, header + 12, 8) != 8)
+            return false;
+        entry.form = JournalEntry::Form::Packed;
+        entry.length = count & ~PackedFlag;
+        stored = getU32(header + 12);
+        entry.recordSize = getU32(header + 16);
+        if (entry.length > PieceSize)
+            return false;
+    } else {
+        entry.length = count;
+        stored = count;
+        if (count > MaxEntrySize)
+            return false;
     }
+    if (stored > journal.size() - at - headerSize)
+        return false;
+    entry.stored.resize(stored);
+    if (journal.readAt(at + headerSize, entry.stored.data(), stored) != stored)
+        return false;
+    UpdateCrc32(header, headerSize, crc);
+    UpdateCrc32(entry.stored.data(), stored, crc);
+    at += headerSize + stored;
+    return entry.bytes(scratch).has_value();
 }
 
 std::string folderOf(const std::string &path)
@@ -101,6 +111,16 @@ std::string folderOf(const std::string &path)
 }
 
 } // namespace
+
+std::optional<std::span<const uint8_t>> JournalEntry::bytes(std::vector<uint8_t> &scratch) const
+{
+    if (form != Form::Packed)
+        return std::span<const uint8_t>(stored);
+    scratch.resize(static_cast<size_t>(length));
+    if (!UnpackJournalBytes(stored, recordSize, scratch))
+        return std::nullopt;
+    return std::span<const uint8_t>(scratch);
+}
 
 std::string JournalPathOf(const std::string &archivePath)
 {
@@ -130,35 +150,29 @@ JournalSegment::JournalSegment(const std::string &journalPath)
     m_out.reserve(static_cast<size_t>(2 * PieceSize));
 }
 
-void JournalSegment::save(int64_t offset, const uint8_t *bytes, size_t count)
+void JournalSegment::save(int64_t offset, const uint8_t *bytes, size_t count, uint32_t recordSize)
 {
-    // A zero run never spans two pieces, so that a rollback restores at most a piece of
-    // zeros per entry.
+    // An entry unpacks to at most a piece, so that a rollback holds one piece unpacked.
     for (size_t done = 0; done < count;) {
         const size_t length = std::min(count - done, static_cast<size_t>(PieceSize));
-        const uint8_t *piece = bytes + done;
-        const int64_t at = offset + static_cast<int64_t>(done);
-        size_t dataStart = 0;
-        ForEachZeroRun(piece, length, [&](size_t first, size_t end) {
-            if (first > dataStart)
-                putEntry(at + int64_t(dataStart), piece + dataStart, first - dataStart);
-            putEntry(at + int64_t(first), nullptr, end - first);
-            dataStart = end;
-        });
-        if (length > dataStart)
-            putEntry(at + int64_t(dataStart), piece + dataStart, length - dataStart);
+        putPackedEntry(offset + static_cast<int64_t>(done), std::span(bytes + done, length), recordSize);
         if (static_cast<int64_t>(m_out.size()) >= PieceSize)
             writeOut();
         done += length;
     }
 }
 
-void JournalSegment::putEntry(int64_t offset, const uint8_t *bytes, size_t count)
+void JournalSegment::putPackedEntry(int64_t offset, std::span<const uint8_t> bytes, uint32_t recordSize)
 {
     putI64(m_out, offset);
-    putU32(m_out, static_cast<uint32_t>(bytes ? count : count | ZeroRunFlag));
-    if (bytes)
-        m_out.insert(m_out.end(), bytes, bytes + count);
+    putU32(m_out, static_cast<uint32_t>(bytes.size()) | PackedFlag);
+    const size_t packedLengthAt = m_out.size();
+    putU32(m_out, 0);
+    putU32(m_out, recordSize);
+    PackJournalBytes(bytes, recordSize, m_out);
+    const auto packedLength = static_cast<uint32_t>(m_out.size() - packedLengthAt - 8);
+    for (int i = 0; i < 4; ++i)
+        m_out[packedLengthAt + static_cast<size_t>(i)] = static_cast<uint8_t>(packedLength >> (8 * i));
     ++m_entries;
 }
 
@@ -216,7 +230,6 @@ std::optional<JournalContents> ReadJournal(const std::string &journalPath)
 
     JournalContents contents;
     contents.lengthBefore = getI64(header + 16);
-    const int64_t size = journal->size();
     int64_t position = HeaderSize;
     for (;;) {
         uint8_t start[8];
@@ -227,24 +240,10 @@ std::optional<JournalContents> ReadJournal(const std::string &journalPath)
         int64_t at = position + 8;
         std::vector<JournalEntry> entries;
         bool complete = true;
-        for (uint32_t i = 0, count = getU32(start + 4); i < count; ++i) {
-            uint8_t entryHeader[12];
-            if (journal->readAt(at, entryHeader, 12) != 12) {
-                complete = false;
-                break;
-            }
-            const bool zeros = (getU32(entryHeader + 8) & ZeroRunFlag) != 0;
-            const uint32_t length = getU32(entryHeader + 8) & ~ZeroRunFlag;
-            const uint32_t stored = zeros ? 0 : length;
-            if (length > (zeros ? uint32_t(PieceSize) : MaxEntrySize) || stored > size - at - 12) {
-                complete = false;
-                break;
-            }
-            JournalEntry entry{getI64(entryHeader), std::vector<uint8_t>(stored), zeros ? int64_t(length) : 0};
-            journal->readAt(at + 12, entry.bytes.data(), stored);
-            UpdateCrc32(entryHeader, 12, crc);
-            UpdateCrc32(entry.bytes.data(), stored, crc);
-            at += 12 + stored;
+        std::vector<uint8_t> scratch;
+        for (uint32_t i = 0, count = getU32(start + 4); i < count && complete; ++i) {
+            JournalEntry entry;
+            complete = readEntry(*journal, at, crc, entry, scratch);
             entries.push_back(std::move(entry));
         }
         uint8_t stored[4];

@@ -11,8 +11,11 @@
 //   header   32 bytes: "Arkelo journal" padded to 16 | length before the change (Int64) |
 //            4 zero bytes | CRC-32 of the 28 bytes before it
 //   segment  "JSEG" | entry count (UInt32) | entries | CRC-32 of the segment before it
-//   entry    offset (Int64) | byte count (UInt32) | the bytes; or, for a run of zeros, the
-//            offset | the count with its top bit set, and no bytes
+//   entry    offset (Int64) | byte count (UInt32) with its second bit set | packed length
+//            (UInt32) | record size (UInt32) | the bytes packed (JournalPacking.h)
+//
+// Journals of earlier builds also hold two unpacked forms, still read: offset | byte count
+// | the bytes; and, for a run of zeros, offset | the count with its top bit set, no bytes.
 //
 // A journal whose header is incomplete never became durable, so its archive was never
 // touched: it is ignored. Segments are read up to the first incomplete one, for the same
@@ -22,17 +25,24 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace arkelo {
 
 struct JournalEntry {
-    int64_t offset = 0;
-    std::vector<uint8_t> bytes;  // empty for a run of zeros
-    int64_t zeros = 0;           // the length of the run of zeros saved instead of bytes
+    enum class Form { Bytes, Zeros, Packed };
 
-    int64_t length() const { return zeros > 0 ? zeros : static_cast<int64_t>(bytes.size()); }
+    int64_t offset = 0;
+    int64_t length = 0;           // of the bytes it puts back
+    Form form = Form::Bytes;
+    std::vector<uint8_t> stored;  // the bytes, or their packed form; nothing for zeros
+    uint32_t recordSize = 0;      // what a packed form's references count in
+
+    // The bytes it puts back: those stored, or those unpacked into `scratch`; nothing when
+    // a packed form does not unpack, which no entry ReadJournal returns does. Not for zeros.
+    std::optional<std::span<const uint8_t>> bytes(std::vector<uint8_t> &scratch) const;
 };
 
 struct JournalContents {
@@ -47,21 +57,22 @@ std::string JournalPathOf(const std::string &archivePath);
 void StartJournal(const std::string &journalPath, int64_t lengthBefore);
 
 // A segment appended to a journal as the bytes it saves come in, for a caller that reads
-// them anyway; the segment counts only once finished. Long runs of zeros are saved as
-// their length alone. Throws EFileError.
+// them anyway; the segment counts only once finished. The bytes are saved packed. Throws
+// EFileError.
 class JournalSegment {
 public:
     explicit JournalSegment(const std::string &journalPath);
     JournalSegment(const JournalSegment &) = delete;
     JournalSegment &operator=(const JournalSegment &) = delete;
 
-    // Saves `bytes`, the present contents of the archive at `offset`.
-    void save(int64_t offset, const uint8_t *bytes, size_t count);
+    // Saves `bytes`, the present contents of the archive at `offset`; when they are records
+    // of `recordSize` bytes, what equals the record before takes little room.
+    void save(int64_t offset, const uint8_t *bytes, size_t count, uint32_t recordSize = 0);
     // Completes the segment and makes it durable.
     void finish();
 
 private:
-    void putEntry(int64_t offset, const uint8_t *bytes, size_t count);
+    void putPackedEntry(int64_t offset, std::span<const uint8_t> bytes, uint32_t recordSize);
     void writeOut();
 
     FileStream m_journal;

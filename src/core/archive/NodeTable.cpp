@@ -295,7 +295,8 @@ public:
                 const int64_t from = int64_t(changedFrom) * FileInfoSize;
                 const int64_t to = std::min<int64_t>(int64_t(end) * FileInfoSize, got);
                 if (to > from)
-                    m_change->saveBeforeOverwrite(offset + from, m_old.data() + from, static_cast<size_t>(to - from));
+                    m_change->saveBeforeOverwrite(offset + from, m_old.data() + from, static_cast<size_t>(to - from),
+                                                  static_cast<uint32_t>(FileInfoSize));
                 changedFrom = -1;
             };
             for (int i = 0; i < static_cast<int>(piece.size()); ++i) {
