@@ -63,6 +63,11 @@ void PackJournalBytes(std::span<const uint8_t> bytes, size_t recordSize, std::ve
     for (size_t first = 0; first < words;) {
         const Run kind = kindAt(first);
         size_t end = first + 1;
+        // Most of a table's records repeat the record before: those runs go four words a step.
+        if (kind == Run::Repeat) {
+            while (end + 4 <= words && std::memcmp(data + 8 * end, data + 8 * (end - back), 32) == 0)
+                end += 4;
+        }
         while (end < words && kindAt(end) == kind)
             ++end;
         putRun(out, kind, data + 8 * first, 8 * (end - first));
