@@ -55,7 +55,7 @@ ItemPrefetch::~ItemPrefetch()
         const std::lock_guard lock(m_mutex);
         m_stop = true;
     }
-    m_changed.notify_all();
+    m_room.notify_all();
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -84,12 +84,18 @@ std::optional<ItemPrefetch::Item> ItemPrefetch::take(const ArchiveNode *node)
             popFront();
         if (m_read > index)
             break;
-        m_changed.notify_all();
-        m_changed.wait(lock);
+        wakeReadingIfRoom();
+        m_arrived.wait(lock);
     }
     std::optional<Item> item = popFront();
-    m_changed.notify_all();
+    wakeReadingIfRoom();
     return item;
+}
+
+void ItemPrefetch::wakeReadingIfRoom()
+{
+    if (m_bytesAhead <= RefillBelow)
+        m_room.notify_one();
 }
 
 void ItemPrefetch::giveBack(QByteArray content)
@@ -134,7 +140,10 @@ void ItemPrefetch::readAhead()
         const TFileInfo &info = node->info();
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return m_stop || m_bytesAhead + info.FileSize <= MaxBytesAhead; });
+            // Out of room, the reading waits until half is taken and then fills it in one
+            // go: waking it for every item taken costs more than many a small item.
+            if (m_bytesAhead + info.FileSize > MaxBytesAhead)
+                m_room.wait(lock, [&] { return m_stop || m_bytesAhead <= RefillBelow; });
             if (m_stop)
                 return;
         }
@@ -153,7 +162,7 @@ void ItemPrefetch::readAhead()
             m_ready.push_back(std::move(item));
             ++m_read;
         }
-        m_changed.notify_all();
+        m_arrived.notify_one();
     }
 }
 

@@ -35,8 +35,10 @@ public:
         QByteArray content;            // the FileSize plaintext bytes
     };
 
-    // At most this many bytes wait to be taken.
+    // At most this many bytes wait to be taken; once there is no room, the reading goes on
+    // when no more than RefillBelow do.
     static constexpr int64_t MaxBytesAhead = int64_t(8) << 20;
+    static constexpr int64_t RefillBelow = MaxBytesAhead / 2;
 
     // Starts reading ahead the items of `items` that fit one chunk, in that order.
     ItemPrefetch(const QString &archiveFileName, const QString &password, const std::vector<const ArchiveNode *> &items);
@@ -55,13 +57,15 @@ public:
 
 private:
     void readAhead();
+    void wakeReadingIfRoom();  // with the mutex held
     QByteArray takeSpare(int64_t size);
 
     const QString m_archiveFileName;
     const QString m_password;  // shared with the caller's, never a buffer of its own to wipe
     std::vector<const ArchiveNode *> m_items;  // the small ones, in job order
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_room;     // the reading waits for room
+    std::condition_variable m_arrived;  // take() waits for its item
     size_t m_next = 0;                         // the next item to be taken
     size_t m_read = 0;                         // items read so far
     std::deque<std::optional<Item>> m_ready;   // m_items[m_next .. m_read), nothing for a failure
