@@ -237,6 +237,7 @@ TEST_F(ArchiveChangeTest, AJournalALiveWriterHoldsIsLeftToIt)
 {
     ArchiveChange change(archive());
     ASSERT_TRUE(change.begin().ok());
+    change.awaitJournal();
     ASSERT_TRUE(QFile::exists(journal()));
 
     bool rolledBack = true;

@@ -108,7 +108,8 @@ ArchiveError ArchiveChange::begin(const LockWait &wait)
             archive->unlock(TableLockByte);
         }
         m_lengthBefore = archive->size();
-        StartJournal(m_journalPath, m_lengthBefore);
+        m_journalStarted = std::async(std::launch::async,
+                                      [path = m_journalPath, length = m_lengthBefore] { StartJournal(path, length); });
         m_archive = std::move(archive);
         return {};
     } catch (...) {
@@ -116,9 +117,29 @@ ArchiveError ArchiveChange::begin(const LockWait &wait)
     }
 }
 
-void ArchiveChange::saveBeforeOverwrite(int64_t offset, const uint8_t *bytes, size_t count, uint32_t recordSize)
+void ArchiveChange::awaitJournal()
 {
     requireInProgress();
+    if (m_journalStarted.valid()) {
+        try {
+            m_journalStarted.get();
+        } catch (...) {
+            m_journalFailure = std::current_exception();
+        }
+    }
+    if (m_journalFailure)
+        std::rethrow_exception(m_journalFailure);
+}
+
+FileStream &ArchiveChange::archive()
+{
+    awaitJournal();
+    return *m_archive;
+}
+
+void ArchiveChange::saveBeforeOverwrite(int64_t offset, const uint8_t *bytes, size_t count, uint32_t recordSize)
+{
+    awaitJournal();
     if (offset < 0 || offset >= m_lengthBefore)
         return;
     if (!m_segment)
@@ -128,7 +149,7 @@ void ArchiveChange::saveBeforeOverwrite(int64_t offset, const uint8_t *bytes, si
 
 void ArchiveChange::prepareOverwrite()
 {
-    requireInProgress();
+    awaitJournal();
     // Only appended content needs to be durable before the table may point at it.
     if (m_archive->size() != m_lengthBefore)
         m_archive->flush();
@@ -148,6 +169,7 @@ ArchiveError ArchiveChange::commit()
     if (!m_archive)
         return MakeArchiveError(ArchiveErrorCode::FileSystem, QStringLiteral("no change of the archive is in progress"));
     try {
+        awaitJournal();
         m_archive->flush();
         EndJournal(m_journalPath);
         release();
@@ -163,6 +185,9 @@ ArchiveError ArchiveChange::rollback()
 {
     if (!m_archive)
         return {};
+    // Whether or not the journal became durable, the archive was not touched before it did.
+    if (m_journalStarted.valid())
+        m_journalStarted.wait();
     try {
         // A journal that is gone, or has lost its header, means the commit got that far: the
         // change stands.
@@ -192,6 +217,10 @@ void ArchiveChange::requireInProgress() const
 
 void ArchiveChange::release()
 {
+    if (m_journalStarted.valid())
+        m_journalStarted.wait();
+    m_journalStarted = {};
+    m_journalFailure = nullptr;
     m_segment.reset();
     m_archive.reset();  // closing the file drops its locks
     m_tableLocked = false;

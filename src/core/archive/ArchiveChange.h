@@ -22,6 +22,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
+#include <future>
 #include <memory>
 
 namespace arkelo {
@@ -48,11 +50,17 @@ public:
 
     // Takes the writer lock (Busy when another writer keeps it past the wait), rolls back
     // what a crashed writer left, opens the archive for writing and starts the journal with
-    // the archive's length.
+    // the archive's length. The journal is made durable while the caller goes on: a table
+    // save loads the table meanwhile.
     ArchiveError begin(const LockWait &wait = {});
 
-    // The archive, open for reading and writing between begin() and the end of the change.
-    FileStream &archive() { return *m_archive; }
+    // Waits until the journal begin() started is durable. Throws EFileError when it could
+    // not be made so; the change can then only be rolled back.
+    void awaitJournal();
+
+    // The archive, open for reading and writing between begin() and the end of the change,
+    // once the journal is durable (see awaitJournal()).
+    FileStream &archive();
     int64_t lengthBefore() const { return m_lengthBefore; }
     // Whether begin() found a crashed writer's journal and rolled it back.
     bool recoveredCrash() const { return m_recoveredCrash; }
@@ -85,6 +93,8 @@ private:
     std::string m_path;
     std::string m_journalPath;
     std::unique_ptr<FileStream> m_archive;
+    std::future<void> m_journalStarted;         // the journal being made durable
+    std::exception_ptr m_journalFailure;        // what stopped that
     std::unique_ptr<JournalSegment> m_segment;  // what saveBeforeOverwrite() saves into
     int64_t m_lengthBefore = -1;
     bool m_tableLocked = false;

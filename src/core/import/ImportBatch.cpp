@@ -32,6 +32,9 @@ ArchiveError ImportBatch::begin(const LockWait &wait)
     if (ArchiveError error = m_change.begin(wait))
         return error;
     try {
+        // Content is appended from the first file on, and a rollback cuts it off only with
+        // the journal's length in place.
+        m_change.awaitJournal();
         const int64_t length = m_change.lengthBefore();
         if (length < DataStartPosition)
             Fail(ArchiveErrorCode::ShortFile,
