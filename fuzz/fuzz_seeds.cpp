@@ -1,8 +1,10 @@
-// Writes the starting corpus of the fuzz targets into DIR/node_table, DIR/content_reader and
-// DIR/rtf_reader: small archives cut after their node records, reader inputs with a few
-// operations, and RTF documents with tables, formatting and escapes.
+// Writes the starting corpus of the fuzz targets into DIR/node_table, DIR/content_reader,
+// DIR/rtf_reader and DIR/journal_packing: small archives cut after their node records,
+// reader inputs with a few operations, RTF documents with tables, formatting and escapes,
+// and node records packed as a journal packs them.
 
 #include "core/archive/ArchiveFormat.h"
+#include "core/archive/JournalPacking.h"
 #include "core/archive/NodeName.h"
 
 #include <QDir>
@@ -32,12 +34,9 @@ void put64(std::vector<uint8_t> &bytes, int64_t value)
         bytes.push_back(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i)));
 }
 
-std::vector<uint8_t> archiveWithLevels(const std::vector<int> &levels)
+std::vector<uint8_t> recordsWithLevels(const std::vector<int> &levels)
 {
-    std::vector<uint8_t> bytes(ArchiveHeaderSize);
-    TArchiveHeader header = NewArchiveHeader({});
-    header.NodeCount = static_cast<int64_t>(levels.size());
-    SerializeHeader(header, std::span<uint8_t, ArchiveHeaderSize>(bytes.data(), ArchiveHeaderSize));
+    std::vector<uint8_t> bytes;
     for (size_t i = 0; i < levels.size(); ++i) {
         TFileInfo info = i == 0 ? NewRootRecord() : NewFolderRecord();
         info.Level = levels[i];
@@ -46,6 +45,25 @@ std::vector<uint8_t> archiveWithLevels(const std::vector<int> &levels)
         SerializeFileInfo(info, std::span<uint8_t, FileInfoSize>(bytes.data() + bytes.size() - FileInfoSize, FileInfoSize));
     }
     return bytes;
+}
+
+std::vector<uint8_t> archiveWithLevels(const std::vector<int> &levels)
+{
+    std::vector<uint8_t> bytes(ArchiveHeaderSize);
+    TArchiveHeader header = NewArchiveHeader({});
+    header.NodeCount = static_cast<int64_t>(levels.size());
+    SerializeHeader(header, std::span<uint8_t, ArchiveHeaderSize>(bytes.data(), ArchiveHeaderSize));
+    const std::vector<uint8_t> records = recordsWithLevels(levels);
+    bytes.insert(bytes.end(), records.begin(), records.end());
+    return bytes;
+}
+
+// An input of fuzz_journal_packing: the record-size choice, the length, then `bytes` packed.
+std::vector<uint8_t> packedInput(uint8_t recordSizeChoice, size_t recordSize, const std::vector<uint8_t> &bytes)
+{
+    std::vector<uint8_t> input{recordSizeChoice, static_cast<uint8_t>(bytes.size()), static_cast<uint8_t>(bytes.size() >> 8)};
+    PackJournalBytes(bytes, recordSize, input);
+    return input;
 }
 
 } // namespace
@@ -60,6 +78,7 @@ int main(int argc, char **argv)
     QDir().mkpath(dir + QStringLiteral("/node_table"));
     QDir().mkpath(dir + QStringLiteral("/content_reader"));
     QDir().mkpath(dir + QStringLiteral("/rtf_reader"));
+    QDir().mkpath(dir + QStringLiteral("/journal_packing"));
 
     write(dir + QStringLiteral("/node_table/root"), archiveWithLevels({0}));
     write(dir + QStringLiteral("/node_table/levels"), archiveWithLevels({0, 1, 2, 2, 1, 0}));
@@ -94,5 +113,10 @@ int main(int argc, char **argv)
         const std::string_view bytes(text);
         write(dir + QStringLiteral("/rtf_reader/") + QString::fromLatin1(name), std::vector<uint8_t>(bytes.begin(), bytes.end()));
     }
+
+    // Choice 3 is records of FileInfoSize bytes, choice 0 no records.
+    const std::vector<uint8_t> records = recordsWithLevels({0, 1, 2, 2, 2, 1, 1, 2, 0, 1});
+    write(dir + QStringLiteral("/journal_packing/records"), packedInput(3, FileInfoSize, records));
+    write(dir + QStringLiteral("/journal_packing/plain"), packedInput(0, 0, records));
     return 0;
 }
