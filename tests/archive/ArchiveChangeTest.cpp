@@ -163,8 +163,8 @@ TEST_F(ArchiveChangeTest, RecordsMovedByAFolderAreJournaledInLittleRoomAndRolled
 
 TEST_F(ArchiveChangeTest, RunsOfZerosAreJournaledByLengthAndRolledBackExactly)
 {
-    // Zero runs just below and at the length saved by count, at the ends of ranges, and one
-    // that spans the journal's 1 MiB pieces; the rest is a varying nonzero byte.
+    // Zero runs short and long, at the ends of ranges, and one that spans the journal's
+    // 1 MiB pieces; the rest is a varying nonzero byte.
     std::vector<uint8_t> bytes(3u << 20);
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<uint8_t>(i % 251 + 1);

@@ -48,7 +48,7 @@ TEST(JournalPacking, PuttingBackGivesTheBytesAndRecordsTakeLittleRoom)
         size_t mostPacked;  // bytes the packed form may take
     };
     std::vector<uint8_t> zeroRuns = test::RandomBytes(1u << 16, 3);
-    // Zero runs either side of the lengths where a token grows a byte, and a megabyte.
+    // Zero runs either side of the lengths where a token grows a byte, and a longer one.
     size_t at = 8;
     for (const size_t run : {56, 64, 312, 320, 1 << 12}) {
         std::fill_n(zeroRuns.begin() + static_cast<ptrdiff_t>(at), run, 0);

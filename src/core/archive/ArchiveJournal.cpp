@@ -29,7 +29,7 @@ constexpr uint32_t ZeroRunFlag = 0x80000000u;
 constexpr uint32_t PackedFlag = 0x40000000u;
 constexpr int64_t PackedHeaderSize = 20;
 
-// Little-endian, appended at once: the journal of a table change puts tens of thousands.
+// Little-endian, appended at once.
 void putU32(std::vector<uint8_t> &out, uint32_t value)
 {
     const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
