@@ -41,8 +41,8 @@ size_mib=$(du -sm --apparent-size src/data | cut -f1)
 "$lkbx" mkdir a.lkbx data 2>/dev/null
 "$lkbx" mkdir a.lkbx data/big 2>/dev/null
 "$lkbx" mkdir a.lkbx data/small 2>/dev/null
-"$lkbx" add a.lkbx src/data/big/* --to data/big 2>/dev/null
-"$lkbx" add a.lkbx src/data/small/* --to data/small 2>/dev/null
+"$lkbx" add a.lkbx src/data/big/* --to data/big >/dev/null 2>&1
+"$lkbx" add a.lkbx src/data/small/* --to data/small >/dev/null 2>&1
 cat src/data/big/* src/data/small/* a.lkbx >/dev/null
 
 source "$here/../support/runs.sh"
