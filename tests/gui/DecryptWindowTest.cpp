@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -422,6 +423,45 @@ TEST_F(DecryptWindow, FileLabelIsShortenedInTheMiddleAndTheDialogClosesWithTheJo
     EXPECT_TRUE(shown.contains(u'…'));
     EXPECT_EQ(progress.LabelFileName->toolTip(), longPath);
     EXPECT_EQ(progress.ProgressBar1->maximum(), 0);
+}
+
+// While the cancel question is open the job stops at its next report, and a job that ended
+// meanwhile leaves the dialog open until the question has been answered.
+TEST_F(DecryptWindow, TheCancelQuestionHoldsTheJobAndOutlivesNoDialog)
+{
+    for (const bool jobReports : {false, true}) {
+        SCOPED_TRACE(jobReports);
+        std::atomic<bool> started = false;
+        std::atomic<bool> finished = false;
+        TFmProgress progress(&window, [&](const DecryptJobCallbacks &callbacks) {
+            started = true;
+            if (jobReports)
+                callbacks.onFile(QStringLiteral("a.txt"));
+            finished = true;
+        }, 0);
+        progress.Timer1->setInterval(0);
+        bool visibleWhileAsking = false;
+        bool finishedWhileAsking = true;
+        dialogs.whileAsking = [&] {
+            while (!started)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QTest::qWait(50);  // time for the job to go on, or for its end to arrive
+            visibleWhileAsking = progress.isVisible();
+            finishedWhileAsking = finished;
+        };
+        dialogs.questionAnswers.push_back(false);
+        const int result = ScriptedDialogs::runShown(progress, [](QDialog &shown) {
+            static_cast<TFmProgress &>(shown).BtnCancelClick();
+        });
+        dialogs.whileAsking = nullptr;
+
+        EXPECT_TRUE(visibleWhileAsking);
+        EXPECT_EQ(finishedWhileAsking, !jobReports);
+        EXPECT_EQ(result, QDialog::Accepted);
+        EXPECT_TRUE(finished);
+        EXPECT_FALSE(progress.cancelled());
+        EXPECT_EQ(dialogs.takeMessageTexts(), QStringList{QStringLiteral("正在解密文件，您确认要取消解密文件吗？")});
+    }
 }
 
 } // namespace

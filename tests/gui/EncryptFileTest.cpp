@@ -11,6 +11,7 @@
 #include "gui/browser/ItemReaders.h"
 #include "gui/browser/NodeTreeModel.h"
 #include "gui/import/EncryptFileTypes.h"
+#include "gui/import/EncryptRun.h"
 #include "gui/import/UnitEncryptFile.h"
 #include "gui/import/UnitEncryptOptions.h"
 
@@ -27,6 +28,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -175,6 +177,13 @@ TEST_F(EncryptWindow, ListShowsEachExistingFileWithItsSizeInWholeKilobytes)
     EXPECT_EQ(column(form.ListView1, TFmEncryptFile::ColumnFileName), (QStringList{empty, big}));
     EXPECT_FALSE(form.BtnSelectAll->isEnabled());
     EXPECT_FALSE(form.BtnRemove->isEnabled());
+
+    // Emptied, then the add dialog cancelled: nothing is left to start.
+    form.ListView1->selectAll();
+    form.BtnRemove->click();
+    dialogs.fileListAnswers.push_back({});
+    form.PopupMenu1->actions().at(0)->trigger();
+    EXPECT_FALSE(form.BtnStartEncryption->isEnabled());
 }
 
 TEST_F(EncryptWindow, StartIsRefusedForNoFilesThenTooManyNodesThenTooLittleSpace)
@@ -444,8 +453,81 @@ TEST_F(EncryptWindow, CancelAnsweredYesRollsBackAndReloadsTheTreeAnsweredNoLetsT
     }
 }
 
+// Behind an open abort question the batch stops at its next report; a failed file's
+// warning shown meanwhile does not let it go on, and a batch that ended meanwhile waits for
+// the answer. Answered yes, nothing of the batch is kept, wherever the question came.
+TEST_F(EncryptWindow, AbortAnsweredYesKeepsNothingWhateverTheBatchDidBehindTheQuestion)
+{
+    test::ArchiveBuilder(path, Password).save();
+    const QStringList files{writeFile(source(QStringLiteral("notes.txt")), "notes"),
+                            writeFile(source(QStringLiteral("bad1.jpg")), test::ContentOf(QStringLiteral("noise"), 500)),
+                            writeFile(source(QStringLiteral("bad2.jpg")), test::ContentOf(QStringLiteral("noise"), 500)),
+                            writeFile(source(QStringLiteral("bad3.jpg")), test::ContentOf(QStringLiteral("noise"), 500))};
+    const QByteArray before = test::ReadFile(path);
+    open();
+
+    EncryptRun run;
+    // Asked once the batch has written, without holding it: the question comes while the
+    // batch goes on.
+    AtArchiveBytes hook(path, 0, [&] { QTimer::singleShot(0, qApp, [&] { run.seen->BtnCancel->click(); }); });
+    dialogs.whileAsking = [] { QTest::qWait(100); };
+    dialogs.fileListAnswers.push_back(files);
+    dialogs.dialogScripts.push_back(run.script());
+    dialogs.dialogScripts.push_back(AcceptOptions());
+    dialogs.questionAnswers.push_back(true);
+    encryptMenu(0);
+    dialogs.whileAsking = nullptr;
+
+    EXPECT_EQ(run.result, QDialog::Rejected);
+    EXPECT_EQ(test::ReadFile(path), before);
+    EXPECT_TRUE(test::ChildNames(root()).isEmpty());
+    const QStringList messages = dialogs.takeMessageTexts();
+    EXPECT_TRUE(messages.contains(QStringLiteral("正在加密文件，您确认要中止加密文件吗？")));
+    for (const QString &message : messages)
+        EXPECT_FALSE(message.startsWith(QStringLiteral("加密文件完成"))) << message.toStdString();
+}
+
 // A photo and a video that import, and files the engines cannot read: each failure marks
 // only its own row, with the message its kind has, and the batch goes on.
+// An abort is looked at before each file too: files that fail before their first chunk
+// (an unreadable photo) would otherwise go on being tried, and the batch would end as if
+// nobody had aborted it.
+TEST_F(EncryptWindow, AnAbortStopsTheRunBeforeTheNextFileWhateverThatFileIs)
+{
+    test::ArchiveBuilder(path, Password).save();
+    open();
+    const QStringList files{writeFile(source(QStringLiteral("notes.txt")), "notes"),
+                            writeFile(source(QStringLiteral("bad1.jpg")), test::ContentOf(QStringLiteral("noise"), 500)),
+                            writeFile(source(QStringLiteral("bad2.jpg")), test::ContentOf(QStringLiteral("noise"), 500))};
+    const QByteArray before = test::ReadFile(path);
+
+    for (const int abortAfterRow : {-1, 0, 1}) {
+        SCOPED_TRACE(abortAfterRow);
+        std::atomic<bool> abort = abortAfterRow < 0;
+        QList<int> rowsDone;
+        EncryptRunCallbacks callbacks;
+        callbacks.cancel = &abort;
+        callbacks.onProgress = [](int, int) {};
+        callbacks.onFileDone = [&](int row, const ArchiveError &) {
+            rowsDone << row;
+            if (row == abortAfterRow)
+                abort = true;
+        };
+        ImportBatch batch(treeModel()->tree(), path, Password, ImportSettings{});
+        const EncryptRunResult result = RunEncrypt(batch, root(), files, callbacks);
+
+        EXPECT_EQ(result.error.code, ArchiveErrorCode::Cancelled);
+        EXPECT_EQ(result.endedRow, abortAfterRow + 1);
+        QList<int> expectedDone;
+        for (int row = 0; row <= abortAfterRow; ++row)
+            expectedDone << row;
+        EXPECT_EQ(rowsDone, expectedDone);
+        EXPECT_EQ(result.succeeded + result.failed, abortAfterRow + 1);
+        EXPECT_FALSE(batch.rollback());
+        EXPECT_EQ(test::ReadFile(path), before);
+    }
+}
+
 TEST_F(EncryptWindow, FilesThatCannotBeReadFailTheirOwnRowsOnly)
 {
     test::ArchiveBuilder(path, Password).save();

@@ -21,6 +21,8 @@ bool ScriptedDialogs::message(QWidget *, MsgCaption caption, MsgIcon icon, const
     messages.push_back({caption, icon, text});
     if (icon != MsgIcon::Question)
         return true;
+    if (whileAsking)
+        whileAsking();
     if (questionAnswers.empty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
         return false;

@@ -37,6 +37,9 @@ public:
 
     std::vector<ShownMessage> messages;
     std::deque<bool> questionAnswers;
+    // Called while a question is open, before its queued answer is given: for tests of what
+    // goes on behind an open question.
+    std::function<void()> whileAsking;
     std::deque<QString> fileAnswers;       // for save, open and directory dialogs; "" cancels
     std::deque<QStringList> fileListAnswers;  // for multi-select open dialogs; {} cancels
     std::deque<DialogScript> dialogScripts;

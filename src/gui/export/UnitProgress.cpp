@@ -105,19 +105,22 @@ TFmProgress::TFmProgress(QWidget *owner, Job job, int64_t totalEncryptSize)
     m_workerCallbacks.cancel = &FCancelDecrypt;
     m_workerCallbacks.onProgress = [this](int64_t done, int64_t) {
         FProgress.store(done);
-        waitWhilePaused();
+        m_hold.waitWhileHeld();
     };
     m_workerCallbacks.onFile = [this](const QString &path) {
+        m_hold.waitWhileHeld();
         const std::lock_guard lock(m_fileMutex);
         m_fileName = path;
         m_fileChanged = true;
     };
     m_workerCallbacks.askOverwrite = [this](const QString &path) {
+        m_hold.waitWhileHeld();
         std::optional<TOverwriteChoice> answer;
         QMetaObject::invokeMethod(this, [&] { answer = askOverwrite(path); }, Qt::BlockingQueuedConnection);
         return answer;
     };
     m_workerCallbacks.onFileDone = [this](const DecryptedFile &file) {
+        m_hold.waitWhileHeld();
         if (file.outcome == DecryptedFile::Outcome::CrcMismatch)
             QMetaObject::invokeMethod(this, [this] { ShowWarning(this, MsgCaption::Hint, CrcMismatchText()); },
                                       Qt::BlockingQueuedConnection);
@@ -129,7 +132,7 @@ TFmProgress::~TFmProgress()
     // The dialog only closes once the job has ended; this covers an owner destroyed first.
     if (m_worker) {
         FCancelDecrypt = true;
-        setPaused(false);
+        m_hold.releaseAll();
         m_worker->wait();
     }
 }
@@ -155,6 +158,10 @@ void TFmProgress::Timer1Timer()
 
 void TFmProgress::jobEnded()
 {
+    if (m_hold.held()) {
+        m_endedWhileAsking = true;
+        return;
+    }
     m_worker->wait();
     delete m_worker;
     m_worker = nullptr;
@@ -170,10 +177,12 @@ void TFmProgress::reject()
 
 void TFmProgress::BtnCancelClick()
 {
-    setPaused(true);
+    m_hold.hold();
     if (AskYesNo(this, MsgCaption::Hint, QStringLiteral("正在解密文件，您确认要取消解密文件吗？")))
         FCancelDecrypt = true;
-    setPaused(false);
+    m_hold.release();
+    if (std::exchange(m_endedWhileAsking, false))
+        jobEnded();
 }
 
 void TFmProgress::showState()
@@ -197,21 +206,6 @@ std::optional<TOverwriteChoice> TFmProgress::askOverwrite(const QString &path)
     if (Dialogs::current().exec(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.OverwriteChoice;
-}
-
-void TFmProgress::waitWhilePaused()
-{
-    std::unique_lock lock(m_pauseMutex);
-    m_pauseChanged.wait(lock, [this] { return !m_paused; });
-}
-
-void TFmProgress::setPaused(bool paused)
-{
-    {
-        const std::lock_guard lock(m_pauseMutex);
-        m_paused = paused;
-    }
-    m_pauseChanged.notify_all();
 }
 
 } // namespace arkelo

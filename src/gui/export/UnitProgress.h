@@ -9,11 +9,11 @@
 // when the job ends; closing it from its title bar does not cancel.
 
 #include "core/export/DecryptJob.h"
+#include "gui/app/WorkerHold.h"
 
 #include <QDialog>
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 
@@ -58,9 +58,6 @@ private:
     // The bar and the file label from what the job last reported.
     void showState();
     std::optional<TOverwriteChoice> askOverwrite(const QString &path);
-    // On the worker: holds the job between chunks while the cancel question is open.
-    void waitWhilePaused();
-    void setPaused(bool paused);
 
     Job m_job;
     DecryptJobCallbacks m_workerCallbacks;
@@ -73,9 +70,10 @@ private:
     std::mutex m_fileMutex;
     QString m_fileName;
     bool m_fileChanged = false;
-    std::mutex m_pauseMutex;
-    std::condition_variable m_pauseChanged;
-    bool m_paused = false;
+    // The job stops at its next report while the cancel question is open; a job that
+    // ends meanwhile closes the dialog once the question has been answered.
+    WorkerHold m_hold;
+    bool m_endedWhileAsking = false;
 };
 
 } // namespace arkelo

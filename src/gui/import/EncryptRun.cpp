@@ -22,6 +22,12 @@ EncryptRunResult RunEncrypt(ImportBatch &batch, ArchiveNode *folder, const QStri
         return result;
     }
     for (int row = 0; row < paths.size(); ++row) {
+        // Also before each file: a file that fails before its first chunk never looks.
+        if (callbacks.cancel && callbacks.cancel->load()) {
+            result.error = MakeArchiveError(ArchiveErrorCode::Cancelled, QStringLiteral("cancelled"));
+            result.endedRow = row;
+            return result;
+        }
         ContentProgress progress;
         progress.cancel = callbacks.cancel;
         progress.onChunk = [&](int64_t done, int64_t total) { callbacks.onProgress(row, ProgressPercent(done, total)); };

@@ -18,7 +18,7 @@ struct EncryptRunCallbacks {
     std::function<void(int row, int percent)> onProgress;
     // After each file that did not end the run: no error, or one that failed this file only.
     std::function<void(int row, const ArchiveError &error)> onFileDone;
-    // Tested while waiting for the archive's lock and before every chunk.
+    // Tested while waiting for the archive's lock, before every file and before every chunk.
     const std::atomic<bool> *cancel = nullptr;
 };
 

@@ -115,17 +115,17 @@ TFmEncryptFile::TFmEncryptFile(NodeTreeModel &tree, const OpenArchive &archive, 
         }
         if (queue)
             QMetaObject::invokeMethod(this, &TFmEncryptFile::showProgress, Qt::QueuedConnection);
-        waitWhilePaused();
+        m_hold.waitWhileHeld();
     };
     m_workerCallbacks.onFileDone = [this](int row, const ArchiveError &error) {
         // A failed file holds the batch until its warning has been read, so that the warning
         // comes while its row is the last one done.
         if (error)
-            setPaused(true);
+            m_hold.hold();
         QMetaObject::invokeMethod(this, [this, row, percent = m_workerPercent, error] { fileDone(row, percent, error); },
                                   Qt::QueuedConnection);
         m_workerPercent = 0;
-        waitWhilePaused();
+        m_hold.waitWhileHeld();
     };
 }
 
@@ -134,7 +134,7 @@ TFmEncryptFile::~TFmEncryptFile()
     // The dialog stays open while a batch runs; this covers an owner destroyed first.
     if (m_worker) {
         m_abort = true;
-        setPaused(false);
+        m_hold.releaseAll();
         m_worker->wait();
         delete m_worker;
     }
@@ -158,11 +158,11 @@ void TFmEncryptFile::AddFile(const QString &path)
 void TFmEncryptFile::MnAddAllFilesClick(int type)
 {
     const QStringList files = Dialogs::current().openFileNames(this, EncryptFileRequest(type));
-    if (files.isEmpty())
-        return;
-    ListView1->clearSelection();
-    for (const QString &file : files)
-        AddFile(file);
+    if (!files.isEmpty()) {
+        ListView1->clearSelection();
+        for (const QString &file : files)
+            AddFile(file);
+    }
     updateRemoveEnabled();
     BtnStartEncryption->setEnabled(ListView1->topLevelItemCount() > 0);
 }
@@ -252,6 +252,11 @@ void TFmEncryptFile::startBatch(ArchiveNode *target, const PhotoLimit &maxPhoto)
 
 void TFmEncryptFile::batchEnded()
 {
+    // A batch that ended while the abort question was open waits for its answer.
+    if (m_hold.held()) {
+        m_endedWhileAsking = true;
+        return;
+    }
     m_worker->wait();
     delete m_worker;
     m_worker = nullptr;
@@ -262,6 +267,8 @@ void TFmEncryptFile::finishBatch()
 {
     // The batch lets go of the archive before the caller reloads or shows it.
     const std::unique_ptr<ImportBatch> batch = std::move(m_batch);
+    if (!m_result.error && m_abort)
+        m_result.error = MakeArchiveError(ArchiveErrorCode::Cancelled, QStringLiteral("cancelled"));
     const ArchiveError &error = m_result.error;
     if (error) {
         (void)batch->rollback();
@@ -290,10 +297,12 @@ void TFmEncryptFile::BtnCancelClick()
         done(Closed);
         return;
     }
-    setPaused(true);
+    m_hold.hold();
     if (AskYesNo(this, MsgCaption::Hint, QStringLiteral("正在加密文件，您确认要中止加密文件吗？")))
         m_abort = true;
-    setPaused(false);
+    m_hold.release();
+    if (std::exchange(m_endedWhileAsking, false))
+        batchEnded();
 }
 
 void TFmEncryptFile::reject()
@@ -330,22 +339,7 @@ void TFmEncryptFile::fileDone(int row, int percent, const ArchiveError &error)
         return;
     if (const QString warning = FileFailureText(error.code, path); !warning.isEmpty())
         ShowWarning(this, MsgCaption::Hint, warning);
-    setPaused(false);
-}
-
-void TFmEncryptFile::waitWhilePaused()
-{
-    std::unique_lock lock(m_pauseMutex);
-    m_pauseChanged.wait(lock, [this] { return !m_paused; });
-}
-
-void TFmEncryptFile::setPaused(bool paused)
-{
-    {
-        const std::lock_guard lock(m_pauseMutex);
-        m_paused = paused;
-    }
-    m_pauseChanged.notify_all();
+    m_hold.release();
 }
 
 } // namespace arkelo

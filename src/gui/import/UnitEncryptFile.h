@@ -10,11 +10,11 @@
 // dialog was left without a batch.
 
 #include "EncryptRun.h"
+#include "gui/app/WorkerHold.h"
 
 #include <QDialog>
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -77,9 +77,6 @@ private:
     void setCell(int row, Column column, const QString &text);
     void showProgress();
     void fileDone(int row, int percent, const ArchiveError &error);
-    // On the worker: holds the batch between chunks while a question or a warning is open.
-    void waitWhilePaused();
-    void setPaused(bool paused);
 
     NodeTreeModel &m_tree;
     const OpenArchive &m_archive;
@@ -98,9 +95,10 @@ private:
     int m_progressPercent = 0;
     bool m_progressQueued = false;
     int m_workerPercent = 0;  // the worker's own copy of the file in hand's last percentage
-    std::mutex m_pauseMutex;
-    std::condition_variable m_pauseChanged;
-    bool m_paused = false;
+    // Holds the batch at its next report while the abort question or a failed file's
+    // warning is open.
+    WorkerHold m_hold;
+    bool m_endedWhileAsking = false;
 };
 
 } // namespace arkelo
