@@ -196,6 +196,7 @@ TEST_F(DecryptWindow, SaveDialogFilterFollowsTheItemsKind)
         const char16_t *filter;
         const char16_t *suffix;
         const char16_t *videoFilter;
+        const char16_t *fileName = nullptr;  // when not the name itself
     };
     const Case cases[] = {
         {u"clip.mp4", u"视频文件(*.mp4)", u"mp4", u"视频文件(*.mp4)"},
@@ -204,14 +205,22 @@ TEST_F(DecryptWindow, SaveDialogFilterFollowsTheItemsKind)
         {u"readme.txt", u"文本文件(*.txt)", u"txt", u"视频文件(*.txt)"},
         {u"archive.tar.gz", u"未知文件(*.gz)", u"gz", u"视频文件(*.gz)"},
         {u"Makefile", u"未知文件(*)", u"", u"视频文件(*)"},
+        // Extensions Qt could not read as a pattern list every file.
+        {u"notes.中文", u"未知文件(*)", u"中文", u"视频文件(*)"},
+        {u"a.my file", u"未知文件(*)", u"my file", u"视频文件(*)"},
+        {u"a.b(1)", u"未知文件(*)", u"b(1)", u"视频文件(*)"},
+        // A hostile name: the suggested file stays in the dialog's folder.
+        {u"../../x.txt", u"文本文件(*.txt)", u"txt", u"视频文件(*.txt)", u".._.._x.txt"},
+        {u"v1.0\\readme", u"未知文件(*)", u"", u"视频文件(*)", u"v1.0_readme"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.name).toStdString());
         const ArchiveNode *item = builder.item(builder.root(), QString::fromUtf16(c.name), ItemKind::Other);
         FileRequest request;
         PrepareItemSaveDialog(request, *item);
         EXPECT_EQ(request.filter, QString::fromUtf16(c.filter));
         EXPECT_EQ(request.defaultSuffix, QString::fromUtf16(c.suffix));
-        EXPECT_EQ(request.fileName, QString::fromUtf16(c.name));
+        EXPECT_EQ(request.fileName, QString::fromUtf16(c.fileName ? c.fileName : c.name));
         PrepareVideoSaveDialog(request, *item);
         EXPECT_EQ(request.filter, QString::fromUtf16(c.videoFilter));
     }

@@ -2,26 +2,34 @@
 
 #include "core/archive/ArchiveTree.h"
 #include "core/archive/ItemKinds.h"
+#include "core/archive/NameRules.h"
+#include "core/export/SafeName.h"
+
+#include <algorithm>
 
 namespace arkelo {
 
 namespace {
 
-// The name's extension with its dot, or empty.
-QString extensionOf(const QString &name)
+// Qt takes the pattern of "label(*.ext)" only when it is plain ASCII without spaces or
+// brackets; another extension would list no file at all, so such a filter lists them all.
+bool PlainPatternExtension(const QString &extension)
 {
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? QString() : name.mid(dot);
+    return std::all_of(extension.begin() + std::min<qsizetype>(1, extension.size()), extension.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-'
+            || c == u'+' || c == u'~';
+    });
 }
 
 void prepare(FileRequest &dialog, const QString &label, const QString &name)
 {
-    const QString extension = extensionOf(name);
+    const QString extension = NameExtension(name);
     dialog.title = QStringLiteral("解密到");
     // "照片文件(*.jpg)" is a Qt filter by itself: the pattern is what the parentheses hold.
-    dialog.filter = label + extension + u')';
+    dialog.filter = label + (PlainPatternExtension(extension) ? extension : QString()) + u')';
     dialog.defaultSuffix = extension.mid(1);
-    dialog.fileName = name;
+    // The name comes from the archive: as a file name it must not lead out of the folder.
+    dialog.fileName = SafeDiskName(name);
     dialog.confirmOverwrite = true;
 }
 
