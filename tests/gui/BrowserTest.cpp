@@ -459,6 +459,25 @@ TEST_F(Browser, ViewersNeverReachANodeOfAClosedArchive)
     EXPECT_EQ(orphan.get(), nullptr) << "the model itself is gone";
 }
 
+// Loading the archive again (after an aborted import, say) replaces every node: the list
+// must let go of the old ones before they are freed, not read them afterwards.
+TEST_F(Browser, ReloadingEmptiesTheListBeforeTheTreeIsReplaced)
+{
+    {
+        test::ArchiveBuilder b(path, QStringLiteral("pw"));
+        b.item(b.root(), QStringLiteral("a.txt"), ItemKind::Text, {QByteArray("a")});
+        b.save();
+    }
+    open();
+    ASSERT_EQ(window.browser()->listModel()->nodes().size(), 1u);
+    size_t listedAtReset = SIZE_MAX;
+    QObject::connect(window.browser()->treeModel(), &QAbstractItemModel::modelAboutToBeReset,
+                     [&] { listedAtReset = window.browser()->listModel()->nodes().size(); });
+    ASSERT_TRUE(window.browser()->loadArchive(path, QStringLiteral("pw")).ok());
+    EXPECT_EQ(listedAtReset, 0u);
+    EXPECT_EQ(window.browser()->listModel()->nodes().size(), 1u);
+}
+
 TEST_F(Browser, RootCannotBeCollapsed)
 {
     {

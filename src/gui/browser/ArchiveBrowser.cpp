@@ -109,6 +109,8 @@ void TArchiveBrowser::setStatusPanels(const std::array<QLabel *, 4> &panels)
 
 NodeTableLoad TArchiveBrowser::loadArchive(const QString &fileName, const QString &password)
 {
+    // The list points into the tree that a reload frees.
+    m_listModel->clear();
     // A copy of its own, so that wiping it at close cannot miss a buffer shared elsewhere.
     m_archive = {fileName, QString(password.constData(), password.size())};
     const NodeTableLoad load = m_treeModel->load(m_archive.fileName, m_archive.password);
