@@ -14,6 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <unistd.h>
+#include <sys/stat.h>
+#include <functional>
+#include <filesystem>
+#include <QDir>
 
 namespace arkelo {
 namespace {
@@ -258,6 +263,81 @@ TEST_F(ArchiveChangeTest, AJournalWithoutAWholeHeaderIsDiscarded)
     EXPECT_FALSE(rolledBack);
     EXPECT_FALSE(QFile::exists(journal()));
     EXPECT_EQ(ReadFileBytes(archive()), before);
+}
+
+// The journal's name lies beside the archive, where anyone who can write to the folder may
+// have put something else: it is never followed, written through or waited on.
+TEST_F(ArchiveChangeTest, WhatLiesInTheJournalsPlaceIsNeverWrittenThroughOrWaitedOn)
+{
+    const QString victim = m_dir.path(QStringLiteral("victim.txt"));
+    const std::vector<uint8_t> victimBytes(100, 0x5A);
+    const std::vector<uint8_t> before = ReadFileBytes(archive());
+    const std::string journalPath = journal().toStdString();
+
+    struct Case {
+        const char *name;
+        std::function<void()> make;
+        bool opens;  // nothing in it counts: it is only removed
+    };
+    const Case cases[] = {
+        {"a link to another file", [&] { ASSERT_EQ(::symlink(victim.toStdString().c_str(), journalPath.c_str()), 0); }, false},
+        {"a link to the archive", [&] { ASSERT_EQ(::symlink(archive().toStdString().c_str(), journalPath.c_str()), 0); }, false},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(journalPath.c_str(), 0600), 0); }, false},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(journal())); }, false},
+        {"a second name of another file", [&] { ASSERT_EQ(::link(victim.toStdString().c_str(), journalPath.c_str()), 0); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteFileBytes(victim, victimBytes);
+        ArchiveTree changed = load();
+        addFolder(changed, QStringLiteral("new"));
+        c.make();
+        ArchiveTree tree;
+        const NodeTableLoad opened = LoadNodeTable(tree, archive(), Password);
+        EXPECT_EQ(opened.ok(), c.opens) << opened.error.message.toStdString();
+        if (!c.opens) {
+            EXPECT_TRUE(opened.error.message.contains(journal())) << opened.error.message.toStdString();
+            EXPECT_FALSE(SaveNodeTable(changed, archive(), {50ms}).ok());
+        }
+        EXPECT_EQ(ReadFileBytes(victim), victimBytes);
+        EXPECT_EQ(ReadFileBytes(archive()), before);
+        std::error_code ignored;
+        std::filesystem::remove(journalPath, ignored);
+    }
+}
+
+TEST_F(ArchiveChangeTest, EveryNameOfAnArchiveFindsTheSameJournal)
+{
+    const QString link = m_dir.path(QStringLiteral("link.lkbx"));
+    ASSERT_TRUE(QFile::link(archive(), link));
+    ArchiveChange change(link);
+    ASSERT_TRUE(change.begin().ok());
+    change.awaitJournal();
+    EXPECT_TRUE(QFile::exists(journal()));
+    EXPECT_FALSE(QFile::exists(link + QStringLiteral("-journal")));
+    // Another writer, by the other name, waits for this one.
+    ArchiveChange other(archive());
+    EXPECT_EQ(other.begin({50ms}).code, ArchiveErrorCode::Busy);
+    EXPECT_TRUE(change.rollback().ok());
+    EXPECT_FALSE(QFile::exists(journal()));
+}
+
+TEST_F(ArchiveChangeTest, AnArchiveIsReplacedOnlyWhenNoChangeOfItIsUnderWay)
+{
+    addFolder(m_tree, QStringLiteral("kept"));
+    ASSERT_TRUE(SaveNodeTable(m_tree, archive()).ok());
+    const std::vector<uint8_t> before = ReadFileBytes(archive());
+    {
+        ArchiveChange writer(archive());
+        ASSERT_TRUE(writer.begin().ok());
+        ArchiveTree fresh;
+        EXPECT_EQ(CreateArchive(archive(), Password, fresh, ExistingFile::Replace, {50ms}).code, ArchiveErrorCode::Busy);
+        EXPECT_EQ(ReadFileBytes(archive()), before);
+        EXPECT_TRUE(writer.commit().ok());
+    }
+    ArchiveTree fresh;
+    ASSERT_TRUE(CreateArchive(archive(), Password, fresh, ExistingFile::Replace, {50ms}).ok());
+    EXPECT_EQ(load().nodeCount(), 1);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "ArchiveIo.h"
 #include "core/crypto/FileCalls.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -57,9 +59,12 @@ bool rollBack(FileStream &archive, const std::string &journalPath)
         if (journal->lengthBefore >= 0 && archive.size() > journal->lengthBefore)
             archive.setSize(journal->lengthBefore);
         archive.flush();
+        EndJournal(journalPath);
+        return true;
     }
-    EndJournal(journalPath);
-    return journal.has_value();
+    // Nothing in it counts, so nothing in it is written to.
+    RemoveFile(journalPath);
+    return false;
 }
 
 } // namespace
@@ -77,6 +82,45 @@ ArchiveError WaitForLock(FileStream &file, int64_t byte, FileStream::LockKind ki
         std::this_thread::sleep_for(LockPoll);
     }
     return {};
+}
+
+namespace {
+
+// Opens the archive for writing and takes its writer lock; with the lock held, a journal
+// beside it can only be a crashed writer's, and is rolled back. Throws EFileError.
+ArchiveError takeWriterLock(const std::string &path, const std::string &journalPath, const LockWait &wait,
+                            std::unique_ptr<FileStream> &archive, bool &recoveredCrash)
+{
+    auto opened = std::make_unique<FileStream>(path, FileStream::Mode::ReadWrite);
+    if (ArchiveError error = WaitForLock(*opened, WriterLockByte, FileStream::LockKind::Exclusive, wait))
+        return error;
+    if (fileExists(journalPath)) {
+        if (ArchiveError error = WaitForLock(*opened, TableLockByte, FileStream::LockKind::Exclusive, wait))
+            return error;
+        recoveredCrash = rollBack(*opened, journalPath);
+        opened->unlock(TableLockByte);
+    }
+    archive = std::move(opened);
+    return {};
+}
+
+} // namespace
+
+ArchiveReplacement::ArchiveReplacement(const QString &archiveFileName)
+    : m_path(LocalPath(archiveFileName))
+{
+}
+
+ArchiveReplacement::~ArchiveReplacement() = default;
+
+ArchiveError ArchiveReplacement::begin(const LockWait &wait)
+{
+    try {
+        bool recovered = false;
+        return takeWriterLock(m_path, JournalPathOf(m_path), wait, m_archive, recovered);
+    } catch (...) {
+        return archive_detail::CurrentExceptionAsError();
+    }
 }
 
 ArchiveChange::ArchiveChange(const QString &archiveFileName)
@@ -97,16 +141,9 @@ ArchiveError ArchiveChange::begin(const LockWait &wait)
     m_wait = wait;
     m_recoveredCrash = false;
     try {
-        auto archive = std::make_unique<FileStream>(m_path, FileStream::Mode::ReadWrite);
-        if (ArchiveError error = WaitForLock(*archive, WriterLockByte, FileStream::LockKind::Exclusive, wait))
+        std::unique_ptr<FileStream> archive;
+        if (ArchiveError error = takeWriterLock(m_path, m_journalPath, wait, archive, m_recoveredCrash))
             return error;
-        // With the writer lock held, a journal can only be a crashed writer's.
-        if (fileExists(m_journalPath)) {
-            if (ArchiveError error = WaitForLock(*archive, TableLockByte, FileStream::LockKind::Exclusive, wait))
-                return error;
-            m_recoveredCrash = rollBack(*archive, m_journalPath);
-            archive->unlock(TableLockByte);
-        }
         m_lengthBefore = archive->size();
         m_journalStarted = std::async(std::launch::async,
                                       [path = m_journalPath, length = m_lengthBefore] { StartJournal(path, length); });
@@ -226,6 +263,25 @@ void ArchiveChange::release()
     m_tableLocked = false;
 }
 
+namespace {
+
+// For an opener that may not write to the archive: a live writer's journal is left to it,
+// and one with nothing in it is no matter; any other must be rolled back by someone who may.
+ArchiveRecovery checkReadOnly(const std::string &path, const std::string &journalPath, const EFileError &denied)
+{
+    ArchiveRecovery result;
+    FileStream archive(path, FileStream::Mode::ReadOnly);
+    if (!archive.tryLock(WriterLockByte, FileStream::LockKind::Shared) || !ReadJournal(journalPath))
+        return result;
+    result.error = MakeArchiveError(ArchiveErrorCode::FileSystem,
+                                    QStringLiteral("a change of \"%1\" was cut short and must be undone by opening it "
+                                                   "with permission to write to it (%2)")
+                                        .arg(QFile::decodeName(path.c_str()), QString::fromLocal8Bit(denied.what())));
+    return result;
+}
+
+} // namespace
+
 ArchiveRecovery RecoverArchive(const QString &archiveFileName, const LockWait &wait)
 {
     ArchiveRecovery result;
@@ -240,6 +296,8 @@ ArchiveRecovery RecoverArchive(const QString &archiveFileName, const LockWait &w
         } catch (const EFileError &e) {
             if (e.errorNumber() == ENOENT)
                 return result;  // the journal of an archive that is gone: nothing to undo
+            if (e.errorNumber() == EACCES || e.errorNumber() == EPERM || e.errorNumber() == EROFS)
+                return checkReadOnly(path, journalPath, e);
             throw;
         }
         if (!archive->tryLock(WriterLockByte, FileStream::LockKind::Exclusive))

@@ -102,6 +102,25 @@ private:
     LockWait m_wait;
 };
 
+// The writer lock of an archive, for a caller that replaces the file whole (a new archive
+// over an old one): no change of the old file is under way while it is replaced, and one a
+// crashed writer left is rolled back first, so that its journal is never applied to the
+// new file. Held until destroyed.
+class ArchiveReplacement {
+public:
+    explicit ArchiveReplacement(const QString &archiveFileName);
+    ~ArchiveReplacement();
+    ArchiveReplacement(const ArchiveReplacement &) = delete;
+    ArchiveReplacement &operator=(const ArchiveReplacement &) = delete;
+
+    // Busy when another writer keeps the archive past the wait.
+    ArchiveError begin(const LockWait &wait = {});
+
+private:
+    std::string m_path;
+    std::unique_ptr<FileStream> m_archive;
+};
+
 struct ArchiveRecovery {
     ArchiveError error;
     bool rolledBack = false;  // a crashed change was found and undone

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace arkelo {
@@ -74,23 +75,11 @@ std::unique_ptr<FileStream> createTemporaryBeside(const std::string &path, std::
     }
 }
 
-// An archive that is replaced may have a crashed change pending; it is rolled back first,
-// so that its journal cannot later be applied to the new archive, and so that the old
-// archive is whole should the replacement fail. A journal without an archive is stale.
-void settleJournalOf(const QString &archiveFileName, const std::string &path)
-{
-    if (QFileInfo::exists(archiveFileName)) {
-        const ArchiveRecovery recovery = RecoverArchive(archiveFileName);
-        if (recovery.error)
-            throw archive_detail::ArchiveFailure{recovery.error};
-    } else {
-        RemoveFile(JournalPathOf(path));
-    }
-}
 
 } // namespace
 
-ArchiveError CreateArchive(const QString &archiveFileName, const QString &password, ArchiveTree &tree, ExistingFile existing)
+ArchiveError CreateArchive(const QString &archiveFileName, const QString &password, ArchiveTree &tree, ExistingFile existing,
+                           const LockWait &wait)
 {
     TFileInfo root = NewRootRecord();
     const QString rootName = FileNameWithoutFolder(archiveFileName);
@@ -129,7 +118,16 @@ ArchiveError CreateArchive(const QString &archiveFileName, const QString &passwo
             file->flush();
             fingerprint = ReadTableFingerprint(*file);
         }
-        settleJournalOf(archiveFileName, path);
+        // An archive replaced is held as a writer holds it, its crashed change rolled back,
+        // so that the old one is whole should the replacement fail. A journal without an
+        // archive is stale.
+        std::optional<ArchiveReplacement> replaced;
+        if (QFileInfo::exists(archiveFileName)) {
+            if (ArchiveError error = replaced.emplace(archiveFileName).begin(wait))
+                throw archive_detail::ArchiveFailure{error};
+        } else {
+            RemoveFile(JournalPathOf(path));
+        }
         RenameFile(temporaryPath, path, existing == ExistingFile::Replace);
         temporaryPath.clear();
         SyncDirectory(std::filesystem::path(path).parent_path().empty() ? std::string(".")

@@ -3,6 +3,7 @@
 // Whole-archive operations: making a new archive, the password check, and reading the
 // header for the front ends' information.
 
+#include "ArchiveChange.h"
 #include "ArchiveError.h"
 #include "ArchiveTree.h"
 
@@ -19,9 +20,11 @@ enum class ExistingFile { Replace, Refuse };
 // an existing file is only ever replaced by a complete archive. `tree` receives the root.
 // Refused with FileSystem, touching nothing: a path that exists and is not a regular file
 // (a directory, a device, a FIFO, a symbolic link), and with ExistingFile::Refuse any
-// existing file. A root name longer than 264 characters gives NameTooLong.
+// existing file. A root name longer than 264 characters gives NameTooLong. An archive is
+// replaced only while no change of it is under way: Busy when its writer keeps it past the
+// wait.
 ArchiveError CreateArchive(const QString &archiveFileName, const QString &password, ArchiveTree &tree,
-                           ExistingFile existing = ExistingFile::Replace);
+                           ExistingFile existing = ExistingFile::Replace, const LockWait &wait = {});
 
 // The password test of the open sequence: the header's PasswordDigest (up to 32 code units,
 // ending early at a zero one) equals the password's digest, ignoring the case of letters.

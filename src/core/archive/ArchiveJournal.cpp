@@ -124,7 +124,10 @@ std::optional<std::span<const uint8_t>> JournalEntry::bytes(std::vector<uint8_t>
 
 std::string JournalPathOf(const std::string &archivePath)
 {
-    return archivePath + "-journal";
+    // One journal for the file, whatever link names it.
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(archivePath, error);
+    return (error || resolved.empty() ? archivePath : resolved.string()) + "-journal";
 }
 
 void StartJournal(const std::string &journalPath, int64_t lengthBefore)
@@ -133,14 +136,14 @@ void StartJournal(const std::string &journalPath, int64_t lengthBefore)
     putI64(header, lengthBefore);
     putU32(header, 0);
     putCrc(header);
-    FileStream journal(journalPath, FileStream::Mode::Create);
+    FileStream journal(journalPath, FileStream::Mode::Create, FileStream::Only::RegularFile);
     journal.writeBuffer(header.data(), static_cast<int64_t>(header.size()));
     journal.flush();
     SyncDirectory(folderOf(journalPath));
 }
 
 JournalSegment::JournalSegment(const std::string &journalPath)
-    : m_journal(journalPath, FileStream::Mode::ReadWrite)
+    : m_journal(journalPath, FileStream::Mode::ReadWrite, FileStream::Only::RegularFile)
     , m_segmentStart(m_journal.size())
 {
     // The entry count leads the segment but is known only at the end, so the entries are
@@ -205,7 +208,7 @@ void JournalSegment::finish()
 void EndJournal(const std::string &journalPath)
 {
     {
-        FileStream journal(journalPath, FileStream::Mode::ReadWrite);
+        FileStream journal(journalPath, FileStream::Mode::ReadWrite, FileStream::Only::RegularFile);
         const uint8_t zeros[HeaderSize] = {};
         journal.writeBuffer(zeros, HeaderSize);
         journal.flushData();
@@ -217,7 +220,7 @@ std::optional<JournalContents> ReadJournal(const std::string &journalPath)
 {
     std::optional<FileStream> journal;
     try {
-        journal.emplace(journalPath, FileStream::Mode::ReadOnly);
+        journal.emplace(journalPath, FileStream::Mode::ReadOnly, FileStream::Only::RegularFile);
     } catch (const EFileError &e) {
         if (e.errorNumber() == ENOENT)
             return std::nullopt;

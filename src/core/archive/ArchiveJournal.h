@@ -50,6 +50,9 @@ struct JournalContents {
     std::vector<JournalEntry> entries;  // in the order they were saved
 };
 
+// Beside the file the path names after links are followed, so that every name of an
+// archive finds the same journal. The journal itself is only ever opened as a regular file:
+// a link or a pipe in its place is an error, never followed or waited on.
 std::string JournalPathOf(const std::string &archivePath);
 
 // Creates (or replaces) the journal with its header and makes it and its name durable.

@@ -41,16 +41,23 @@ FileCallHook *CurrentFileCallHook()
 }
 
 EFileError::EFileError(const std::string &path, const std::string &what, int errorNumber)
-    : std::runtime_error(what + " \"" + path + "\": " + std::strerror(errorNumber))
+    : EFileError(path, what, errorNumber, std::strerror(errorNumber))
+{
+}
+
+EFileError::EFileError(const std::string &path, const std::string &what, int errorNumber, const std::string &reason)
+    : std::runtime_error(what + " \"" + path + "\": " + reason)
     , m_path(path)
     , m_errno(errorNumber)
 {
 }
 
-FileStream::FileStream(const std::string &path, Mode mode)
+FileStream::FileStream(const std::string &path, Mode mode, Only only)
     : m_path(path)
 {
     int flags = O_CLOEXEC;
+    if (only == Only::RegularFile)
+        flags |= O_NOFOLLOW | O_NONBLOCK;
     const char *action = "Cannot open";
     switch (mode) {
     case Mode::ReadOnly: flags |= O_RDONLY; break;
@@ -61,8 +68,20 @@ FileStream::FileStream(const std::string &path, Mode mode)
     if (flags & O_CREAT)
         passHook({FileCall::Create, path}, action);
     m_fd = ::open(path.c_str(), flags, 0666);
-    if (m_fd < 0)
+    if (m_fd < 0) {
+        if (errno == ELOOP && only == Only::RegularFile)
+            throw EFileError(path, action, errno, "it is a symbolic link");
         throw EFileError(path, action, errno);
+    }
+    if (only == Only::RegularFile) {
+        struct stat info {};
+        if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(m_fd);
+            m_fd = -1;
+            throw EFileError(path, action, EINVAL, "it is not a regular file");
+        }
+        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+    }
 }
 
 FileStream::~FileStream()

@@ -112,6 +112,8 @@ private:
 class EFileError : public std::runtime_error {
 public:
     EFileError(const std::string &path, const std::string &what, int errorNumber);
+    // With a reason of its own in place of the system's text for the error number.
+    EFileError(const std::string &path, const std::string &what, int errorNumber, const std::string &reason);
     int errorNumber() const { return m_errno; }
     const std::string &path() const { return m_path; }
 
@@ -128,8 +130,12 @@ public:
         Create,     // create or truncate, read and write
         CreateNew,  // create, fail if it exists
     };
+    // Whether the path may be a symbolic link or a special file. A file beside an archive
+    // that anyone could have made is opened with Only::RegularFile: a link is not followed
+    // and a pipe or device is refused without waiting on it.
+    enum class Only { AnyFile, RegularFile };
 
-    FileStream(const std::string &path, Mode mode);
+    FileStream(const std::string &path, Mode mode, Only only = Only::AnyFile);
     ~FileStream() override;
     FileStream(const FileStream &) = delete;
     FileStream &operator=(const FileStream &) = delete;
