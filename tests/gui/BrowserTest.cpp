@@ -16,6 +16,7 @@
 #include "gui/player/UnitPlayer.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
@@ -248,6 +249,19 @@ TEST_F(Browser, PhotoThatDoesNotDecodeIsReportedAndCannotBeViewed)
 
 // The photo is read off the window's thread; a read overtaken by another selection never
 // reaches the panel.
+// Cameras make photos of 48 megapixels and more, which import keeps at their size: they
+// need more room to decode than Qt allows a picture by default (128 MB).
+TEST(PictureDecoding, APhotoImportKeepsAtItsSizeDecodesForTheViewers)
+{
+    QImage photo(8000, 6000, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(photo.save(&buffer, "JPEG", 30));
+    EXPECT_EQ(DecodePicture(jpeg).size(), QSize(8000, 6000));
+}
+
 TEST_F(Browser, OnlyTheSelectedPhotoReachesThePanel)
 {
     const auto png = [](Qt::GlobalColor colour) { return test::PngBytes(test::SolidImage(8, 8, colour)); };

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <vector>
 
 namespace arkelo {
@@ -70,6 +72,10 @@ TEST(PlayerControls, SliderAndTransportFollowThePlayer)
     EXPECT_FALSE(SliderPositionFor(-1, 3'000'000, 300));
     EXPECT_EQ(SeekTargetFor(150, 300, 3'000'000), 1'500'000);
     EXPECT_EQ(SeekTargetFor(150, 300, -1), 0);
+    // A damaged record's length may be anything.
+    constexpr int64_t Longest = std::numeric_limits<int64_t>::max();
+    EXPECT_EQ(SeekTargetFor(150, 300, Longest), Longest / 2);
+    EXPECT_EQ(SliderPositionFor(Longest / 2, Longest, 1000), 499);
 
     const TransportControls paused = TransportFor(TPlayState::psPause);
     EXPECT_TRUE(*paused.play && !*paused.pause && !*paused.stop && paused.resumeHint);

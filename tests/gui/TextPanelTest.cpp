@@ -252,10 +252,14 @@ TEST_F(TextPanel, SavesTheShownTextInTheChosenEncoding)
     EXPECT_EQ(savedAs(3), QByteArray("\xEF\xBB\xBF"));
     EXPECT_EQ(savedAs(0), QByteArray());
 
+    // Characters a plain-text view would change are saved as they are: a no-break space.
+    panel.loadContent("\xEF\xBB\xBF" "a\xC2\xA0" "b\tc");
+    EXPECT_EQ(savedAs(3), QByteArray("\xEF\xBB\xBF" "a\xC2\xA0" "b\tc"));
+
     // Cancel writes nothing.
     dialogs.fileAnswers.push_back({});
     panel.MnDecryptTextToFileClick();
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out8.txt"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out9.txt"))));
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

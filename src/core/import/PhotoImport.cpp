@@ -12,13 +12,6 @@ namespace arkelo {
 
 namespace {
 
-// 268 megapixels: more than any camera or stitched panorama makes; a bigger picture is taken
-// for a decompression bomb and refused before anything is decoded.
-constexpr qint64 MaxPhotoPixels = qint64(1) << 28;
-// Room for the largest accepted picture at 8 bytes a pixel (a 16-bit PNG with alpha); Qt's
-// own default of 128 MB would refuse real 40-50 MP photos.
-constexpr int DecodeAllocationLimitMiB = int(MaxPhotoPixels * 8 / (1024 * 1024));
-
 bool IsPhotoFormat(const QByteArray &format)
 {
     return format == "bmp" || format == "gif" || format == "jpeg" || format == "png";
@@ -57,7 +50,7 @@ std::optional<ImportedPhoto> ImportPhoto(const QByteArray &fileBytes,
     if (!IsPhotoFormat(format))
         return {};
     QImageReader reader(&buffer, format);
-    reader.setAllocationLimit(DecodeAllocationLimitMiB);
+    reader.setAllocationLimit(PhotoDecodeLimitMiB);
     // Orientation is applied to the pictures made here, after any reduced decode and scaling.
     reader.setAutoTransform(false);
     const QSize fileSize = reader.size();

@@ -8,11 +8,20 @@
 // seen at. A JPEG whose target is at most half its size is decoded at a reduced scale.
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <QSize>
 
 #include <optional>
 
 namespace arkelo {
+
+// 268 megapixels: more than any camera or stitched panorama makes; a bigger picture is taken
+// for a decompression bomb and refused before anything is decoded.
+inline constexpr qint64 MaxPhotoPixels = qint64(1) << 28;
+// Room for the largest accepted picture at 8 bytes a pixel (a 16-bit PNG with alpha); Qt's
+// own default of 128 MB would refuse real 40-50 MP photos. Whatever decodes a stored photo
+// gives it the same room.
+inline constexpr int PhotoDecodeLimitMiB = int(MaxPhotoPixels * 8 / (1024 * 1024));
 
 struct PhotoLimit {
     int width = 0;   // 0 in either = keep photos at their size

@@ -50,6 +50,14 @@ QAction *makeAction(QObject *parent, const char *name, const QString &text)
     return action;
 }
 
+// A viewer asked for again comes to the front, also when it is open behind the main window.
+void showInFront(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 // The five file-type entries of "加密文件"; each asks for files of its type.
 void fillEncryptMenu(QMenu *menu, EncryptCommands &commands)
 {
@@ -415,7 +423,7 @@ void TFmMain::PlayNode(const NodeHandle &node)
     if (!m_fmPlayer)
         return;
     m_fmPlayer->PlayNode(node, m_browser->archive().password);
-    m_fmPlayer->show();
+    showInFront(m_fmPlayer);
 }
 
 void TFmMain::ViewPhoto(const NodeHandle &node)
@@ -423,7 +431,7 @@ void TFmMain::ViewPhoto(const NodeHandle &node)
     if (!m_fmImage)
         return;
     m_fmImage->SetImage(node, m_browser->panelPhotoOf(node.get()));
-    m_fmImage->show();
+    showInFront(m_fmImage);
 }
 
 void TFmMain::closeEvent(QCloseEvent *event)

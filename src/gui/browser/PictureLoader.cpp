@@ -1,6 +1,7 @@
 #include "PictureLoader.h"
 
 #include "core/archive/ItemContent.h"
+#include "core/import/PhotoImport.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -49,6 +50,7 @@ QImage DecodePicture(const QByteArray &bytes)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    reader.setAllocationLimit(PhotoDecodeLimitMiB);
     return reader.read();
 }
 

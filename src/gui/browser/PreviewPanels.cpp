@@ -291,7 +291,10 @@ void TPanelText::clear()
 
 QString TPanelText::text() const
 {
-    return RichEdit1->toPlainText();
+    // toPlainText() would also turn no-break spaces into spaces, changing the text saved.
+    QString text = RichEdit1->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+    return text;
 }
 
 void TPanelText::RichEdit1SelectionChange()

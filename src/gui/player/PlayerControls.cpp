@@ -1,6 +1,15 @@
 #include "PlayerControls.h"
 
+#include <algorithm>
+
 namespace arkelo {
+
+namespace {
+
+// A length times a position, in 128 bits: a damaged record may give any length.
+__extension__ typedef __int128 Product;
+
+} // namespace
 
 TransportControls TransportFor(TPlayState state)
 {
@@ -34,7 +43,7 @@ std::optional<int> SliderPositionFor(int64_t pts, int64_t duration, int maximum)
     if (pts < 0 || duration <= 0 || maximum <= 0)
         return std::nullopt;
     // A position past the recorded length (a record rounded down) keeps the thumb at the end.
-    const int64_t position = std::min<int64_t>(pts, duration) * maximum / duration;
+    const Product position = Product(std::min<int64_t>(pts, duration)) * maximum / duration;
     return static_cast<int>(position);
 }
 
@@ -42,7 +51,7 @@ int64_t SeekTargetFor(int position, int maximum, int64_t duration)
 {
     if (maximum <= 0 || duration <= 0)
         return 0;
-    return duration * position / maximum;
+    return static_cast<int64_t>(Product(duration) * std::clamp(position, 0, maximum) / maximum);
 }
 
 } // namespace arkelo
