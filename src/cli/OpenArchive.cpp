@@ -4,6 +4,7 @@
 #include "Terminal.h"
 
 #include "core/archive/ArchiveFile.h"
+#include "core/archive/ItemKinds.h"
 #include "core/archive/NodeTable.h"
 
 #include <QFileInfo>
@@ -30,7 +31,7 @@ void OpenedArchive::requireWholeTable() const
 
 int OpenedArchive::exitStatus(int status) const
 {
-    return stoppedAtRecord >= 0 ? int(ExitBadArchive) : status;
+    return stoppedAtRecord >= 0 || badKindRecord >= 0 || !tree.root() ? int(ExitBadArchive) : status;
 }
 
 void ThrowOnError(const ArchiveError &error, const QString &given)
@@ -87,6 +88,23 @@ void LoadTable(OpenedArchive &archive)
                                   "below the one before it; the records from there on are ignored")
                        .arg(ShownName(archive.fileName))
                        .arg(archive.stoppedAtRecord));
+    int record = 0;
+    int badKinds = 0;
+    for (const ArchiveNode *node : archive.tree.preOrder()) {
+        if (node->imageIndex() < 0 || node->imageIndex() > int(ItemKind::Other)) {
+            if (badKinds++ == 0)
+                archive.badKindRecord = record;
+        }
+        ++record;
+    }
+    if (badKinds > 0)
+        PrintError(QStringLiteral("%1: damaged node table: %2 record(s) of no known kind (ImageIndex not 0 to 6), the "
+                                  "first record %3; below 2 it is read as a folder, from 2 on as an item")
+                       .arg(ShownName(archive.fileName))
+                       .arg(badKinds)
+                       .arg(archive.badKindRecord));
+    else if (!archive.tree.root())
+        PrintError(QStringLiteral("%1: the node table is empty (NodeCount 0)").arg(ShownName(archive.fileName)));
 }
 
 LockWait WriterWait()

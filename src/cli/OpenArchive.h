@@ -21,14 +21,17 @@ struct OpenedArchive {
     ArchiveTree tree;
     // Index of the record where a level jump ended the load, -1 when every record loaded.
     int stoppedAtRecord = -1;
+    // Index of the first record whose kind is none of 0 to 6, -1 when there is none.
+    int badKindRecord = -1;
 
     // The archive root (the first top-level node); throws ExitBadArchive when the table is empty.
     ArchiveNode *root() const;
     // Throws ExitBadArchive when the load stopped early: saving would drop the records after
     // the stop, so commands that change the tree refuse such an archive.
     void requireWholeTable() const;
-    // The status a reading command ends with: ExitBadArchive when the load stopped early,
-    // since what it showed or wrote is not the whole archive; `status` otherwise.
+    // The status a reading command ends with: ExitBadArchive when the load stopped early or
+    // found no root or a record of no known kind, since what it showed or wrote is not the
+    // archive as made; `status` otherwise.
     int exitStatus(int status) const;
 };
 

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <vector>
 
 namespace arkelo::test {
@@ -807,6 +808,40 @@ TEST_F(LkbxTest, VerifyChecksTheSignatureAndEveryKind)
     EXPECT_TRUE(Failed(result, 2, "2 problems"));
     EXPECT_TRUE(result.out.contains("archive: header: the Signature is not an archive's")) << result.out.toStdString();
     EXPECT_TRUE(result.out.contains("record 7 (/one.txt): kind (ImageIndex) 7 is not 0 to 6")) << result.out.toStdString();
+}
+
+// Damage a reader can step over is still damage: every command that meets it says so and
+// exits with 2, and a writer adds nothing where it would land on a damaged item.
+TEST_F(LkbxTest, DamageACommandStepsOverStillExitsWithTwo)
+{
+    createSample();
+    const QString a = QStringLiteral("a.lkbx");
+    const QByteArray good = readFile(a);
+    const QStringList extract{QStringLiteral("extract"), a, QStringLiteral("-C"), QStringLiteral("out"),
+                              QStringLiteral("--overwrite"), QStringLiteral("all")};
+    QDir().mkpath(path(QStringLiteral("out")));
+    writeFile(QStringLiteral("new.txt"), "new\n");
+    const struct {
+        const char *damage;
+        std::function<void()> apply;
+        QStringList command;
+        const char *message;
+    } cases[] = {
+        {"no root", [&] { patchFile(a, 16, littleEndian64(0)); }, {QStringLiteral("info"), a}, "NodeCount 0"},
+        {"no root", [&] { patchFile(a, 16, littleEndian64(0)); }, {QStringLiteral("verify"), a}, "1 problem"},
+        {"a kind of -1", [&] { patchFile(a, 272 + 7 * 680 + 4, QByteArray(4, '\xFF')); }, {QStringLiteral("ls"), a}, "no known kind"},
+        {"a kind of -1", [&] { patchFile(a, 272 + 7 * 680 + 4, QByteArray(4, '\xFF')); }, {QStringLiteral("info"), a}, "no known kind"},
+        {"a kind of -1", [&] { patchFile(a, 272 + 7 * 680 + 4, QByteArray(4, '\xFF')); }, extract, "no known kind"},
+        {"a file cut short", [&] { writeFile(a, good.left(good.size() - 5)); }, {QStringLiteral("add"), a, QStringLiteral("new.txt")}, "cut short"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.damage + (" / " + c.command.front().toStdString()));
+        writeFile(a, good);
+        c.apply();
+        const QByteArray damaged = readFile(a);
+        EXPECT_TRUE(Failed(lkbx(c.command), 2, c.message));
+        EXPECT_EQ(readFile(a), damaged);
+    }
 }
 
 TEST_F(LkbxTest, NamesThatCannotBeFoundOrShownAreRefused)

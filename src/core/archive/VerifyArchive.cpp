@@ -58,8 +58,13 @@ VerifyReport VerifyArchive(const QString &archiveFileName, const QString &passwo
                 QStringLiteral("node %1: Level jumps by more than one; this record and the rest of the table are ignored")
                     .arg(load.stoppedAtRecord));
     report.nodes = tree.nodeCount();
-    if (tree.isEmpty())
+    if (tree.isEmpty()) {
+        if (load.ok())
+            problem(-1, QString(), ArchiveErrorCode::DamagedHeader,
+                    QStringLiteral("header: NodeCount %1 leaves no root; an archive holds at least its root")
+                        .arg(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(header.NodeCount)))));
         return report;
+    }
 
     try {
         const FileStream file(LocalPath(archiveFileName), FileStream::Mode::ReadOnly);

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <utility>
+
 namespace arkelo {
 
 using archive_detail::Fail;
@@ -51,6 +53,28 @@ ArchiveError ImportBatch::begin(const LockWait &wait)
     }
 }
 
+ArchiveError ImportBatch::regionPastTheEnd(int64_t length) const
+{
+    // New content goes at the file's end. In a file cut short, an item's region reaches
+    // past that end, and new content there would be read as the rest of that item.
+    for (const ArchiveNode *node : m_tree.preOrder()) {
+        if (!node->isItem())
+            continue;
+        const TFileInfo &info = node->info();
+        const std::pair<int64_t, int64_t> regions[] = {{info.FilePostion, info.FileEncryptSize},
+                                                       {info.ThumbPostion, info.ThumbEncryptSize},
+                                                       {info.VideoPhotoPostion, info.VideoPhotoEncryptSize}};
+        for (const auto &[position, size] : regions)
+            if (position >= 0 && size > 0 && position > length - size)
+                return MakeArchiveError(ArchiveErrorCode::ShortFile,
+                                        QStringLiteral("\"%1\" lies past the end of the file (%2 bytes): the archive was "
+                                                       "cut short")
+                                            .arg(node->name())
+                                            .arg(length));
+    }
+    return {};
+}
+
 TakenNames &ImportBatch::takenNamesOf(ImportTarget parent)
 {
     auto [it, inserted] = m_taken.try_emplace(parent);
@@ -86,6 +110,13 @@ ArchiveError ImportBatch::addFile(ImportTarget parent, const QString &sourcePath
     TFileInfo info = NewItemRecord(ItemKindForFileName(fileName));
     if (ArchiveError error = EncodeNodeName(name, info, m_password))
         return MakeArchiveError(error.code, QStringLiteral("\"%1\": ").arg(sourcePath) + error.message);
+    // The tree may be loaded after begin(), under the lock; it is looked at before the
+    // first append.
+    if (!std::exchange(m_regionsChecked, true))
+        if (ArchiveError error = regionPastTheEnd(m_change.lengthBefore())) {
+            m_regionsChecked = false;
+            return error;
+        }
     if (ArchiveError error = m_importer->EncryptFromFile256(m_change.archive(), sourcePath, info, progress))
         return error;
     taken.add(name);

@@ -85,6 +85,8 @@ private:
         TFileInfo info;
     };
     ArchiveError checkTarget(ImportTarget parent) const;
+    // ShortFile when an item's region ends past `length`, the archive's length.
+    ArchiveError regionPastTheEnd(int64_t length) const;
     TakenNames &takenNamesOf(ImportTarget parent);
 
     ArchiveTree &m_tree;
@@ -92,6 +94,7 @@ private:
     ArchiveChange m_change;
     ImportSettings m_settings;
     std::unique_ptr<ItemImporter> m_importer;
+    bool m_regionsChecked = false;  // regionPastTheEnd() found nothing
     std::vector<Pending> m_pending;
     std::map<ImportTarget, TakenNames> m_taken;
     bool m_finished = false;
