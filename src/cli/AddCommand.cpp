@@ -85,7 +85,7 @@ int RunAdd(const QStringList &arguments)
     ProgressMeter meter(plan.totalBytes);
     std::vector<ImportTarget> targets;  // per planned entry: where its contents go (folders only)
     std::vector<QString> storedPaths;   // per planned entry; empty when it was left out
-    QStringList notes = plan.skipped;
+    QStringList notes = plan.skipped + plan.notAdded;
     int leftOut = 0;
     ArchiveError failure;
     for (const PlannedEntry &entry : plan.entries) {
@@ -142,12 +142,14 @@ int RunAdd(const QStringList &arguments)
     for (const QString &path : storedPaths)
         if (!path.isEmpty())
             PrintLine(ShownName(path, Channel::Stdout));
-    if (leftOut > 0) {
+    if (leftOut > 0)
         PrintError(QStringLiteral("%1 of %2 files could not be added; the others were").arg(leftOut).arg(
             std::count_if(plan.entries.begin(), plan.entries.end(), [](const PlannedEntry &e) { return !e.folder; })));
-        return ExitFailure;
-    }
-    return ExitSuccess;
+    if (!plan.notAdded.isEmpty())
+        PrintError(plan.notAdded.size() == 1 ? QStringLiteral("1 file or folder found in the folders could not be added")
+                                             : QStringLiteral("%1 files or folders found in the folders could not be added")
+                                                   .arg(plan.notAdded.size()));
+    return leftOut > 0 || !plan.notAdded.isEmpty() ? ExitFailure : ExitSuccess;
 }
 
 } // namespace arkelo::cli

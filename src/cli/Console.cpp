@@ -3,6 +3,8 @@
 #include "Terminal.h"
 #include "TextColumns.h"
 
+#include <QFile>
+
 #include <cstdio>
 
 namespace arkelo::cli {
@@ -11,6 +13,33 @@ QString ShownName(const QString &name, Channel channel)
 {
     const bool terminal = channel == Channel::Stdout ? StdoutIsTerminal() : StderrIsTerminal();
     return terminal ? EscapeControlChars(name) : name;
+}
+
+QString ShownRawName(const QByteArray &name, Channel channel)
+{
+    // The shortest run from a byte that is one character reads back to the same bytes.
+    const auto characterLength = [&name](qsizetype from) -> qsizetype {
+        for (qsizetype length = 1; length <= 4 && from + length <= name.size(); ++length) {
+            const QByteArray run = name.mid(from, length);
+            if (QFile::encodeName(QFile::decodeName(run)) == run)
+                return length;
+        }
+        return 0;
+    };
+    QString shown;
+    QByteArray characters;  // not shown yet
+    for (qsizetype i = 0; i < name.size();) {
+        if (const qsizetype length = characterLength(i)) {
+            characters += name.mid(i, length);
+            i += length;
+            continue;
+        }
+        shown += ShownName(QFile::decodeName(characters), channel)
+                 + QStringLiteral("\\x%1").arg(static_cast<uchar>(name[i]), 2, 16, QLatin1Char('0'));
+        characters.clear();
+        ++i;
+    }
+    return shown + ShownName(QFile::decodeName(characters), channel);
 }
 
 void PrintError(const QString &message)

@@ -40,6 +40,10 @@ enum class Channel { Stdout, Stderr };
 // is otherwise, so that pipes and files get the name byte for byte. Every name that goes
 // into a line of output or a message passes through here.
 QString ShownName(const QString &name, Channel channel = Channel::Stderr);
+// A name as the file system holds it, which need not be valid UTF-8: each byte that is not
+// part of a UTF-8 character shows as \xNN, so that the name still tells which entry it is,
+// and the rest as ShownName shows it.
+QString ShownRawName(const QByteArray &name, Channel channel = Channel::Stderr);
 
 // "lkbx: " + message + newline on stderr.
 void PrintError(const QString &message);

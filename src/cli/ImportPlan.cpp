@@ -1,9 +1,11 @@
 #include "ImportPlan.h"
 
 #include "Console.h"
+#include "FolderListing.h"
 #include "Terminal.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace arkelo::cli {
@@ -31,14 +33,53 @@ private:
     QString m_journal;
 };
 
+// A name that does not read back to its bytes cannot be reached through a QString path.
+bool readsBack(const QByteArray &name)
+{
+    return QFile::encodeName(QFile::decodeName(name)) == name;
+}
+
+// The entry on `path` whose name is not valid UTF-8, as the file system holds it, or nothing.
+// Such a name comes in as an argument with U+FFFD for its bad bytes and so names no entry.
+QByteArray undecodableNameOn(const QString &path)
+{
+    const QFileInfo entry(path);
+    const QString folder = entry.path();
+    if (folder == path)
+        return {};
+    if (!QFileInfo(folder).isDir())
+        return undecodableNameOn(folder);
+    for (const QByteArray &name : ListFolder(folder).names) {
+        if (!readsBack(name) && QFile::decodeName(name) == entry.fileName())
+            return QFile::encodeName(path.chopped(entry.fileName().size())) + name;
+    }
+    return {};
+}
+
 void planFolder(ImportPlan &plan, const QFileInfo &folder, const QString &name, int parent, const ArchiveFiles &archive)
 {
+    // QDir shows a folder it cannot read as empty and leaves out names that are not UTF-8.
+    const FolderListing listing = ListFolder(folder.filePath());
+    if (!listing.error.isEmpty()) {
+        plan.notAdded << QStringLiteral("%1: not added: cannot read the folder: %2")
+                             .arg(ShownName(folder.filePath()), listing.error);
+        return;
+    }
     plan.entries.push_back({folder.filePath(), name, true, parent});
     const int self = static_cast<int>(plan.entries.size()) - 1;
+    for (const QByteArray &childName : listing.names) {
+        if (!readsBack(childName))
+            plan.notAdded << QStringLiteral("%1: not added: its name is not valid UTF-8")
+                                 .arg(ShownRawName(QFile::encodeName(folder.filePath()) + '/' + childName));
+    }
     const QFileInfoList children = QDir(folder.filePath())
                                        .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                                       QDir::Name | QDir::DirsFirst);
     for (const QFileInfo &child : children) {
+        if (PathTooLong(child.filePath())) {
+            plan.notAdded << QStringLiteral("%1: not added: the path is too long").arg(ShownName(child.filePath()));
+            continue;
+        }
         // A link to a folder could lead back up the tree; devices and pipes have no content.
         if (child.isDir() && child.isSymLink())
             plan.skipped << QStringLiteral("%1: skipped, a link to a folder").arg(ShownName(child.filePath()));
@@ -62,8 +103,13 @@ ImportPlan PlanImport(const QStringList &paths, bool recursive, const QString &a
     const ArchiveFiles archive(archiveFileName);
     for (const QString &path : paths) {
         const QFileInfo file(path);
-        if (!file.exists())
+        if (!file.exists() && PathTooLong(path))
+            throw UsageError(QStringLiteral("%1: the path is too long").arg(ShownName(path)));
+        if (!file.exists()) {
+            if (const QByteArray name = undecodableNameOn(path); !name.isEmpty())
+                throw UsageError(QStringLiteral("%1: cannot be added: its name is not valid UTF-8").arg(ShownRawName(name)));
             throw UsageError(QStringLiteral("%1: no such file").arg(ShownName(path)));
+        }
         if (file.isDir() && !recursive)
             throw UsageError(QStringLiteral("%1: a folder; use -r to add it with everything below it").arg(ShownName(path)));
         if (file.isDir()) {

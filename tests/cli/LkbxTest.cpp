@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -24,6 +25,9 @@
 #include <csignal>
 #include <functional>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace arkelo::test {
 namespace {
@@ -425,6 +429,116 @@ TEST_F(LkbxTest, AddWithRecursionKeepsTheFolderTree)
     EXPECT_EQ(lkbx({QStringLiteral("cat"), QStringLiteral("a.lkbx"), QStringLiteral("photos (1)/2024/deep.bin")}).out,
               QByteArray(3000, 'd'));
     EXPECT_EQ(lkbx({QStringLiteral("verify"), QStringLiteral("a.lkbx")}).exitCode, 0);
+}
+
+// A folder (left open) or file named by its bytes, made through the folder it goes into, since
+// names that are not UTF-8 and paths past the system's limit cannot go through QDir.
+int MakeFolderAt(int at, const QByteArray &name)
+{
+    if (::mkdirat(at, name.constData(), 0755) != 0)
+        return -1;
+    return ::openat(at, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+bool MakeFileAt(int at, const QByteArray &name, const QByteArray &contents)
+{
+    const int file = ::openat(at, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const bool written = file >= 0 && ::write(file, contents.constData(), static_cast<size_t>(contents.size())) == contents.size();
+    if (file >= 0)
+        ::close(file);
+    return written;
+}
+
+TEST_F(LkbxTest, AddWithRecursionNamesEveryEntryItCannotTakeAndExitsWithOne)
+{
+    // 17 levels of it below "deep" run past the 4096 bytes a path may have; 16 do not.
+    const QByteArray level(250, 'n');
+    QString deepFolder = QStringLiteral("deep");
+    QStringList deepStored;
+    for (int i = 0; i < 16; ++i) {
+        deepFolder += u'/' + QString::fromLatin1(level);
+        deepStored << deepFolder << deepFolder + QStringLiteral("/f.txt");
+    }
+    const auto makeDeep = [&](int at) {
+        int folder = ::dup(at);
+        bool made = folder >= 0;
+        for (int i = 0; i < 17 && made; ++i) {
+            const int inner = MakeFolderAt(folder, level);
+            ::close(folder);
+            folder = inner;
+            made = inner >= 0 && MakeFileAt(inner, "f.txt", "f");
+        }
+        if (folder >= 0)
+            ::close(folder);
+        return made;
+    };
+    const struct {
+        const char *folder;  // holds ok.txt and what `make` puts there
+        std::function<bool(int at)> make;
+        QByteArray message;
+        QStringList stored;  // besides the folder and its ok.txt
+        // The bad entry named on its own, as lkbx gets the bytes that are not UTF-8: as U+FFFD.
+        QString argument;
+        QByteArray refusal;
+    } cases[] = {
+        {"file", [](int at) { return MakeFileAt(at, "\xff\xfe" "bad \xc3\xa9.txt", "bad"); },
+         "file/\\xff\\xfebad \xc3\xa9.txt: not added: its name is not valid UTF-8", {},
+         QStringLiteral("file/\ufffd\ufffdbad \u00e9.txt"), "file/\\xff\\xfebad \xc3\xa9.txt: cannot be added: its name is not valid UTF-8"},
+        {"folder",
+         [](int at) {
+             const int inner = MakeFolderAt(at, "d\xff");
+             const bool made = inner >= 0 && MakeFileAt(inner, "in.txt", "in");
+             if (inner >= 0)
+                 ::close(inner);
+             return made;
+         },
+         "folder/d\\xff: not added: its name is not valid UTF-8", {},
+         QStringLiteral("folder/d\ufffd/in.txt"), "folder/d\\xff: cannot be added: its name is not valid UTF-8"},
+        {"locked", [](int at) { return ::mkdirat(at, "locked", 0) == 0; },
+         "locked/locked: not added: cannot read the folder: Permission denied", {}, {}, {}},
+        {"deep", makeDeep, (deepFolder + u'/' + QString::fromLatin1(level)).toUtf8() + ": not added: the path is too long",
+         deepStored, deepFolder + u'/' + QString::fromLatin1(level) + QStringLiteral("/f.txt"), "the path is too long"},
+    };
+    // QTemporaryDir cannot remove names that are not UTF-8 or paths that long.
+    const auto removeFixtures = qScopeGuard([&] {
+        QStringList folders;
+        for (const auto &c : cases) {
+            if (QFileInfo::exists(path(QLatin1String(c.folder))))
+                folders << path(QLatin1String(c.folder));
+        }
+        if (folders.isEmpty())
+            return;
+        QProcess::execute(QStringLiteral("chmod"), QStringList{QStringLiteral("-R"), QStringLiteral("u+rwx")} + folders);
+        QProcess::execute(QStringLiteral("rm"), QStringList{QStringLiteral("-rf")} + folders);
+    });
+
+    for (const auto &c : cases) {
+        const QString folder = QLatin1String(c.folder);
+        if (folder == QLatin1String("locked") && ::geteuid() == 0)
+            continue;  // root reads any folder
+        const QString archive = folder + QStringLiteral(".lkbx");
+        create(archive);
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(folder));
+        writeFile(folder + QStringLiteral("/ok.txt"), "ok");
+        const int at = ::open(QFile::encodeName(path(folder)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(at, 0);
+        const bool made = c.make(at);
+        ::close(at);
+        ASSERT_TRUE(made) << c.folder;
+
+        EXPECT_TRUE(Failed(lkbx({QStringLiteral("add"), archive, folder, QStringLiteral("-r")}), 1, c.message.constData()))
+            << c.folder;
+        QStringList stored;
+        for (const QString &node : treeOf(archive).mid(1))
+            stored << node.section(u' ', 0, -2);
+        QStringList expected = QStringList{folder, folder + QStringLiteral("/ok.txt")} + c.stored;
+        stored.sort();
+        expected.sort();
+        EXPECT_EQ(stored.join(u'\n').toStdString(), expected.join(u'\n').toStdString()) << c.folder;
+        if (!c.argument.isEmpty()) {
+            EXPECT_TRUE(Failed(lkbx({QStringLiteral("add"), archive, c.argument}), 1, c.refusal.constData())) << c.folder;
+        }
+    }
 }
 
 TEST_F(LkbxTest, AddShrinksPhotosAndLeavesOutWhatDoesNotDecode)
