@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QTest>
 #include <QThread>
@@ -237,6 +238,25 @@ TEST_F(PlayerWindow, PlayResumesWhilePausedAndRestartsAfterStop)
     EXPECT_EQ(player->LabelTime->text(), QStringLiteral("00:00:00 / 00:00:01")) << "from the start";
     EXPECT_EQ(player->TrackBar1->value(), 0);
     ASSERT_TRUE(waitForState(TPlayState::psPlay));
+}
+
+// The seek of a drag happens once the button is up; a position the player reports in
+// between must not put the thumb back first, or the seek goes where the thumb was.
+TEST_F(PlayerWindow, ADraggedThumbSeeksWhereItWasLeft)
+{
+    build(fiveKinds);
+    play(1);
+    ASSERT_TRUE(waitForState(TPlayState::psPlay));
+    player->SBtnPause->click();
+    const int dropped = player->TrackBar1->maximum() * 4 / 5;
+    player->TrackBar1->setValue(dropped);  // where the drag left it
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(player->TrackBar1, &release);
+    emit player->player().OnPosition(0);  // reported before the seek
+    EXPECT_EQ(player->TrackBar1->value(), dropped);
+    EXPECT_TRUE(WaitUntil([&] { return player->player().CurrentPTS() >= 700'000; }))
+        << player->player().CurrentPTS();
 }
 
 TEST_F(PlayerWindow, VolumeKeysHoldAtTheBoundsAndEscTogglesFullScreen)

@@ -182,7 +182,7 @@ void TFmPlayer::FFPlayerPosition(qint64 pts)
 {
     LabelTime->setText(FormatPlayTime(pts) + QStringLiteral(" / ") + FormatPlayTime(FDuration));
     // The user's hand on the thumb wins over the player.
-    if (FTrackChanging || TrackBar1->isSliderDown() || (PrimaryButtonDown() && TrackBar1->underMouse()))
+    if (FTrackChanging || m_seekOnRelease || TrackBar1->isSliderDown() || (PrimaryButtonDown() && TrackBar1->underMouse()))
         return;
     if (const std::optional<int> position = SliderPositionFor(pts, FDuration, TrackBar1->maximum())) {
         FTrackChanging = true;
@@ -326,8 +326,13 @@ bool TFmPlayer::eventFilter(QObject *watched, QEvent *event)
 {
     // A drag or a page click seeks once, when the button comes up.
     if (watched == TrackBar1 && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-        QTimer::singleShot(0, this, &TFmPlayer::TrackBar1Change);
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        m_seekOnRelease = true;
+        QTimer::singleShot(0, this, [this] {
+            m_seekOnRelease = false;
+            TrackBar1Change();
+        });
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

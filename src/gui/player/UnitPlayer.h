@@ -168,6 +168,9 @@ private:
     int FVideoWidth = 0;
     int FVideoHeight = 0;
     bool FTrackChanging = false;
+    // From a release on the track bar until its seek: the player's position must not move
+    // the thumb the user just put down.
+    bool m_seekOnRelease = false;
 
     int FTopState = 0;
     std::atomic<int> FAudioChannel{int(AudioChannel::Stereo)};  // read by the audio hook
