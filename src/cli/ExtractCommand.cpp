@@ -80,7 +80,9 @@ int RunExtract(const QStringList &arguments)
                                        "replaced, never\nwritten through. The archive itself and files this run "
                                        "wrote are never overwritten:\nsuch an item gets a name like \"name (1).ext\", "
                                        "which is reported. A directory in\nan item's way is an error for that item "
-                                       "(exit status 1); the others are still\ndecrypted."));
+                                       "(exit status 1); the others are still\ndecrypted. A symbolic link or a file "
+                                       "where a subfolder's directory goes below DIR\nis never gone through: it stops "
+                                       "the run (exit status 1); the files decrypted\nbefore it stay."));
     const QCommandLineOption directory(QStringLiteral("C"), QStringLiteral("Directory to decrypt into (default: the "
                                                                            "current one; made when missing)."),
                                        QStringLiteral("DIR"), QStringLiteral("."));

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include <csignal>
@@ -332,6 +334,97 @@ TEST_F(DecryptJobTest, DirectoryThatCannotBeMadeEndsTheJob)
     EXPECT_EQ(result.failedDirectory, QDir::cleanPath(out(QStringLiteral("sub"))));
     EXPECT_TRUE(result.files.empty());
     EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("a.txt"))));  // nothing after it
+}
+
+// Below the chosen directory, a link (to a directory or dangling) or a file where a folder
+// goes ends the job as a directory that cannot be made; nothing is written through it.
+TEST_F(DecryptJobTest, NothingInAFoldersWayIsGoneThrough)
+{
+    // After the fixture's entries: late/inner/x.txt.
+    ArchiveNode *late = m_tree.addNode(m_tree.root(), QStringLiteral("late"), test::FolderAt(0, QStringLiteral("late")));
+    ArchiveNode *inner = m_tree.addNode(late, QStringLiteral("inner"), test::FolderAt(0, QStringLiteral("inner")));
+    WriteFileBytes(m_dir.path(QStringLiteral("src/x.txt")), contentOf(QStringLiteral("x.txt")));
+    {
+        ImportBatch batch(m_tree, archive(), Password);
+        ASSERT_TRUE(batch.begin().ok());
+        ASSERT_TRUE(batch.addFile(inner, m_dir.path(QStringLiteral("src/x.txt"))).ok());
+        ASSERT_TRUE(batch.commit().ok());
+    }
+    const auto file = [](const QString &name, const std::vector<uint8_t> &bytes) -> QString {
+        const QByteArray data(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+        return name + QStringLiteral(": ") + QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+    };
+    // Every entry below `directory` but those below `skipped`, links not followed.
+    const auto entriesBelow = [&](const QString &directory, const QString &skipped) {
+        QStringList entries;
+        QDirIterator it(directory, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QFileInfo entry(path);
+            const QString name = QDir(directory).relativeFilePath(path);
+            if (!skipped.isEmpty() && path.startsWith(skipped))
+                continue;
+            if (entry.isSymLink())
+                entries << name + QStringLiteral(" -> ") + entry.symLinkTarget();
+            else if (entry.isDir())
+                entries << name + u'/';
+            else
+                entries << file(name, ReadFileBytes(path));
+        }
+        entries.sort();
+        return entries;
+    };
+    const QString outside = m_dir.path(QStringLiteral("outside"));
+    const std::vector<uint8_t> victim = {'v', 'i', 'c', 't', 'i', 'm'};
+
+    enum class Obstacle { LinkOutside, DanglingLink, File };
+    struct Case {
+        const char *what;
+        const char *path;  // below out/
+        Obstacle obstacle;
+    };
+    const Case cases[] = {
+        {"link at the first level", "late", Obstacle::LinkOutside},
+        {"link at the second level", "late/inner", Obstacle::LinkOutside},
+        {"dangling link", "late/inner", Obstacle::DanglingLink},
+        {"file in the way", "late", Obstacle::File},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(out()).removeRecursively();
+        QDir(outside).removeRecursively();
+        // What a link followed would overwrite, at either level.
+        QDir().mkpath(outside + QStringLiteral("/inner"));
+        WriteFileBytes(outside + QStringLiteral("/x.txt"), victim);
+        WriteFileBytes(outside + QStringLiteral("/inner/x.txt"), victim);
+        const QString obstacle = out(QLatin1String(c.path));
+        QDir().mkpath(QFileInfo(obstacle).path());
+        if (c.obstacle == Obstacle::File)
+            WriteFileBytes(obstacle, victim);
+        else
+            ASSERT_TRUE(QFile::link(c.obstacle == Obstacle::LinkOutside ? outside : m_dir.path(QStringLiteral("nowhere")), obstacle));
+        const QStringList outsideBefore = entriesBelow(m_dir.path({}), out());
+        const QStringList insideBefore = entriesBelow(out(), {});
+
+        DecryptJobCallbacks callbacks;
+        callbacks.askOverwrite = [](const QString &) { return TOverwriteChoice::ocOverwriteAll; };
+        const DecryptJobResult result = run({m_tree.root()}, callbacks);
+        const QString failed = QDir::cleanPath(obstacle);
+        EXPECT_EQ(result.error.code, ArchiveErrorCode::FileSystem);
+        EXPECT_EQ(result.error.message, c.obstacle == Obstacle::File
+                                            ? QStringLiteral("cannot create the directory \"%1\"").arg(failed)
+                                            : QStringLiteral("cannot create the directory \"%1\": a symbolic link is in the way").arg(failed));
+        EXPECT_EQ(result.failedDirectory, failed);
+        EXPECT_EQ(entriesBelow(m_dir.path({}), out()), outsideBefore);
+        // The files before the folder stay, and so does what was in its way.
+        EXPECT_EQ(result.count(Outcome::Written), 4);
+        QStringList inside = insideBefore;
+        for (const char *name : {"a.txt", "d.txt", "sub/b.txt", "sub/c.txt"})
+            inside << file(QLatin1String(name), contentOf(QFileInfo(QLatin1String(name)).fileName()));
+        inside << QStringLiteral("sub/") << QStringLiteral("sub/empty/");
+        inside.sort();
+        EXPECT_EQ(entriesBelow(out(), {}), inside);
+    }
 }
 
 TEST_F(DecryptJobTest, AFullDiskLeavesNothingUnderTheName)

@@ -48,7 +48,7 @@ public:
         while (!pending.empty() && !stopped()) {
             const Step step = std::move(pending.back());
             pending.pop_back();
-            if (!makeDirectory(step.directory))
+            if (!makeDirectory(step.directory, step.directory == directory))
                 return;
             if (step.node->isItem()) {
                 decryptItem(step.node, step.directory);
@@ -106,18 +106,39 @@ private:
         return safe;
     }
 
-    bool makeDirectory(const QString &directory)
+    // The chosen directory may be a link and is made with its parents. Below it a link, to
+    // a directory or not, is never gone through: it could lead out of the chosen directory.
+    bool makeDirectory(const QString &directory, bool chosen)
     {
         // Items of one folder come one after another; their folder is looked at once.
         if (directory == m_madeDirectory)
             return true;
-        if (QFileInfo(directory).isDir() || (QDir().mkpath(directory) && QFileInfo(directory).isDir())) {
+        const DiskEntry::Kind kind = chosen ? madeWithParents(directory) : madeBelowTheChosen(directory);
+        if (kind == DiskEntry::Kind::Directory) {
             m_madeDirectory = directory;
             return true;
         }
-        m_result.error = MakeArchiveError(ArchiveErrorCode::FileSystem, QStringLiteral("cannot create the directory \"%1\"").arg(directory));
+        const QString message = kind == DiskEntry::Kind::Link
+            ? QStringLiteral("cannot create the directory \"%1\": a symbolic link is in the way")
+            : QStringLiteral("cannot create the directory \"%1\"");
+        m_result.error = MakeArchiveError(ArchiveErrorCode::FileSystem, message.arg(directory));
         m_result.failedDirectory = directory;
         return false;
+    }
+
+    static DiskEntry::Kind madeWithParents(const QString &directory)
+    {
+        const bool made = QFileInfo(directory).isDir() || (QDir().mkpath(directory) && QFileInfo(directory).isDir());
+        return made ? DiskEntry::Kind::Directory : DiskEntry::Kind::Other;
+    }
+
+    // The job made or found the parent before, so only the last level is looked at.
+    static DiskEntry::Kind madeBelowTheChosen(const QString &directory)
+    {
+        if (const DiskEntry entry = LookUpDiskEntry(directory); entry.exists())
+            return entry.kind;
+        QDir().mkdir(directory);
+        return LookUpDiskEntry(directory).kind;
     }
 
     void progress()

@@ -23,7 +23,9 @@
 // Names from the archive pass through SafeDiskName before they touch the disk; each name
 // that had to change is reported. A damaged item record is reported for that item and the
 // job goes on; a directory that cannot be made, or an output that cannot be created or
-// written, ends the job with an error.
+// written, ends the job with an error. Below the chosen directory, a link (to anything,
+// dangling too) or a file where a folder's directory goes makes one that cannot be made: it
+// is never gone through, so nothing is written outside the chosen directory.
 
 #include "core/archive/ArchiveError.h"
 #include "core/archive/ArchiveTree.h"
@@ -101,7 +103,7 @@ struct DecryptJobResult {
 };
 
 // Runs a job over `roots` (null entries are skipped) into `directory`, which is created
-// with any missing parents. The archive is opened by name for each item.
+// with any missing parents and may be a link. The archive is opened by name for each item.
 DecryptJobResult RunDecryptJob(const QString &archiveFileName, const QString &password,
                                const std::vector<const ArchiveNode *> &roots, const QString &directory,
                                const DecryptJobCallbacks &callbacks = {});

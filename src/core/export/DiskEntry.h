@@ -20,8 +20,9 @@ struct FileIdentity {
 };
 
 struct DiskEntry {
-    // Other is anything but a directory: a file, a link (a dangling one too), a device.
-    enum class Kind { None, Directory, Other };
+    // Link is a symbolic link, a dangling one too; Other is anything else but a directory:
+    // a file, a device.
+    enum class Kind { None, Directory, Link, Other };
     Kind kind = Kind::None;
     FileIdentity identity;  // of the entry itself: a link's own, not its target's
 

@@ -19,7 +19,10 @@ DiskEntry LookUpDiskEntry(const QString &path)
     struct stat info {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return {};
-    return {S_ISDIR(info.st_mode) ? DiskEntry::Kind::Directory : DiskEntry::Kind::Other, identityOf(info)};
+    const DiskEntry::Kind kind = S_ISDIR(info.st_mode) ? DiskEntry::Kind::Directory
+                               : S_ISLNK(info.st_mode) ? DiskEntry::Kind::Link
+                                                       : DiskEntry::Kind::Other;
+    return {kind, identityOf(info)};
 }
 
 std::optional<FileIdentity> IdentityOfFile(const QString &path)
