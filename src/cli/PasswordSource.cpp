@@ -22,7 +22,7 @@ QString readPasswordFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw UsageError(QStringLiteral("cannot read the password file \"%1\": %2").arg(path, file.errorString()));
+        throw UsageError(QStringLiteral("cannot read the password file \"%1\": %2").arg(ShownName(path), ShownName(file.errorString())));
     // A password has at most 16 characters; a few hundred bytes hold any first line.
     QByteArray bytes = file.read(1024);
     const qsizetype end = bytes.indexOf('\n');

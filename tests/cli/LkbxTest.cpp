@@ -1015,6 +1015,7 @@ TEST_F(LkbxTest, ATerminalGetsNamesWithTheirControlCharactersEscaped)
         {QStringLiteral("ls"), a},
         {QStringLiteral("ls"), a, QStringLiteral("docs/nothing")},
         {QStringLiteral("info"), a},
+        {QStringLiteral("ls"), a, QStringLiteral("--password-file"), QStringLiteral("no\x1b[2Jfile")},
     };
     QByteArray shown;
     for (const QStringList &command : commands) {
@@ -1023,6 +1024,7 @@ TEST_F(LkbxTest, ATerminalGetsNamesWithTheirControlCharactersEscaped)
     }
     EXPECT_TRUE(shown.contains("\\x1b]0;owned\\x07\\x1b[31mred\\nline.txt")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("no \"nothing\" in /docs")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("no\\x1b[2Jfile")) << shown.toStdString();
     EXPECT_FALSE(shown.contains('\x1b')) << shown.toStdString();
     EXPECT_FALSE(shown.contains('\x07')) << shown.toStdString();
 
