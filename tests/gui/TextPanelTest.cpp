@@ -105,6 +105,9 @@ TEST(RtfReader, EscapesAndCodePages)
     const Case cases[] = {
         {"{\\rtf1 \\'c4\\'e3\\'ba\\'c3}", QStringLiteral("你好"), "no code page named: GBK"},
         {"{\\rtf1\\ansi\\ansicpg1252 caf\\'e9}", QStringLiteral("café"), "\\ansicpg1252"},
+        {"{\\rtf1\\ansi\\ansicpg65001 \\'e4\\'bd\\'a0}", QStringLiteral("你"), "\\ansicpg65001 is UTF-8"},
+        {"{\\rtf1\\ansi\\ansicpg437 \\'82t\\'82}", QStringLiteral("été"), "\\ansicpg437"},
+        {"{\\rtf1\\ansi\\ansicpg10000 \\'8e}", QStringLiteral("é"), "the Mac code page"},
         {"{\\rtf1\\ansicpg1252{\\fonttbl{\\f2\\fcharset134 x;}}\\f2 \\'c4\\'e3}", QStringLiteral("你"), "the font's charset wins"},
         {"{\\rtf1\\uc2 \\u-3913\\'81\\'82z}", QString(QChar(0xF0B7)) + u'z', "negative \\u and a skip of two escapes"},
         {"{\\rtf1\\uc0 \\u65 B}", QStringLiteral("AB"), "\\uc0 skips nothing"},

@@ -58,9 +58,17 @@ QByteArray codecName(int codePage)
     case 932: return "Shift_JIS";
     case 949: return "windows-949";
     case 874: return "windows-874";
+    case 65001: return "UTF-8";
+    case 437: return "IBM437";
+    case 850: return "IBM850";
+    case 866: return "IBM866";
+    case 10000: return "macintosh";
+    case 20127: return "US-ASCII";
     default:
         if (codePage >= 1250 && codePage <= 1258)
             return "windows-" + QByteArray::number(codePage);
+        if (codePage >= 28591 && codePage <= 28599)
+            return "ISO-8859-" + QByteArray::number(codePage - 28590);
         return "GBK";
     }
 }
