@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace arkelo::cli {
 namespace {
 
@@ -67,14 +69,20 @@ void planFolder(ImportPlan &plan, const QFileInfo &folder, const QString &name, 
     }
     plan.entries.push_back({folder.filePath(), name, true, parent});
     const int self = static_cast<int>(plan.entries.size()) - 1;
+    QFileInfoList children;
     for (const QByteArray &childName : listing.names) {
-        if (!readsBack(childName))
+        if (readsBack(childName))
+            children << QFileInfo(QDir(folder.filePath()), QFile::decodeName(childName));
+        else
             plan.notAdded << QStringLiteral("%1: not added: its name is not valid UTF-8")
                                  .arg(ShownRawName(QFile::encodeName(folder.filePath()) + '/' + childName));
     }
-    const QFileInfoList children = QDir(folder.filePath())
-                                       .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                      QDir::Name | QDir::DirsFirst);
+    // Folders first, each group by name.
+    std::stable_sort(children.begin(), children.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        if (a.isDir() != b.isDir())
+            return a.isDir();
+        return a.fileName() < b.fileName();
+    });
     for (const QFileInfo &child : children) {
         if (PathTooLong(child.filePath())) {
             plan.notAdded << QStringLiteral("%1: not added: the path is too long").arg(ShownName(child.filePath()));

@@ -4,7 +4,6 @@
 #include "Terminal.h"
 
 #include "core/archive/ArchiveFile.h"
-#include "core/archive/ItemKinds.h"
 #include "core/archive/NodeTable.h"
 
 #include <QFileInfo>
@@ -91,10 +90,8 @@ void LoadTable(OpenedArchive &archive)
     int record = 0;
     int badKinds = 0;
     for (const ArchiveNode *node : archive.tree.preOrder()) {
-        if (node->imageIndex() < 0 || node->imageIndex() > int(ItemKind::Other)) {
-            if (badKinds++ == 0)
-                archive.badKindRecord = record;
-        }
+        if (!IsKnownImageIndex(node->imageIndex()) && badKinds++ == 0)
+            archive.badKindRecord = record;
         ++record;
     }
     if (badKinds > 0)

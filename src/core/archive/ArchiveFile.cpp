@@ -75,7 +75,6 @@ std::unique_ptr<FileStream> createTemporaryBeside(const std::string &path, std::
     }
 }
 
-
 } // namespace
 
 ArchiveError CreateArchive(const QString &archiveFileName, const QString &password, ArchiveTree &tree, ExistingFile existing,

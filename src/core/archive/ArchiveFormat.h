@@ -48,6 +48,11 @@ enum class ItemKind : int32_t {
 };
 
 constexpr bool IsItemImageIndex(int32_t imageIndex) { return imageIndex >= 2; }
+// Whether the ImageIndex is one of the kinds above.
+constexpr bool IsKnownImageIndex(int32_t imageIndex)
+{
+    return imageIndex >= int32_t(ItemKind::ArchiveRoot) && imageIndex <= int32_t(ItemKind::Other);
+}
 
 struct TArchiveHeader {
     uint8_t Signature[16];          // not verified on open
@@ -72,6 +77,12 @@ static_assert(offsetof(TArchiveHeader, Reserved64) == 64);
 static_assert(offsetof(TArchiveHeader, Reserved80) == 80);
 static_assert(offsetof(TArchiveHeader, PasswordDigest) == 82);
 static_assert(offsetof(TArchiveHeader, Reserved146) == 146);
+
+// NodeCount as readers use it: its low 32 bits, signed.
+constexpr int32_t RecordCountOf(const TArchiveHeader &header)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(header.NodeCount)));
+}
 
 // The node record: one per node (root, folder, item). -1 marks an absent value.
 struct TFileInfo {

@@ -215,12 +215,6 @@ private:
     int64_t m_rootEncryptSize = 0;
 };
 
-// NodeCount as readers use it: its low 32 bits, signed.
-int32_t recordCountOf(const TArchiveHeader &header)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(header.NodeCount)));
-}
-
 // The tree's nodes in pre-order, at most MaxArchiveNodes, each record's Level set to its
 // node's depth on the way.
 std::vector<const ArchiveNode *> tableNodes(ArchiveTree &tree)
@@ -268,7 +262,7 @@ public:
         : m_change(&change)
         , m_file(change.archive())
         , m_oldHeader(oldHeader)
-        , m_oldCount(std::clamp(recordCountOf(parsed), 0, MaxArchiveNodes))
+        , m_oldCount(std::clamp(RecordCountOf(parsed), 0, MaxArchiveNodes))
         , m_old(static_cast<size_t>(RecordsPerPiece * FileInfoSize))
     {
     }
@@ -276,7 +270,7 @@ public:
     TableDiff(const FileStream &file, const uint8_t (&oldHeader)[ArchiveHeaderSize], const TArchiveHeader &parsed)
         : m_file(file)
         , m_oldHeader(oldHeader)
-        , m_oldCount(std::clamp(recordCountOf(parsed), 0, MaxArchiveNodes))
+        , m_oldCount(std::clamp(RecordCountOf(parsed), 0, MaxArchiveNodes))
         , m_old(static_cast<size_t>(RecordsPerPiece * FileInfoSize))
     {
     }
@@ -476,7 +470,7 @@ NodeTableLoad LoadNodeTable(ArchiveTree &tree, const QString &archiveFileName, c
             return result;
         uint8_t raw[ArchiveHeaderSize];
         const TArchiveHeader header = readCheckedHeader(file, raw);
-        const int32_t count = recordCountOf(header);
+        const int32_t count = RecordCountOf(header);
         if (count > MaxArchiveNodes)
             Fail(ArchiveErrorCode::DamagedHeader, QStringLiteral("NodeCount %1 exceeds %2").arg(count).arg(MaxArchiveNodes));
 

@@ -62,7 +62,7 @@ VerifyReport VerifyArchive(const QString &archiveFileName, const QString &passwo
         if (load.ok())
             problem(-1, QString(), ArchiveErrorCode::DamagedHeader,
                     QStringLiteral("header: NodeCount %1 leaves no root; an archive holds at least its root")
-                        .arg(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(header.NodeCount)))));
+                        .arg(RecordCountOf(header)));
         return report;
     }
 
@@ -87,7 +87,7 @@ VerifyReport VerifyArchive(const QString &archiveFileName, const QString &passwo
             const QString path = !parent ? QString()
                                  : paths.value(parent).isEmpty() ? node->name()
                                                                   : paths.value(parent) + u'/' + node->name();
-            if (node->imageIndex() < 0 || node->imageIndex() > static_cast<int>(ItemKind::Other))
+            if (!IsKnownImageIndex(node->imageIndex()))
                 problem(index, path, ArchiveErrorCode::DamagedRecord,
                         QStringLiteral("kind (ImageIndex) %1 is not 0 to 6").arg(node->imageIndex()));
             if (node->isContainer()) {

@@ -8,8 +8,8 @@
 // seen at. A JPEG whose target is at most half its size is decoded at a reduced scale.
 
 #include <QByteArray>
-#include <QtGlobal>
 #include <QSize>
+#include <QtGlobal>
 
 #include <optional>
 

@@ -13,7 +13,7 @@ namespace {
 
 // Qt takes the pattern of "label(*.ext)" only when it is plain ASCII without spaces or
 // brackets; another extension would list no file at all, so such a filter lists them all.
-bool PlainPatternExtension(const QString &extension)
+bool plainPatternExtension(const QString &extension)
 {
     return std::all_of(extension.begin() + std::min<qsizetype>(1, extension.size()), extension.end(), [](QChar c) {
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-'
@@ -26,7 +26,7 @@ void prepare(FileRequest &dialog, const QString &label, const QString &name)
     const QString extension = NameExtension(name);
     dialog.title = QStringLiteral("解密到");
     // "照片文件(*.jpg)" is a Qt filter by itself: the pattern is what the parentheses hold.
-    dialog.filter = label + (PlainPatternExtension(extension) ? extension : QString()) + u')';
+    dialog.filter = label + (plainPatternExtension(extension) ? extension : QString()) + u')';
     dialog.defaultSuffix = extension.mid(1);
     // The name comes from the archive: as a file name it must not lead out of the folder.
     dialog.fileName = SafeDiskName(name);
