@@ -1,15 +1,21 @@
 // Opening a 24-megapixel JPEG item in the photo viewer (decrypt, decode, the first paint of
 // the fitted photo) against decoding the same JPEG from disk with the same decoder, in the
-// same run; beside it, one zoom step on that photo (only the shown part is scaled).
+// same run; beside it, one zoom step on that photo (only the shown part is scaled). Then the
+// text panel showing 16 MB of text in a single line: the longest the window's thread is
+// held, with word wrap and without.
 
 #include "Timing.h"
 
 #include "core/archive/ArchiveFile.h"
 #include "core/import/ImportBatch.h"
 #include "gui/browser/NodeTreeModel.h"
+#include "gui/browser/PreviewPanels.h"
+#include "gui/viewers/TextDocument.h"
 #include "gui/viewers/UnitImage.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -17,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace arkelo;
@@ -49,6 +56,27 @@ bool makeArchive(const QString &archivePath, const QString &photoPath)
         return false;
     ImportBatch batch(tree, archivePath, Password);
     return batch.begin().ok() && batch.addFile(tree.root(), photoPath).ok() && batch.commit().ok();
+}
+
+// The longest stretch, in milliseconds, that the window's thread spends in one go from handing
+// the panel its document (made elsewhere, as a read does it) until three seconds later, by
+// which time the panel has laid out all it lays out.
+double LongestHoldMs(TPanelText &panel, const QByteArray &content)
+{
+    TextDocumentPtr document = MakeTextDocument(content, panel.documentFont(), panel.thread());
+    QElapsedTimer step;
+    step.start();
+    panel.showDocument(std::move(document));
+    QApplication::processEvents();
+    double longest = double(step.nsecsElapsed()) / 1e6;
+    QElapsedTimer total;
+    total.start();
+    while (total.elapsed() < 3000) {
+        step.restart();
+        QApplication::processEvents();
+        longest = std::max(longest, double(step.nsecsElapsed()) / 1e6);
+    }
+    return longest;
 }
 
 } // namespace
@@ -119,5 +147,18 @@ int main(int argc, char *argv[])
     std::printf("zoom step on that photo (first step in from fitted, or fitting again): %.1f ms\n",
                 zoom[0].nsPerCall / 1e6);
     std::printf("ratio viewer_open_vs_disk_decode %.2f target <= 1.3\n", openMs / decodeMs);
+
+    TPanelText panel;
+    panel.resize(800, 600);
+    panel.show();
+    QByteArray line;
+    for (int i = 0; line.size() < (16 << 20); ++i)
+        line += QByteArray::number(i * 7919) + (i % 3 ? "," : ", ");
+    const double wrapped = LongestHoldMs(panel, line);
+    panel.CheckBox1->setChecked(false);
+    const double unwrapped = LongestHoldMs(panel, line + ' ');
+    std::printf("text panel, 16 MB in one line: the window's thread held at most %.1f ms with word wrap, "
+                "%.1f ms without\n", wrapped, unwrapped);
+    std::printf("ratio text_panel_longest_hold_ms %.1f target <= 100\n", std::max(wrapped, unwrapped));
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "gui/browser/PreviewPanels.h"
 #include "gui/viewers/RtfReader.h"
 #include "gui/viewers/TextDecoding.h"
+#include "gui/viewers/TextDocument.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QTextEdit>
+#include <QThread>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -150,6 +152,59 @@ TEST(RtfReader, HostileDocumentsEndQuickly)
     }
 }
 
+// A line of `length` letters a to z over and over, no spaces: cut at exactly LinePiece.
+QString Letters(int length)
+{
+    QString line;
+    for (int i = 0; i < length; ++i)
+        line += QChar(u'a' + i % 26);
+    return line;
+}
+
+TEST(TextDocument, LongLinesAreShownInPiecesAndJoinedAgain)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString acute = QString(QChar(0x0301));
+    struct Case {
+        QString text;
+        int blocks;  // -1: as many as it takes
+        const char *what;
+        bool cutsBeforeMarks = false;
+    };
+    const std::vector<Case> cases = {
+        {Letters(LongLine), 1, "a line of the limit is left whole"},
+        {Letters(LongLine + 1), 5, "one past it is cut in pieces"},
+        {QStringLiteral("word ").repeated(4000), -1, "words"},
+        {QStringLiteral("x") + emoji.repeated(3000), -1, "surrogate pairs"},
+        {QStringLiteral("x") + QString(QStringLiteral("e") + acute).repeated(3000), -1, "combining marks"},
+        {QStringLiteral("a") + acute.repeated(10000), -1, "nothing but marks", true},
+        {QStringLiteral("short\r\n") + Letters(5000) + QStringLiteral("\r") + Letters(5000)
+             + QChar::ParagraphSeparator + QStringLiteral("a") + QChar::LineSeparator + QStringLiteral("b\n\n")
+             + Letters(9000) + QStringLiteral("\n"),
+         -1, "every kind of line end"},
+    };
+    for (const Case &c : cases) {
+        const TextDocumentPtr document =
+            MakeTextDocument("\xEF\xBB\xBF" + c.text.toUtf8(), QFont(), QThread::currentThread());
+        QString joined = c.text;
+        joined.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        joined.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+        EXPECT_EQ(ShownText(*document), joined) << c.what;
+        EXPECT_EQ(HasLinePieces(*document), c.blocks != 1) << c.what;
+        if (c.blocks > 0) {
+            EXPECT_EQ(document->blockCount(), c.blocks) << c.what;
+        }
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            const QString text = block.text();
+            EXPECT_LE(text.size(), HasLinePieces(*document) ? LinePiece : LongLine) << c.what;
+            if (block.position() > 0 && !text.isEmpty()) {
+                EXPECT_FALSE(text[0].isLowSurrogate()) << c.what;
+                EXPECT_TRUE(c.cutsBeforeMarks || !text[0].isMark()) << c.what << " at " << block.position();
+            }
+        }
+    }
+}
+
 class TextPanel : public ::testing::Test {
 protected:
     void SetUp() override
@@ -214,6 +269,36 @@ TEST_F(TextPanel, CopyFollowsTheSelection)
                                     QStringLiteral("全选(&A)")}));
 }
 
+TEST_F(TextPanel, ALongLineIsCopiedWholeFromItsPieces)
+{
+    const QString line = Letters(LongLine + 3 * LinePiece);
+    panel.loadContent("\xEF\xBB\xBF" + line.toUtf8() + "\nnext");
+    QTextDocument *shown = panel.RichEdit1->document();
+    ASSERT_EQ(shown->blockCount(), 8) << "seven pieces and the next line";
+    for (QTextBlock block = shown->begin(); block.isValid(); block = block.next())
+        EXPECT_LE(block.length() - 1, LinePiece);
+
+    panel.MnSelectAllTextClick();
+    panel.MnCopyTextToClipboardClick();
+    EXPECT_EQ(QApplication::clipboard()->text(), line + QStringLiteral("\nnext"));
+
+    // From inside the second piece to inside the third, across the break between them; the
+    // pieces of LinePiece letters each take one more position for their break.
+    QTextCursor cursor(shown);
+    cursor.setPosition(LinePiece + 1 + 10);
+    cursor.setPosition(2 * (LinePiece + 1) + 20, QTextCursor::KeepAnchor);
+    panel.RichEdit1->setTextCursor(cursor);
+    panel.MnCopyTextToClipboardClick();
+    EXPECT_EQ(QApplication::clipboard()->text(), line.mid(LinePiece + 10, LinePiece + 10));
+
+    // The end of the long line and the line break after it.
+    cursor.setPosition(7 * (LinePiece + 1) - 5);
+    cursor.setPosition(7 * (LinePiece + 1) + 2, QTextCursor::KeepAnchor);
+    panel.RichEdit1->setTextCursor(cursor);
+    panel.MnCopyTextToClipboardClick();
+    EXPECT_EQ(QApplication::clipboard()->text(), line.right(4) + QStringLiteral("\nne"));
+}
+
 TEST_F(TextPanel, WordWrapSwitchesTheHorizontalScrollBar)
 {
     panel.loadContent(QByteArray("word ").repeated(400));
@@ -259,10 +344,15 @@ TEST_F(TextPanel, SavesTheShownTextInTheChosenEncoding)
     panel.loadContent("\xEF\xBB\xBF" "a\xC2\xA0" "b\tc");
     EXPECT_EQ(savedAs(3), QByteArray("\xEF\xBB\xBF" "a\xC2\xA0" "b\tc"));
 
+    // A line shown in pieces is saved whole.
+    const QString line = QStringLiteral("long ") + Letters(3 * LinePiece + 100);
+    panel.loadContent("\xEF\xBB\xBF" + line.toUtf8() + "\nend");
+    EXPECT_EQ(savedAs(3), "\xEF\xBB\xBF" + line.toUtf8() + "\r\nend");
+
     // Cancel writes nothing.
     dialogs.fileAnswers.push_back({});
     panel.MnDecryptTextToFileClick();
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out9.txt"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out10.txt"))));
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

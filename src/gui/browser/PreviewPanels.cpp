@@ -4,12 +4,14 @@
 #include "PictureLoader.h"
 #include "gui/app/Dialogs.h"
 #include "gui/viewers/TextDecoding.h"
+#include "gui/viewers/TextDocument.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QSaveFile>
 #include <QTextDocument>
@@ -32,6 +34,23 @@ QToolButton *speedButton(QWidget *parent, const char *name, const QString &hint,
     button->setFixedSize(size, size);
     return button;
 }
+
+// Copies and drags a long line shown in pieces as the one line it is.
+class TextPanelEdit final : public QTextEdit {
+public:
+    using QTextEdit::QTextEdit;
+
+protected:
+    QMimeData *createMimeDataFromSelection() const override
+    {
+        if (!HasLinePieces(*document()))
+            return QTextEdit::createMimeDataFromSelection();
+        const QTextCursor cursor = textCursor();
+        auto *mime = new QMimeData;
+        mime->setText(ShownText(*document(), cursor.selectionStart(), cursor.selectionEnd()));
+        return mime;
+    }
+};
 
 } // namespace
 
@@ -214,7 +233,7 @@ TPanelText::TPanelText(QWidget *parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("PanelText"));
-    RichEdit1 = new QTextEdit(this);
+    RichEdit1 = new TextPanelEdit(this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setReadOnly(true);
     RichEdit1->setAcceptRichText(false);
@@ -291,10 +310,7 @@ void TPanelText::clear()
 
 QString TPanelText::text() const
 {
-    // toPlainText() would also turn no-break spaces into spaces, changing the text saved.
-    QString text = RichEdit1->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
-    return text;
+    return ShownText(*RichEdit1->document());
 }
 
 void TPanelText::RichEdit1SelectionChange()
