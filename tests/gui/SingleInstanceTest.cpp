@@ -1,5 +1,6 @@
 #include "gui/app/SingleInstance.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QUuid>
 
@@ -21,10 +22,19 @@ TEST(SingleInstance, SecondStartWakesTheFirst)
     EXPECT_EQ(activated.count(), 1);
 }
 
-TEST(SingleInstance, NamesDifferPerUserButNotPerStart)
+// The socket lies where only its user may go: another user cannot listen under the name first.
+TEST(SingleInstance, TheSocketIsTheUsersOwn)
 {
-    EXPECT_EQ(SingleInstanceName(), SingleInstanceName());
-    EXPECT_TRUE(SingleInstanceName().startsWith(QString::fromUtf16(MainWindowClassName)));
+    const QString name = SingleInstanceName();
+    EXPECT_EQ(name, SingleInstanceName());
+    const QFileInfo socket(name);
+    EXPECT_EQ(socket.fileName(), QString::fromUtf16(MainWindowClassName));
+    const QFileInfo folder(socket.path());
+    EXPECT_TRUE(folder.isDir());
+    EXPECT_TRUE(folder.isWritable());
+    EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
 }
 
 } // namespace

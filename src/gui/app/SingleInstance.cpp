@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 
 namespace arkelo {
 
@@ -14,7 +15,13 @@ const QByteArray ActivateRequest = QByteArrayLiteral("activate\n");
 
 QString SingleInstanceName()
 {
-    // The home folder tells users apart on every platform without a platform call.
+    // In the user's runtime folder, which only its owner may enter, no one else can listen
+    // under the name and pass for the running program, as anyone could in the shared folder
+    // for temporary files.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty())
+        return runtime + u'/' + QString::fromUtf16(MainWindowClassName);
+    // Elsewhere the home folder tells users apart without a platform call.
     const QByteArray user = QCryptographicHash::hash(QDir::homePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
     return QString::fromUtf16(MainWindowClassName) + u'-' + QString::fromLatin1(user);
 }
