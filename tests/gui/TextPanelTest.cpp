@@ -205,6 +205,27 @@ TEST(TextDocument, LongLinesAreShownInPiecesAndJoinedAgain)
     }
 }
 
+TEST(TextDocument, ALongRtfParagraphIsShownInPiecesWithItsFormatting)
+{
+    const QString plain = Letters(3000);
+    const QString bold = Letters(3001);
+    const QByteArray rtf = "{\\rtf1 " + plain.toLatin1() + "{\\b " + bold.toLatin1() + "}\\par end}";
+    const TextDocumentPtr document = MakeTextDocument(rtf, QFont(), QThread::currentThread());
+    EXPECT_EQ(ShownText(*document), plain + bold + QStringLiteral("\nend"));
+    EXPECT_TRUE(HasLinePieces(*document));
+    EXPECT_EQ(document->blockCount(), 7) << "six pieces and the last line";
+    // The pieces of the long line: positions count a break before each piece but the first.
+    for (QTextBlock block = document->begin(); block.isValid() && block.blockNumber() < 6; block = block.next()) {
+        EXPECT_LE(block.length() - 1, LinePiece);
+        for (const QTextLayout::FormatRange &range : block.textFormats()) {
+            const int start = block.position() + range.start;
+            const qsizetype inText = start - (start / (LinePiece + 1));
+            EXPECT_EQ(range.format.fontWeight() == QFont::Bold, inText >= plain.size()) << start;
+        }
+    }
+    EXPECT_EQ(document->lastBlock().text(), QStringLiteral("end"));
+}
+
 class TextPanel : public ::testing::Test {
 protected:
     void SetUp() override

@@ -3,8 +3,8 @@
 #include "PanelGlyphs.h"
 #include "PictureLoader.h"
 #include "gui/app/Dialogs.h"
+#include "gui/viewers/LinePieces.h"
 #include "gui/viewers/TextDecoding.h"
-#include "gui/viewers/TextDocument.h"
 
 #include <QCheckBox>
 #include <QDir>

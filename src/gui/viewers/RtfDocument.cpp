@@ -1,5 +1,7 @@
 #include "RtfDocument.h"
 
+#include "LinePieces.h"
+
 #include <QColor>
 #include <QFont>
 #include <QTextCharFormat>
@@ -11,6 +13,9 @@ namespace arkelo {
 void ShowRtf(QTextDocument &document, const RtfText &text)
 {
     document.clear();
+    const std::vector<LineCut> cuts = LongLineCuts(text.plainText());
+    auto nextCut = cuts.begin();
+    qsizetype runStart = 0;  // in the plain text
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     for (const RtfRun &run : text.runs) {
@@ -22,9 +27,17 @@ void ShowRtf(QTextDocument &document, const RtfText &text)
         if (run.format.hasColour)
             format.setForeground(QColor::fromRgb(QRgb(run.format.colour)));
         // Each "\n" starts a new block in the format of the text around it.
-        cursor.insertText(run.text, format);
+        qsizetype from = 0;
+        for (; nextCut != cuts.end() && nextCut->at < runStart + run.text.size(); ++nextCut) {
+            cursor.insertText(run.text.sliced(from, nextCut->at - runStart - from), format);
+            cursor.insertText(QStringLiteral("\n"), format);
+            from = nextCut->at - runStart;
+        }
+        cursor.insertText(run.text.sliced(from), format);
+        runStart += run.text.size();
     }
     cursor.endEditBlock();
+    MarkLinePieces(document, cuts);
 }
 
 } // namespace arkelo
