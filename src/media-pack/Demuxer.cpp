@@ -33,9 +33,10 @@ bool FindStreamInfo(AVFormatContext *format)
 
 } // namespace
 
-std::unique_ptr<Demuxer> Demuxer::Open(std::unique_ptr<InputSource> input, const char *nameHint)
+std::unique_ptr<Demuxer> Demuxer::Open(std::unique_ptr<InputSource> input, const char *nameHint,
+                                       const std::atomic<bool> *cancel)
 {
-    std::unique_ptr<Demuxer> demuxer(new Demuxer(std::move(input)));
+    std::unique_ptr<Demuxer> demuxer(new Demuxer(std::move(input), cancel));
     auto *buffer = static_cast<unsigned char *>(av_malloc(IoBufferSize));
     if (!buffer)
         return nullptr;
@@ -50,6 +51,7 @@ std::unique_ptr<Demuxer> Demuxer::Open(std::unique_ptr<InputSource> input, const
     format->pb = demuxer->m_io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     format->io_open = &RefuseNestedOpen;
+    format->interrupt_callback = {&Interrupted, demuxer.get()};
     // Demuxers that open through io_open are refused there; the concat demuxer opens its own
     // contexts, which inherit the protocol whitelist, so that names no protocol at all.
     AVDictionary *options = nullptr;
@@ -72,9 +74,18 @@ Demuxer::~Demuxer()
     avio_context_free(&m_io);
 }
 
+int Demuxer::Interrupted(void *opaque)
+{
+    return static_cast<const Demuxer *>(opaque)->Cancelled() ? 1 : 0;
+}
+
 int Demuxer::ReadInput(void *opaque, uint8_t *buffer, int size)
 {
     auto *self = static_cast<Demuxer *>(opaque);
+    // Demuxers that scan for their next packet read on without asking FFmpeg's interrupt
+    // callback; a failed read ends them.
+    if (self->Cancelled())
+        return AVERROR_EXIT;
     const int32_t got = self->m_input->Read(buffer, size);
     if (got < 0)
         return AVERROR(EIO);
@@ -87,6 +98,8 @@ int Demuxer::ReadInput(void *opaque, uint8_t *buffer, int size)
 int64_t Demuxer::SeekInput(void *opaque, int64_t offset, int whence)
 {
     auto *self = static_cast<Demuxer *>(opaque);
+    if (self->Cancelled())
+        return AVERROR_EXIT;
     const int64_t size = self->m_input->Size();
     if (whence & AVSEEK_SIZE)
         return size >= 0 ? size : AVERROR(ENOSYS);

@@ -19,15 +19,18 @@ bool FrameSizeInBounds(int width, int height)
 
 } // namespace
 
-bool PackProbeDecoder::Open(const char *path)
+bool PackProbeDecoder::Open(const char *path, const std::atomic<bool> *cancel)
 {
     Close();
+    m_cancel = cancel;
     std::unique_ptr<FileInput> input = FileInput::Open(path);
     if (!input)
         return false;
-    m_demuxer = Demuxer::Open(std::move(input), path);
-    if (!m_demuxer)
+    m_demuxer = Demuxer::Open(std::move(input), path, cancel);
+    if (!m_demuxer || Cancelled()) {
+        m_demuxer.reset();
         return false;
+    }
     const AVFormatContext *format = m_demuxer->Format();
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
@@ -57,6 +60,8 @@ bool PackProbeDecoder::DecodeNext(int32_t pictureStream)
     if (!m_codec)
         return false;
     for (;;) {
+        if (Cancelled())
+            return false;
         const int received = avcodec_receive_frame(m_codec.get(), m_frame.get());
         if (received == 0) {
             m_hasFrame = FrameSizeInBounds(m_frame->width, m_frame->height);
@@ -115,6 +120,9 @@ bool PackProbeDecoder::FeedDecoder()
         return avcodec_send_packet(m_codec.get(), &stream->attached_pic) >= 0;
     }
     for (;;) {
+        // Packets of other streams come from the buffer without a read that would fail.
+        if (Cancelled())
+            return false;
         if (av_read_frame(format, m_packet.get()) < 0) {
             // The end of the file, or damage that ends it: what the decoder holds still comes out.
             m_inputEnded = true;
@@ -142,6 +150,7 @@ void PackProbeDecoder::Close()
     m_inputEnded = false;
     m_pictureStreams.clear();
     m_demuxer.reset();
+    m_cancel = nullptr;
 }
 
 void PackProbeDecoder::Release()

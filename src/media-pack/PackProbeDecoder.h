@@ -17,7 +17,7 @@ public:
     PackProbeDecoder(const PackProbeDecoder &) = delete;
     PackProbeDecoder &operator=(const PackProbeDecoder &) = delete;
 
-    bool Open(const char *path) override;
+    bool Open(const char *path, const std::atomic<bool> *cancel) override;
     int64_t Duration() const override;
     int32_t PictureStreamCount() const override;
     bool DecodeNext(int32_t pictureStream) override;
@@ -28,11 +28,13 @@ public:
 private:
     ~PackProbeDecoder() = default;
 
+    bool Cancelled() const { return m_cancel && *m_cancel; }
     bool StartDecoder(int32_t pictureStream);
     // Hands the decoder its next input, or the end of input; false when there is none left
     // or the decoder refuses it.
     bool FeedDecoder();
 
+    const std::atomic<bool> *m_cancel = nullptr;
     std::unique_ptr<Demuxer> m_demuxer;
     std::vector<int> m_pictureStreams;  // stream indexes of the picture streams, in file order
 

@@ -15,6 +15,10 @@
 #include <QImageReader>
 #include <QProcess>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+
 namespace arkelo {
 namespace {
 
@@ -201,6 +205,39 @@ TEST_F(ImportItemTest, WhatCannotBeDecodedFailsOnlyItsOwnFile)
         EXPECT_TRUE(code == ArchiveErrorCode::None || IsFileOnlyFailure(code));
     ASSERT_EQ(m_tree.root()->childCount(), 1);
     EXPECT_EQ(content(QStringLiteral("notes.txt")), "kept");
+}
+
+TEST_F(ImportItemTest, ACancelWhileAVideoIsProbedStopsTheBatch)
+{
+    // A Matroska header and then zeros to 64 GiB (sparse): opening it scans them for minutes.
+    const QString source = path(QStringLiteral("source.mkv"));
+    MakeMedia(source, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                       QStringLiteral("testsrc=size=64x48:rate=25:duration=1"), QStringLiteral("-c:v"),
+                       QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                       QStringLiteral("-live"), QStringLiteral("1")});
+    const std::vector<uint8_t> bytes = ReadFileBytes(source);
+    const QByteArray media(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+    const QByteArray header = media.left(media.indexOf(QByteArray::fromHex("1f43b675")));  // up to the first cluster
+    ASSERT_FALSE(header.isEmpty());
+    QFile hostile(path(QStringLiteral("hostile.mkv")));
+    ASSERT_TRUE(hostile.open(QIODevice::WriteOnly));
+    hostile.write(header);
+    ASSERT_TRUE(hostile.resize(qint64{64} << 30));
+    hostile.close();
+
+    ImportBatch batch(m_tree, archive(), Password, packSettings());
+    ASSERT_TRUE(batch.begin().ok());
+    std::atomic<bool> cancel{false};
+    ContentProgress progress;
+    progress.cancel = &cancel;
+    std::future<ArchiveError> added =
+        std::async(std::launch::async, [&] { return batch.addFile(m_tree.root(), hostile.fileName(), nullptr, progress); });
+    ASSERT_EQ(added.wait_for(std::chrono::seconds(1)), std::future_status::timeout) << "the probe ended by itself";
+    cancel = true;
+    ASSERT_EQ(added.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the cancel went unheard";
+    const ArchiveError error = added.get();
+    EXPECT_EQ(error.code, ArchiveErrorCode::Cancelled) << error.message.toStdString();
+    EXPECT_FALSE(IsFileOnlyFailure(error.code));
 }
 
 TEST_F(ImportItemTest, AMissingMediaPackFailsEachMediaFileButNotTheOthers)

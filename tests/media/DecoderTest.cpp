@@ -7,7 +7,10 @@
 
 #include <QFile>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,6 +106,29 @@ int64_t BytesReadByProcess()
     }
     ADD_FAILURE() << "no rchar in /proc/self/io";
     return 0;
+}
+
+// Matroska written live (no sizes, no index): 20 s of sound, and one second of pictures from
+// 15 s on, so that its first half megabyte holds the header and sound alone.
+QString LateVideo()
+{
+    return MakeMedia(QStringLiteral("late-video.mkv"),
+                     Lavfi("sine=duration=20") + Lavfi("testsrc=size=64x48:rate=25")
+                         + QStringList{QStringLiteral("-filter_complex"), QStringLiteral("[1]trim=0:1,setpts=PTS+15/TB[v]"),
+                                       QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-map"),
+                                       QStringLiteral("[v]"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"),
+                                       QStringLiteral("-c:v"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                                       QStringLiteral("yuv420p"), QStringLiteral("-live"), QStringLiteral("1")});
+}
+
+// The first `keep` bytes of `source`, then zeros to 64 GiB (sparse: they cost no disk), which
+// FFmpeg scans for its next element for minutes.
+QString WithEndlessZeros(const QString &name, const QString &source, qint64 keep)
+{
+    const QString path = WriteFile(name, ReadFile(source).left(keep));
+    QFile file(path);
+    EXPECT_TRUE(file.resize(qint64{64} << 30));
+    return path;
 }
 
 class Decoder : public ::testing::Test {
@@ -257,6 +283,41 @@ TEST_F(Decoder, FirstFrameOfAHugeFileReadsOnlyItsStart)
     ASSERT_TRUE(decoder.CopyToBitmap(frame));
     EXPECT_EQ(frame.size(), QSize(320, 240));
     EXPECT_LT(BytesReadByProcess() - before, int64_t{16} << 20);
+}
+
+TEST_F(Decoder, CancelStopsAScanOfAHostileFile)
+{
+    const QString late = LateVideo();
+    const qint64 firstCluster = ReadFile(late).indexOf(QByteArray::fromHex("1f43b675"));
+    ASSERT_GT(firstCluster, 0);
+    const struct {
+        const char *what;
+        QString path;
+        bool opens;
+    } cases[] = {
+        {"header alone: the open scans", WithEndlessZeros(QStringLiteral("scan-open.mkv"), late, firstCluster), false},
+        {"sound alone: the first frame scans", WithEndlessZeros(QStringLiteral("scan-frame.mkv"), late, 600000), true},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.what);
+        std::atomic<bool> cancel{false};
+        std::atomic<bool> opened{false};
+        const int64_t before = BytesReadByProcess();
+        std::future<bool> decoded = std::async(std::launch::async, [&] {
+            TFFDecoder own;
+            opened = own.LoadFile(item.path, &cancel);
+            return opened && own.Decode(-1);
+        });
+        // Well into the zeros, so that the cancel finds the scan under way.
+        while (BytesReadByProcess() - before < (int64_t{256} << 20)
+               && decoded.wait_for(std::chrono::milliseconds(5)) == std::future_status::timeout) {
+        }
+        ASSERT_EQ(decoded.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the scan ended by itself";
+        cancel = true;
+        ASSERT_EQ(decoded.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the cancel went unheard";
+        EXPECT_FALSE(decoded.get());
+        EXPECT_EQ(opened, item.opens);
+    }
 }
 
 TEST_F(Decoder, ReopensAndCloses)

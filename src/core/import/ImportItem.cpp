@@ -80,7 +80,7 @@ ArchiveError ItemImporter::EncryptFromFile256(FileStream &archive, const QString
             return appendPhoto(archive, sourcePath, info, progress);
         case ItemKind::Video:
         case ItemKind::Audio:
-            appendMediaPictures(archive, sourcePath, info);
+            appendMediaPictures(archive, sourcePath, info, progress.cancel);
             break;
         default:
             break;
@@ -107,14 +107,20 @@ ArchiveError ItemImporter::appendPhoto(FileStream &archive, const QString &sourc
     return m_content.append(archive, QByteArrayView(photo->stored), info, progress);
 }
 
-void ItemImporter::appendMediaPictures(FileStream &archive, const QString &sourcePath, TFileInfo &info)
+void ItemImporter::appendMediaPictures(FileStream &archive, const QString &sourcePath, TFileInfo &info,
+                                       const std::atomic<bool> *cancel)
 {
     const QString folder = m_settings.mediaPackFolder.isEmpty() ? MediaPackFolder() : m_settings.mediaPackFolder;
     QString reason;
     if (!TFFDecoder::AVLibLoaded() && !LoadMediaPack(folder, &reason))
         Fail(ArchiveErrorCode::MediaPackMissing, QStringLiteral("the media pack cannot be loaded from %1: %2").arg(folder, reason));
     TFFDecoder decoder;
-    if (!decoder.LoadFile(sourcePath))
+    const bool loaded = decoder.LoadFile(sourcePath, cancel);
+    // An open the cancel stopped looks like a damaged file, which fails this file alone; the
+    // batch must stop. (A first frame it stopped is left to the content's own cancel.)
+    if (cancel && *cancel)
+        Fail(ArchiveErrorCode::Cancelled, QStringLiteral("cancelled"));
+    if (!loaded)
         Fail(ArchiveErrorCode::MediaUnreadable, QStringLiteral("\"%1\": the media pack cannot read this file").arg(sourcePath));
     const int64_t duration = decoder.FileStreamInfo().Duration;
     info.Duration = duration == NoMediaTime ? -1 : duration;

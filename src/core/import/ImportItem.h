@@ -41,8 +41,10 @@ public:
 
 private:
     ArchiveError appendPhoto(FileStream &archive, const QString &sourcePath, TFileInfo &info, const ContentProgress &progress);
-    // Throws MediaPackMissing or MediaUnreadable; a file without a picture gets none.
-    void appendMediaPictures(FileStream &archive, const QString &sourcePath, TFileInfo &info);
+    // Throws MediaPackMissing or MediaUnreadable, or Cancelled when `cancel` (may be null) was
+    // set while the file was opened; a file without a picture gets none.
+    void appendMediaPictures(FileStream &archive, const QString &sourcePath, TFileInfo &info,
+                             const std::atomic<bool> *cancel);
 
     QString m_password;
     ImportSettings m_settings;

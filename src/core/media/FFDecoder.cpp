@@ -20,7 +20,7 @@ bool TFFDecoder::LoadAVLib(const QString &folder)
     return LoadMediaPack(folder);
 }
 
-bool TFFDecoder::LoadFile(const QString &fileName)
+bool TFFDecoder::LoadFile(const QString &fileName, const std::atomic<bool> *cancel)
 {
     if (!m_decoder) {
         const mediapack::PackTable *table = media_detail::LoadedPackTable();
@@ -28,7 +28,7 @@ bool TFFDecoder::LoadFile(const QString &fileName)
         if (!m_decoder)
             return false;
     }
-    return m_decoder->Open(QFile::encodeName(fileName).constData());
+    return m_decoder->Open(QFile::encodeName(fileName).constData(), cancel);
 }
 
 MediaStreamInfo TFFDecoder::FileStreamInfo() const

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 
 namespace arkelo {
@@ -32,8 +33,9 @@ public:
     static bool AVLibLoaded();
     static bool LoadAVLib(const QString &folder);
 
-    // Opens `fileName` and reads its stream information; closes any file opened before.
-    bool LoadFile(const QString &fileName);
+    // Opens `fileName` and reads its stream information; closes any file opened before. Once
+    // `cancel` (may be null) is set, this call and the following Decode calls fail soon.
+    bool LoadFile(const QString &fileName, const std::atomic<bool> *cancel = nullptr);
     MediaStreamInfo FileStreamInfo() const;
     int VideoStreamCount() const;
     // Decodes the next frame of picture stream `streamIndex` among the picture streams,

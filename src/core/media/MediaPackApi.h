@@ -9,11 +9,12 @@
 // changes hands across the boundary. Each kind of object has its own factory; a new kind
 // (the player, fed by input callbacks) is a new factory in the table and a new version.
 
+#include <atomic>
 #include <cstdint>
 
 namespace arkelo::mediapack {
 
-inline constexpr uint32_t PackApiVersion = 3;
+inline constexpr uint32_t PackApiVersion = 4;
 
 // The exported entry and the file the loader looks for in the pack folder.
 inline constexpr char PackEntryName[] = "ArkeloMediaPackEntry";
@@ -39,8 +40,10 @@ struct PackFrame {
 class ProbeDecoder {
 public:
     // Closes what was open, then opens the file at `path` (file-system encoding) and reads its
-    // stream information.
-    virtual bool Open(const char *path) = 0;
+    // stream information. Once `cancel` (may be null) is set, reading stops within a buffer's
+    // worth and Open and DecodeNext fail: a hostile file can keep FFmpeg busy for as long as
+    // it is long, and the one who asked must not wait for that.
+    virtual bool Open(const char *path, const std::atomic<bool> *cancel) = 0;
     // Microseconds, or INT64_MIN when the file does not tell.
     virtual int64_t Duration() const = 0;
     virtual int32_t PictureStreamCount() const = 0;
