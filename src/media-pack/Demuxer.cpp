@@ -2,6 +2,7 @@
 
 #include "core/media/MediaPackApi.h"
 
+#include <algorithm>
 #include <string>
 
 namespace arkelo::mediapack {
@@ -15,12 +16,23 @@ int RefuseNestedOpen(AVFormatContext *, AVIOContext **, const char *, int, AVDic
     return AVERROR(EPERM);
 }
 
+unsigned PictureStreamCount(const AVFormatContext &format)
+{
+    unsigned count = 0;
+    for (unsigned i = 0; i < format.nb_streams; ++i)
+        count += format.streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? 1 : 0;
+    return count;
+}
+
 // Stream-info decoders get the same limits as the pack's own: one thread, bounded pictures.
+// They are all open at once, each holding its frames, so the pictures' bound is shared among
+// them: a small file of many huge picture streams would otherwise take gigabytes. A stream
+// whose frames exceed its share keeps what the parser found, and decodes later alone.
 bool FindStreamInfo(AVFormatContext *format)
 {
     const unsigned streams = format->nb_streams;
     auto options = std::make_unique<AVDictionary *[]>(streams);
-    const std::string maxPixels = std::to_string(MaxFramePixels);
+    const std::string maxPixels = std::to_string(MaxFramePixels / std::max(PictureStreamCount(*format), 1u));
     for (unsigned i = 0; i < streams; ++i) {
         av_dict_set(&options[i], "threads", "1", 0);
         av_dict_set(&options[i], "max_pixels", maxPixels.c_str(), 0);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <limits>
 #include <future>
 #include <string>
 #include <thread>
@@ -129,6 +130,28 @@ QString WithEndlessZeros(const QString &name, const QString &source, qint64 keep
     QFile file(path);
     EXPECT_TRUE(file.resize(qint64{64} << 30));
     return path;
+}
+
+// The peak of this process's resident memory since the last ResetPeakMemory, in bytes.
+int64_t PeakMemory()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            int64_t kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes * 1024;
+        }
+        status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    ADD_FAILURE() << "no VmHWM in /proc/self/status";
+    return 0;
+}
+
+void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 class Decoder : public ::testing::Test {
@@ -318,6 +341,35 @@ TEST_F(Decoder, CancelStopsAScanOfAHostileFile)
         EXPECT_FALSE(decoded.get());
         EXPECT_EQ(opened, item.opens);
     }
+}
+
+TEST_F(Decoder, ManyHugePictureStreamsShareOneBound)
+{
+    // One grey 8192x8192 H.264 frame, a few kilobytes, and the same stream eight times over.
+    const QString one = MakeMedia(QStringLiteral("huge-frame.mkv"),
+                                  Lavfi("color=gray:size=8192x8192:rate=25:duration=0.04")
+                                      + QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                                    QStringLiteral("ultrafast"), QStringLiteral("-level"), QStringLiteral("6.2"),
+                                                    QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
+    QStringList copies{QStringLiteral("-i"), one};
+    for (int i = 0; i < 8; ++i)
+        copies << QStringLiteral("-map") << QStringLiteral("0:v");
+    const QString eight = MakeMedia(QStringLiteral("huge-frames.mkv"), copies + QStringList{QStringLiteral("-c"), QStringLiteral("copy")});
+
+    const auto openPeak = [this](const QString &path) {
+        ResetPeakMemory();
+        EXPECT_TRUE(decoder.LoadFile(path));
+        return PeakMemory();
+    };
+    const int64_t onePeak = openPeak(one);
+    const int64_t eightPeak = openPeak(eight);
+    EXPECT_LT(eightPeak, 2 * onePeak) << "eight streams take " << (eightPeak >> 20) << " MiB, one " << (onePeak >> 20);
+    // Each stream still decodes at the full bound once it is alone.
+    EXPECT_EQ(decoder.VideoStreamCount(), 8);
+    ASSERT_TRUE(decoder.Decode(7));
+    QImage frame;
+    ASSERT_TRUE(decoder.CopyToBitmap(frame));
+    EXPECT_EQ(frame.size(), QSize(8192, 8192));
 }
 
 TEST_F(Decoder, ReopensAndCloses)
