@@ -354,7 +354,8 @@ TEST_F(Decoder, ManyHugePictureStreamsShareOneBound)
     QStringList copies{QStringLiteral("-i"), one};
     for (int i = 0; i < 8; ++i)
         copies << QStringLiteral("-map") << QStringLiteral("0:v");
-    const QString eight = MakeMedia(QStringLiteral("huge-frames.mkv"), copies + QStringList{QStringLiteral("-c"), QStringLiteral("copy")});
+    copies << QStringLiteral("-c") << QStringLiteral("copy");
+    const QString eight = MakeMedia(QStringLiteral("huge-frames.mkv"), copies);
 
     const auto openPeak = [this](const QString &path) {
         ResetPeakMemory();
@@ -363,7 +364,9 @@ TEST_F(Decoder, ManyHugePictureStreamsShareOneBound)
     };
     const int64_t onePeak = openPeak(one);
     const int64_t eightPeak = openPeak(eight);
-    EXPECT_LT(eightPeak, 2 * onePeak) << "eight streams take " << (eightPeak >> 20) << " MiB, one " << (onePeak >> 20);
+    // Eight bounds of their own took six and a half times one stream's peak; a sanitizer's
+    // allocator adds what it keeps of freed memory.
+    EXPECT_LT(eightPeak, 3 * onePeak) << "eight streams take " << (eightPeak >> 20) << " MiB, one " << (onePeak >> 20);
     // Each stream still decodes at the full bound once it is alone.
     EXPECT_EQ(decoder.VideoStreamCount(), 8);
     ASSERT_TRUE(decoder.Decode(7));
