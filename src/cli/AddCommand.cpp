@@ -113,7 +113,7 @@ int RunAdd(const QStringList &arguments)
             const ArchiveError error = batch.addFile(parent, entry.sourcePath, &name, progress);
             meter.advance(entry.size - reported);
             if (error && IsFileOnlyFailure(error.code)) {
-                notes << QStringLiteral("%1: not added: %2").arg(ShownName(entry.sourcePath), error.message);
+                notes << QStringLiteral("%1: not added: %2").arg(ShownName(entry.sourcePath), ShownName(error.message));
                 ++leftOut;
                 continue;
             }
@@ -142,9 +142,12 @@ int RunAdd(const QStringList &arguments)
     for (const QString &path : storedPaths)
         if (!path.isEmpty())
             PrintLine(ShownName(path, Channel::Stdout));
+    const auto files = std::count_if(plan.entries.begin(), plan.entries.end(), [](const PlannedEntry &e) { return !e.folder; });
     if (leftOut > 0)
-        PrintError(QStringLiteral("%1 of %2 files could not be added; the others were").arg(leftOut).arg(
-            std::count_if(plan.entries.begin(), plan.entries.end(), [](const PlannedEntry &e) { return !e.folder; })));
+        PrintError((leftOut < files ? QStringLiteral("%1 of %2 files could not be added; the others were")
+                                    : QStringLiteral("%1 of %2 files could not be added"))
+                       .arg(leftOut)
+                       .arg(files));
     if (!plan.notAdded.isEmpty())
         PrintError(plan.notAdded.size() == 1 ? QStringLiteral("1 file or folder found in the folders could not be added")
                                              : QStringLiteral("%1 files or folders found in the folders could not be added")

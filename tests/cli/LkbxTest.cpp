@@ -1007,10 +1007,22 @@ TEST_F(LkbxTest, ATerminalGetsNamesWithTheirControlCharactersEscaped)
     const QString hostile = QStringLiteral("\x1b]0;owned\x07\x1b[31mred\nline.txt");
     renameNodes(a, [&](const ArchiveNode *node) { return node->name() == QLatin1String("one.txt") ? hostile : node->name(); });
 
+    // A file that is not the photo its name says, named to repaint the terminal: the reason
+    // it was left out names it too.
+    const QString badPhoto = QStringLiteral("\x1b[2Jbad.jpg");
+    writeFile(badPhoto, QByteArray(3000, 'j'));
+
     PseudoTerminal terminal;
     LkbxOptions interactive = options();
     interactive.terminal = terminal.secondaryName();
     interactive.outputToTerminal = true;
+    RunLkbx({QStringLiteral("add"), a, badPhoto}, interactive);
+    QByteArray added = terminal.readAvailable();
+    added.replace("\x1b[K", "");  // the progress meter's own clearing of its line
+    EXPECT_TRUE(added.contains("\\x1b[2Jbad.jpg: not added: \"\\x1b[2Jbad.jpg\"")) << added.toStdString();
+    EXPECT_TRUE(added.contains("1 of 1 files could not be added\r\n")) << "with no others to speak of";
+    EXPECT_FALSE(added.contains('\x1b')) << added.toStdString();
+
     const QStringList commands[] = {
         {QStringLiteral("ls"), a},
         {QStringLiteral("ls"), a, QStringLiteral("docs/nothing")},
