@@ -112,11 +112,11 @@ ArchiveError ImportBatch::addFile(ImportTarget parent, const QString &sourcePath
         return MakeArchiveError(error.code, QStringLiteral("\"%1\": ").arg(sourcePath) + error.message);
     // The tree may be loaded after begin(), under the lock; it is looked at before the
     // first append.
-    if (!std::exchange(m_regionsChecked, true))
-        if (ArchiveError error = regionPastTheEnd(m_change.lengthBefore())) {
-            m_regionsChecked = false;
+    if (!m_regionsChecked) {
+        if (ArchiveError error = regionPastTheEnd(m_change.lengthBefore()))
             return error;
-        }
+        m_regionsChecked = true;
+    }
     if (ArchiveError error = m_importer->EncryptFromFile256(m_change.archive(), sourcePath, info, progress))
         return error;
     taken.add(name);
