@@ -16,6 +16,7 @@
 #include <QFile>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -424,6 +425,111 @@ TEST_F(DecryptJobTest, NothingInAFoldersWayIsGoneThrough)
         inside << QStringLiteral("sub/") << QStringLiteral("sub/empty/");
         inside.sort();
         EXPECT_EQ(entriesBelow(out(), {}), inside);
+    }
+}
+
+// Swaps the folder `from` for a link to `to` (the folder itself moves to `movedTo`) as the
+// job creates its first file in `trigger`: a local user racing the job.
+class FolderSwap final : public FileCallHook {
+public:
+    FolderSwap(const QString &trigger, const QString &from, const QString &movedTo, const QString &to)
+        : m_trigger(trigger + u'/'), m_from(from), m_movedTo(movedTo), m_to(to)
+    {
+        SetFileCallHook(this);
+    }
+    ~FolderSwap() override { SetFileCallHook(nullptr); }
+    int before(const FileCallInfo &call) override
+    {
+        if (call.call == FileCall::Create && !m_done && QFile::decodeName(call.path.c_str()).startsWith(m_trigger)) {
+            m_done = true;
+            EXPECT_TRUE(QFile::rename(m_from, m_movedTo));
+            if (!m_to.isEmpty())
+                EXPECT_TRUE(QFile::link(m_to, m_from));
+        }
+        return 0;
+    }
+    bool done() const { return m_done; }
+
+private:
+    QString m_trigger, m_from, m_movedTo, m_to;
+    bool m_done = false;
+};
+
+QStringList EntriesBelow(const QString &directory)
+{
+    QStringList entries;
+    QDirIterator it(directory, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(directory).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
+
+// The job works in each folder through the folder itself: swapped for a link while the job
+// is in it, it still gets its files, and nothing goes through the link.
+TEST_F(DecryptJobTest, AFolderSwappedForALinkMeanwhileIsNotGoneThrough)
+{
+    const QString outside = m_dir.path(QStringLiteral("outside"));
+    QDir().mkpath(outside);
+    const QString sub = QDir::cleanPath(out(QStringLiteral("sub")));
+    const FolderSwap swap(sub, sub, out(QStringLiteral("moved")), outside);
+    const DecryptJobResult result = run({m_tree.root()});
+    ASSERT_TRUE(swap.done());
+    ASSERT_TRUE(result.ok()) << result.error.message.toStdString();
+    EXPECT_EQ(EntriesBelow(outside), QStringList{});
+    for (const char *name : {"b.txt", "c.txt"})
+        EXPECT_EQ(ReadFileBytes(out(QStringLiteral("moved/") + QLatin1String(name))), contentOf(QLatin1String(name)));
+    EXPECT_TRUE(QFileInfo(out(QStringLiteral("moved/empty"))).isDir());
+    EXPECT_EQ(ReadFileBytes(out(QStringLiteral("d.txt"))), contentOf(QStringLiteral("d.txt")));
+}
+
+// A deep tree keeps only its nearest folders open and goes back up through "..": it comes
+// out whole, and a folder moved out of it meanwhile ends the job rather than lead it into
+// the folder's new parent.
+TEST_F(DecryptJobTest, DeepTreesGoBackUpOnlyToTheFoldersTheyLeft)
+{
+    // deep/d1/.../d40/bottom.txt, then deep/after.txt; the job goes from deep's contents.
+    constexpr int Depth = 40;
+    ArchiveNode *deep = m_tree.addNode(m_tree.root(), QStringLiteral("deep"), test::FolderAt(0, QStringLiteral("deep")));
+    ArchiveNode *folder = deep;
+    QStringList bottom;
+    for (int level = 1; level <= Depth; ++level) {
+        bottom << QStringLiteral("d%1").arg(level);
+        folder = m_tree.addNode(folder, bottom.back(), test::FolderAt(0, bottom.back()));
+    }
+    {
+        ImportBatch batch(m_tree, archive(), Password);
+        ASSERT_TRUE(batch.begin().ok());
+        for (const auto &[parent, name] : {std::pair{folder, "bottom.txt"}, {deep, "after.txt"}}) {
+            const QString source = m_dir.path(QStringLiteral("src/") + QLatin1String(name));
+            WriteFileBytes(source, contentOf(QLatin1String(name)));
+            ASSERT_TRUE(batch.addFile(parent, source).ok());
+        }
+        ASSERT_TRUE(batch.commit().ok());
+    }
+    const QString outside = m_dir.path(QStringLiteral("outside"));
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "a folder moved out meanwhile" : "left alone");
+        QDir(out()).removeRecursively();
+        QDir(outside).removeRecursively();
+        QDir().mkpath(outside);
+        std::optional<FolderSwap> move;
+        if (moved)
+            move.emplace(QDir::cleanPath(out(bottom.join(u'/'))), QDir::cleanPath(out(QStringLiteral("d1/d2"))),
+                         outside + QStringLiteral("/d2"), QString());
+        const DecryptJobResult result = run({deep});
+        if (!moved) {
+            ASSERT_TRUE(result.ok()) << result.error.message.toStdString();
+            EXPECT_EQ(ReadFileBytes(out(bottom.join(u'/') + QStringLiteral("/bottom.txt"))), contentOf(QStringLiteral("bottom.txt")));
+            EXPECT_EQ(ReadFileBytes(out(QStringLiteral("after.txt"))), contentOf(QStringLiteral("after.txt")));
+            continue;
+        }
+        ASSERT_TRUE(move->done());
+        EXPECT_EQ(result.error.message,
+                  QStringLiteral("cannot go back to the directory \"%1\": a folder below it was moved away while the job ran")
+                      .arg(QDir::cleanPath(out(QStringLiteral("d1")))));
+        EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("after.txt"))));
+        EXPECT_FALSE(EntriesBelow(outside).contains(QStringLiteral("after.txt")));
     }
 }
 

@@ -54,4 +54,12 @@ void SyncDirectory(const std::string &directory);
 // EFileError.
 void SyncFileSystemOf(const std::string &path);
 
+// The same relative to an open directory, for a caller that holds its directory so that a
+// link swapped into the directory's path meanwhile cannot lead it elsewhere. The names are
+// single entries of `directory`; `directoryPath` names it in errors and to the hook. The
+// rename replaces an existing `to`.
+void RenameFileIn(int directory, const std::string &directoryPath, const std::string &from, const std::string &to);
+void SyncDirectory(int directory, const std::string &directoryPath);
+void SyncFileSystemOf(int directory, const std::string &directoryPath);
+
 } // namespace arkelo

@@ -84,6 +84,15 @@ FileStream::FileStream(const std::string &path, Mode mode, Only only)
     }
 }
 
+FileStream::FileStream(int directory, const std::string &name, const std::string &path)
+    : m_path(path)
+{
+    passHook({FileCall::Create, path}, "Cannot create");
+    m_fd = ::openat(directory, name.c_str(), O_CLOEXEC | O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    if (m_fd < 0)
+        throw EFileError(path, "Cannot create", errno);
+}
+
 FileStream::~FileStream()
 {
     if (m_fd >= 0)
@@ -275,36 +284,86 @@ void RemoveFile(const std::string &path)
         throw EFileError(path, "Cannot remove", errno);
 }
 
+namespace {
+
+// An open descriptor of `path`, closed when it goes.
+class OpenedPath {
+public:
+    OpenedPath(const std::string &path, int flags)
+        : m_fd(::open(path.c_str(), flags | O_CLOEXEC))
+    {
+        if (m_fd < 0)
+            throw EFileError(path, "Cannot open", errno);
+    }
+    ~OpenedPath() { ::close(m_fd); }
+    OpenedPath(const OpenedPath &) = delete;
+    OpenedPath &operator=(const OpenedPath &) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+std::string EntryPath(const std::string &directoryPath, const std::string &name)
+{
+    return directoryPath + '/' + name;
+}
+
+void FsyncDirectory(int directory, const std::string &directoryPath)
+{
+    // Some file systems cannot sync a directory; their renames are as durable as they get.
+    if (::fsync(directory) != 0 && errno != EINVAL && errno != ENOTSUP)
+        throw EFileError(directoryPath, "Cannot flush", errno);
+}
+
+void SyncFileSystemHolding(int fd, const std::string &path)
+{
+#ifdef __linux__
+    if (::syncfs(fd) != 0)
+        throw EFileError(path, "Cannot flush", errno);
+#else
+    // Without a per-file-system sync, the whole system's is the one call that covers all.
+    (void)fd;
+    (void)path;
+    ::sync();
+#endif
+}
+
+} // namespace
+
+void RenameFileIn(int directory, const std::string &directoryPath, const std::string &from, const std::string &to)
+{
+    const std::string fromPath = EntryPath(directoryPath, from);
+    const std::string toPath = EntryPath(directoryPath, to);
+    passHook({FileCall::Rename, fromPath, -1, 0, 0, &toPath}, "Cannot rename");
+    if (::renameat(directory, from.c_str(), directory, to.c_str()) != 0)
+        throw EFileError(fromPath, "Cannot rename", errno);
+}
+
 void SyncDirectory(const std::string &directory)
 {
     passHook({FileCall::SyncDirectory, directory}, "Cannot flush");
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        throw EFileError(directory, "Cannot open", errno);
-    const int result = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    // Some file systems cannot sync a directory; their renames are as durable as they get.
-    if (result != 0 && error != EINVAL && error != ENOTSUP)
-        throw EFileError(directory, "Cannot flush", error);
+    const OpenedPath opened(directory, O_RDONLY | O_DIRECTORY);
+    FsyncDirectory(opened.fd(), directory);
+}
+
+void SyncDirectory(int directory, const std::string &directoryPath)
+{
+    passHook({FileCall::SyncDirectory, directoryPath}, "Cannot flush");
+    FsyncDirectory(directory, directoryPath);
 }
 
 void SyncFileSystemOf(const std::string &path)
 {
     passHook({FileCall::SyncFileSystem, path}, "Cannot flush");
-#ifdef __linux__
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw EFileError(path, "Cannot open", errno);
-    const int result = ::syncfs(fd);
-    const int error = errno;
-    ::close(fd);
-    if (result != 0)
-        throw EFileError(path, "Cannot flush", error);
-#else
-    // Without a per-file-system sync, the whole system's is the one call that covers all.
-    ::sync();
-#endif
+    const OpenedPath opened(path, O_RDONLY);
+    SyncFileSystemHolding(opened.fd(), path);
+}
+
+void SyncFileSystemOf(int directory, const std::string &directoryPath)
+{
+    passHook({FileCall::SyncFileSystem, directoryPath}, "Cannot flush");
+    SyncFileSystemHolding(directory, directoryPath);
 }
 
 } // namespace arkelo

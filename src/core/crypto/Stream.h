@@ -136,6 +136,9 @@ public:
     enum class Only { AnyFile, RegularFile };
 
     FileStream(const std::string &path, Mode mode, Only only = Only::AnyFile);
+    // Creates the new file `name` in the open `directory` (CreateNew); `path` names it in
+    // errors. Whatever is at the name, a link too, fails it.
+    FileStream(int directory, const std::string &name, const std::string &path);
     ~FileStream() override;
     FileStream(const FileStream &) = delete;
     FileStream &operator=(const FileStream &) = delete;

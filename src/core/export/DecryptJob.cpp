@@ -3,15 +3,17 @@
 #include "DiskEntry.h"
 #include "ItemPrefetch.h"
 #include "OutputBatch.h"
+#include "OutputFolder.h"
 #include "SafeName.h"
 #include "core/archive/ItemContent.h"
 #include "core/archive/ArchiveIo.h"
 #include "core/archive/NameRules.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 
 #include <algorithm>
+#include <climits>
 #include <set>
 
 namespace arkelo {
@@ -36,28 +38,42 @@ public:
     {
     }
 
-    // The folder step for one root, walked with an explicit stack: a hostile table can nest
-    // folders 20000 deep.
-    void run(const ArchiveNode *root, const QString &directory)
+    // The folder steps of one root, walked with an explicit stack: a hostile table can nest
+    // folders 20000 deep. A step's depth is the level of m_levels its node goes in.
+    void run(const ArchiveNode *root)
     {
         struct Step {
             const ArchiveNode *node;
-            QString directory;
+            size_t depth;
         };
-        std::vector<Step> pending{{root, directory}};
+        std::vector<Step> pending{{root, 0}};
         while (!pending.empty() && !stopped()) {
-            const Step step = std::move(pending.back());
+            const Step step = pending.back();
             pending.pop_back();
-            if (!makeDirectory(step.directory, step.directory == directory))
+            if (!climbTo(step.depth))
                 return;
             if (step.node->isItem()) {
-                decryptItem(step.node, step.directory);
+                decryptItem(step.node);
                 continue;
             }
-            for (int i = step.node->childCount() - 1; i >= 0; --i) {
-                const ArchiveNode *child = step.node->child(i);
-                pending.push_back({child, child->isItem() ? step.directory : step.directory + u'/' + diskName(child)});
-            }
+            // A root folder's contents go into the chosen directory itself.
+            if (step.node != root && !enter(diskName(step.node)))
+                return;
+            for (int i = step.node->childCount() - 1; i >= 0; --i)
+                pending.push_back({step.node->child(i), m_levels.size() - 1});
+        }
+    }
+
+    // Opens the chosen directory, made with any missing parents; false when it cannot be.
+    bool open(const QString &directory)
+    {
+        try {
+            std::shared_ptr<const OutputFolder> chosen = OutputFolder::MakeChosen(directory);
+            m_levels.push_back({chosen, chosen->identity(), directory});
+            return true;
+        } catch (const EFileError &) {
+            failDirectory(directory, {});
+            return false;
         }
     }
 
@@ -74,8 +90,8 @@ public:
     void putOutputsInPlace()
     {
         try {
-            for (const QString &path : m_outputs.putInPlace())
-                m_written.insert(LookUpDiskEntry(path).identity);
+            for (const FileIdentity &identity : m_outputs.putInPlace())
+                m_written.insert(identity);
         } catch (...) {
             keepFirstError();
         }
@@ -106,39 +122,57 @@ private:
         return safe;
     }
 
-    // The chosen directory may be a link and is made with its parents. Below it a link, to
-    // a directory or not, is never gone through: it could lead out of the chosen directory.
-    bool makeDirectory(const QString &directory, bool chosen)
+    // Goes into the folder `name` of the current directory, made when missing. A link in
+    // the way, to a directory or not, is never gone through: it could lead out of the chosen
+    // directory.
+    bool enter(const QString &name)
     {
-        // Items of one folder come one after another; their folder is looked at once.
-        if (directory == m_madeDirectory)
-            return true;
-        const DiskEntry::Kind kind = chosen ? madeWithParents(directory) : madeBelowTheChosen(directory);
-        if (kind == DiskEntry::Kind::Directory) {
-            m_madeDirectory = directory;
-            return true;
+        const QString path = m_levels.back().path + u'/' + name;
+        // Paths are only told now; a tree no other program could reach by path is refused
+        // where the system would have refused it.
+        if (QFile::encodeName(path).size() >= PATH_MAX) {
+            failDirectory(path, QStringLiteral("its path is too long"));
+            return false;
         }
-        const QString message = kind == DiskEntry::Kind::Link
-            ? QStringLiteral("cannot create the directory \"%1\": a symbolic link is in the way")
-            : QStringLiteral("cannot create the directory \"%1\"");
-        m_result.error = MakeArchiveError(ArchiveErrorCode::FileSystem, message.arg(directory));
+        DiskEntry::Kind found = DiskEntry::Kind::None;
+        std::shared_ptr<const OutputFolder> folder = m_levels.back().folder->child(name, found);
+        if (!folder) {
+            failDirectory(path, found == DiskEntry::Kind::Link ? QStringLiteral("a symbolic link is in the way") : QString());
+            return false;
+        }
+        // Deep trees keep only the nearest levels open; climbTo() opens the others again.
+        if (m_levels.size() >= OpenLevels)
+            m_levels[m_levels.size() - OpenLevels].folder.reset();
+        m_levels.push_back({folder, folder->identity(), path});
+        return true;
+    }
+
+    // Goes back up to the level `depth`, through "..": the folder reached must be the one
+    // left, or a folder of the job was moved meanwhile and the job ends.
+    bool climbTo(size_t depth)
+    {
+        while (m_levels.size() > depth + 1) {
+            Level &above = m_levels[m_levels.size() - 2];
+            if (!above.folder)
+                above.folder = m_levels.back().folder->parent(above.path, above.identity);
+            if (!above.folder) {
+                m_result.error = MakeArchiveError(ArchiveErrorCode::FileSystem,
+                                                  QStringLiteral("cannot go back to the directory \"%1\": a folder below it was moved away while the job ran")
+                                                      .arg(above.path));
+                return false;
+            }
+            m_levels.pop_back();
+        }
+        return true;
+    }
+
+    void failDirectory(const QString &directory, const QString &reason)
+    {
+        QString message = QStringLiteral("cannot create the directory \"%1\"").arg(directory);
+        if (!reason.isEmpty())
+            message += QStringLiteral(": ") + reason;
+        m_result.error = MakeArchiveError(ArchiveErrorCode::FileSystem, message);
         m_result.failedDirectory = directory;
-        return false;
-    }
-
-    static DiskEntry::Kind madeWithParents(const QString &directory)
-    {
-        const bool made = QFileInfo(directory).isDir() || (QDir().mkpath(directory) && QFileInfo(directory).isDir());
-        return made ? DiskEntry::Kind::Directory : DiskEntry::Kind::Other;
-    }
-
-    // The job made or found the parent before, so only the last level is looked at.
-    static DiskEntry::Kind madeBelowTheChosen(const QString &directory)
-    {
-        if (const DiskEntry entry = LookUpDiskEntry(directory); entry.exists())
-            return entry.kind;
-        QDir().mkdir(directory);
-        return LookUpDiskEntry(directory).kind;
     }
 
     void progress()
@@ -174,35 +208,35 @@ private:
         return std::nullopt;
     }
 
-    // The first of name, "name (1)", "name (2)"... that no entry of the directory has;
-    // hidden entries and dangling links count.
-    static QString freeName(const QString &directory, const QString &name)
+    // The first of name, "name (1)", "name (2)"... that no entry of the folder has; hidden
+    // entries and dangling links count.
+    static QString freeName(const OutputFolder &folder, const QString &name)
     {
-        const QStringList entries =
-            QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        return MakeUniqueName(name, TakenNames(entries));
+        return MakeUniqueName(name, TakenNames(folder.entryNames()));
     }
 
-    void decryptItem(const ArchiveNode *node, const QString &directory)
+    void decryptItem(const ArchiveNode *node)
     {
+        const std::shared_ptr<const OutputFolder> folder = m_levels.back().folder;
         const TFileInfo &info = node->info();
         const int64_t share = std::max<int64_t>(info.FileEncryptSize, 0);
-        const QString name = diskName(node);
-        QString path = directory + u'/' + name;
+        QString name = diskName(node);
+        QString path = folder->path() + u'/' + name;
         if (m_outputs.holds(path))
             putOutputsInPlace();
-        DiskEntry entry = LookUpDiskEntry(path);
+        DiskEntry entry = folder->entry(name);
         if (entry.exists() && m_outputs.placing()) {
             putOutputsInPlace();
-            entry = LookUpDiskEntry(path);
+            entry = folder->entry(name);
         }
         if (const std::optional<DivertedFile::Reason> reason = protectedBy(entry)) {
             // The free name is chosen among what is on disk, so nothing may still wait.
             putOutputsInPlace();
             const QString intended = path;
-            path = directory + u'/' + freeName(directory, name);
+            name = freeName(*folder, name);
+            path = folder->path() + u'/' + name;
             m_result.diverted.push_back({node, intended, path, *reason});
-            entry = LookUpDiskEntry(path);
+            entry = folder->entry(name);
         }
         if (m_callbacks.onFile)
             m_callbacks.onFile(path);
@@ -231,7 +265,7 @@ private:
         ContentDecryption content;
         std::unique_ptr<PendingOutputFile> output;
         try {
-            output = std::make_unique<PendingOutputFile>(path);
+            output = std::make_unique<PendingOutputFile>(folder, name);
             if (std::optional<ItemPrefetch::Item> ahead = m_prefetch.take(node)) {
                 content = writeDecrypted(*ahead, output->stream(), itemProgress);
                 m_prefetch.giveBack(std::move(ahead->content));
@@ -291,7 +325,14 @@ private:
     DecryptJobResult &m_result;
     TOverwriteChoice m_choice = TOverwriteChoice::ocAsk;
     int64_t m_done = 0;
-    QString m_madeDirectory;  // the directory made or found last
+    // The chosen directory, then each folder down to the one the job is in.
+    struct Level {
+        std::shared_ptr<const OutputFolder> folder;  // null once let go of
+        FileIdentity identity;
+        QString path;
+    };
+    static constexpr size_t OpenLevels = 32;
+    std::vector<Level> m_levels;
     const std::optional<FileIdentity> m_archive;
     std::set<FileIdentity> m_written;
     OutputBatch m_outputs;
@@ -309,12 +350,14 @@ DecryptJobResult RunDecryptJob(const QString &archiveFileName, const QString &pa
         if (root)
             TotalEncryptSize(root, result.total);
     DecryptJob job(archiveFileName, password, roots, callbacks, result);
-    const QString target = QDir::cleanPath(directory);
-    for (const ArchiveNode *root : roots) {
-        if (job.stopped())
-            break;
-        if (root)
-            job.run(root, target);
+    if (std::ranges::any_of(roots, [](const ArchiveNode *root) { return root != nullptr; })
+        && job.open(QDir::cleanPath(directory))) {
+        for (const ArchiveNode *root : roots) {
+            if (job.stopped())
+                break;
+            if (root)
+                job.run(root);
+        }
     }
     job.putOutputsInPlace();
     if (result.error.ok() && callbacks.cancel && callbacks.cancel->load())

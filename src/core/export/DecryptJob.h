@@ -25,7 +25,9 @@
 // job goes on; a directory that cannot be made, or an output that cannot be created or
 // written, ends the job with an error. Below the chosen directory, a link (to anything,
 // dangling too) or a file where a folder's directory goes makes one that cannot be made: it
-// is never gone through, so nothing is written outside the chosen directory.
+// is never gone through, so nothing is written outside the chosen directory. Every folder
+// is held open and worked in through its descriptor (OutputFolder.h), so a folder swapped
+// for a link while the job runs cannot lead it outside either.
 
 #include "core/archive/ArchiveError.h"
 #include "core/archive/ArchiveTree.h"

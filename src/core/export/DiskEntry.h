@@ -32,8 +32,12 @@ struct DiskEntry {
 // The entry `path` names itself. A path that cannot be examined counts as no entry; writing
 // there then fails with the system's reason.
 DiskEntry LookUpDiskEntry(const QString &path);
+// The same for the entry `name` of the open directory `directory`.
+DiskEntry LookUpDiskEntryIn(int directory, const QString &name);
 
 // The file `path` reaches, links followed; nothing when it reaches none.
 std::optional<FileIdentity> IdentityOfFile(const QString &path);
+// The file an open descriptor reaches.
+std::optional<FileIdentity> IdentityOfOpenFile(int fd);
 
 } // namespace arkelo

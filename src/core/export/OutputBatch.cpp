@@ -2,8 +2,7 @@
 
 #include "core/crypto/FileCalls.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <map>
 
 namespace arkelo {
 
@@ -50,11 +49,11 @@ void OutputBatch::putInPlaceLater()
     });
 }
 
-std::vector<QString> OutputBatch::putInPlace()
+std::vector<FileIdentity> OutputBatch::putInPlace()
 {
     putInPlaceLater();
     waitForWorker();
-    std::vector<QString> placed;
+    std::vector<FileIdentity> placed;
     placed.swap(m_placed);
     return placed;
 }
@@ -68,21 +67,22 @@ void OutputBatch::waitForWorker()
         std::rethrow_exception(std::exchange(m_error, nullptr));
 }
 
-void OutputBatch::place(Files files, std::vector<QString> &placed)
+void OutputBatch::place(Files files, std::vector<FileIdentity> &placed)
 {
-    std::set<QString> folders;
+    // One of each directory: a folder the job let go of and opened again is the same one.
+    std::map<FileIdentity, const OutputFolder *> folders;
     for (const std::unique_ptr<PendingOutputFile> &file : files)
-        folders.insert(QFileInfo(file->finalPath()).path());
+        folders.emplace(file->folder()->identity(), file->folder().get());
     // Per folder, since a folder of the job may be a mount point; after the first, a sync
     // of the same file system finds little left to do.
-    for (const QString &folder : folders)
-        SyncFileSystemOf(QFile::encodeName(folder).toStdString());
+    for (const auto &[identity, folder] : folders)
+        SyncFileSystemOf(folder->descriptor(), folder->encodedPath());
     for (const std::unique_ptr<PendingOutputFile> &file : files) {
         file->putInPlace();
-        placed.push_back(file->finalPath());
+        placed.push_back(file->identity());
     }
-    for (const QString &folder : folders)
-        SyncDirectory(QFile::encodeName(folder).toStdString());
+    for (const auto &[identity, folder] : folders)
+        SyncDirectory(folder->descriptor(), folder->encodedPath());
 }
 
 } // namespace arkelo

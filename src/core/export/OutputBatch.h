@@ -53,13 +53,13 @@ public:
     // before has finished. Throws what putting that one in place threw.
     void putInPlaceLater();
     // Makes every file added so far durable, renames each into place and syncs their
-    // folders, and waits for it. Returns the final paths put in place since the last call,
-    // in the order added. Throws EFileError; the files not yet renamed are then removed.
-    std::vector<QString> putInPlace();
+    // folders, and waits for it. Returns the identities of the files put in place since the
+    // last call. Throws EFileError; the files not yet renamed are then removed.
+    std::vector<FileIdentity> putInPlace();
 
 private:
     using Files = std::vector<std::unique_ptr<PendingOutputFile>>;
-    static void place(Files files, std::vector<QString> &placed);
+    static void place(Files files, std::vector<FileIdentity> &placed);
     void waitForWorker();
 
     Files m_files;
@@ -67,7 +67,7 @@ private:
     std::set<QString> m_placingPaths;  // of the batch on the thread
     int64_t m_bytes = 0;
     std::thread m_worker;
-    std::vector<QString> m_placed;     // written by the thread until it is joined
+    std::vector<FileIdentity> m_placed; // written by the thread until it is joined
     std::exception_ptr m_error;        // likewise
     std::atomic<bool> m_failed{false};
 };

@@ -7,20 +7,25 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <unistd.h>
 
 namespace arkelo {
 
-PendingOutputFile::PendingOutputFile(const QString &finalPath)
-    : m_finalPath(finalPath)
+PendingOutputFile::PendingOutputFile(std::shared_ptr<const OutputFolder> folder, const QString &name)
+    : m_folder(std::move(folder))
+    , m_name(name)
+    , m_finalPath(m_folder->path() + u'/' + name)
 {
     // A short name of its own, so a final name near the length limit still has a temporary
     // one; hidden, so a file left by a power loss does not pass for output.
-    const QString directory = QFileInfo(finalPath).path() + u'/';
     constexpr int Attempts = 100;
     for (int attempt = 1;; ++attempt) {
-        m_temporaryPath = directory + QStringLiteral(".arkelo-%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        m_temporaryName = QStringLiteral(".arkelo-%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        m_temporaryPath = m_folder->path() + u'/' + m_temporaryName;
         try {
-            m_file = std::make_unique<FileStream>(QFile::encodeName(m_temporaryPath).toStdString(), FileStream::Mode::CreateNew);
+            m_file = std::make_unique<FileStream>(m_folder->descriptor(), QFile::encodeName(m_temporaryName).toStdString(),
+                                                  QFile::encodeName(m_temporaryPath).toStdString());
+            m_identity = m_folder->entry(m_temporaryName).identity;
             return;
         } catch (const EFileError &e) {
             if (e.errorNumber() != EEXIST || attempt == Attempts)
@@ -29,11 +34,16 @@ PendingOutputFile::PendingOutputFile(const QString &finalPath)
     }
 }
 
+PendingOutputFile::PendingOutputFile(const QString &finalPath)
+    : PendingOutputFile(OutputFolder::Open(QFileInfo(finalPath).path()), QFileInfo(finalPath).fileName())
+{
+}
+
 PendingOutputFile::~PendingOutputFile()
 {
     m_file.reset();
     if (!m_committed)
-        QFile::remove(m_temporaryPath);
+        ::unlinkat(m_folder->descriptor(), QFile::encodeName(m_temporaryName).constData(), 0);
 }
 
 void PendingOutputFile::commit()
@@ -41,7 +51,7 @@ void PendingOutputFile::commit()
     m_file->flush();
     m_file.reset();
     putInPlace();
-    SyncDirectory(QFile::encodeName(QFileInfo(m_finalPath).path()).toStdString());
+    SyncDirectory(m_folder->descriptor(), m_folder->encodedPath());
 }
 
 void PendingOutputFile::finish()
@@ -52,7 +62,8 @@ void PendingOutputFile::finish()
 void PendingOutputFile::putInPlace()
 {
     // rename() replaces a link itself, never its target; a directory in the way fails it.
-    RenameFile(QFile::encodeName(m_temporaryPath).toStdString(), QFile::encodeName(m_finalPath).toStdString(), true);
+    RenameFileIn(m_folder->descriptor(), m_folder->encodedPath(), QFile::encodeName(m_temporaryName).toStdString(),
+                 QFile::encodeName(m_name).toStdString());
     m_committed = true;
 }
 
