@@ -113,7 +113,11 @@ int RunAdd(const QStringList &arguments)
             const ArchiveError error = batch.addFile(parent, entry.sourcePath, &name, progress);
             meter.advance(entry.size - reported);
             if (error && IsFileOnlyFailure(error.code)) {
-                notes << QStringLiteral("%1: not added: %2").arg(ShownName(entry.sourcePath), ShownName(error.message));
+                // The engine's reason names the file for the window's sake: once is enough.
+                const QString reason = ShownName(error.message);
+                notes << (reason.startsWith(u'"' + ShownName(entry.sourcePath) + u'"')
+                              ? QStringLiteral("not added: %1").arg(reason)
+                              : QStringLiteral("%1: not added: %2").arg(ShownName(entry.sourcePath), reason));
                 ++leftOut;
                 continue;
             }

@@ -555,7 +555,8 @@ TEST_F(LkbxTest, AddShrinksPhotosAndLeavesOutWhatDoesNotDecode)
                                    QStringLiteral("800x600")});
     EXPECT_EQ(added.exitCode, 1);
     EXPECT_EQ(added.out, "wide.png\nnotes.txt\n");
-    EXPECT_TRUE(added.err.contains("broken.jpg: not added:")) << added.err.toStdString();
+    EXPECT_TRUE(added.err.contains("lkbx: not added: \"broken.jpg\" is not a BMP, GIF, JPEG or PNG picture that can be decoded\n"))
+        << added.err.toStdString();
     EXPECT_TRUE(added.err.contains("1 of 3 files could not be added")) << added.err.toStdString();
 
     const QJsonArray json = QJsonDocument::fromJson(lkbx({QStringLiteral("ls"), QStringLiteral("a.lkbx"), QStringLiteral("--json")}).out).array();
@@ -1019,7 +1020,7 @@ TEST_F(LkbxTest, ATerminalGetsNamesWithTheirControlCharactersEscaped)
     RunLkbx({QStringLiteral("add"), a, badPhoto}, interactive);
     QByteArray added = terminal.readAvailable();
     added.replace("\x1b[K", "");  // the progress meter's own clearing of its line
-    EXPECT_TRUE(added.contains("\\x1b[2Jbad.jpg: not added: \"\\x1b[2Jbad.jpg\"")) << added.toStdString();
+    EXPECT_TRUE(added.contains("lkbx: not added: \"\\x1b[2Jbad.jpg\" is not")) << added.toStdString();
     EXPECT_TRUE(added.contains("1 of 1 files could not be added\r\n")) << "with no others to speak of";
     EXPECT_FALSE(added.contains('\x1b')) << added.toStdString();
 
