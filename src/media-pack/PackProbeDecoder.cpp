@@ -67,9 +67,17 @@ bool PackProbeDecoder::DecodeNext(int32_t pictureStream)
             m_hasFrame = FrameSizeInBounds(m_frame->width, m_frame->height);
             return m_hasFrame;
         }
+        if (PassOverDamage(received))
+            continue;
         if (received != AVERROR(EAGAIN) || !FeedDecoder())
             return false;
     }
+}
+
+bool PackProbeDecoder::PassOverDamage(int error)
+{
+    constexpr int MaxDamagedPackets = 32;
+    return error == AVERROR_INVALIDDATA && ++m_damagedPackets <= MaxDamagedPackets;
 }
 
 bool PackProbeDecoder::StartDecoder(int32_t pictureStream)
@@ -77,6 +85,7 @@ bool PackProbeDecoder::StartDecoder(int32_t pictureStream)
     m_codec.reset();
     m_activePicture = pictureStream;
     m_coverSent = false;
+    m_damagedPackets = 0;
     m_inputEnded = false;
     if (pictureStream < 0 || pictureStream >= PictureStreamCount())
         return false;
@@ -131,7 +140,7 @@ bool PackProbeDecoder::FeedDecoder()
         const bool ours = m_packet->stream_index == stream->index;
         const int sent = ours ? avcodec_send_packet(m_codec.get(), m_packet.get()) : 0;
         av_packet_unref(m_packet.get());
-        if (ours)
+        if (ours && !PassOverDamage(sent))
             return sent >= 0;
     }
 }
@@ -148,6 +157,7 @@ void PackProbeDecoder::Close()
     m_activePicture = -1;
     m_coverSent = false;
     m_inputEnded = false;
+    m_damagedPackets = 0;
     m_pictureStreams.clear();
     m_demuxer.reset();
     m_cancel = nullptr;

@@ -33,6 +33,9 @@ private:
     // Hands the decoder its next input, or the end of input; false when there is none left
     // or the decoder refuses it.
     bool FeedDecoder();
+    // Whether a packet the decoder found damaged may be passed over: a damaged frame costs
+    // that frame, not the file's picture, but a file of nothing else is given up on.
+    bool PassOverDamage(int error);
 
     const std::atomic<bool> *m_cancel = nullptr;
     std::unique_ptr<Demuxer> m_demuxer;
@@ -42,6 +45,7 @@ private:
     CodecContextPtr m_codec;
     bool m_coverSent = false;
     bool m_inputEnded = false;
+    int m_damagedPackets = 0;
 
     PacketPtr m_packet;
     FramePtr m_frame;

@@ -289,6 +289,45 @@ TEST_F(Decoder, RefusesFramesBeyondTheSizeLimit)
     }
 }
 
+// A damaged frame costs that frame, not the file's picture: the first good one stands for
+// it. Past a bound of damaged frames the file is given up on.
+TEST_F(Decoder, DamagedFramesArePassedOver)
+{
+    // 40 frames, each a JPEG of its own; a frame whose headers are wiped has no image.
+    const QByteArray video = ReadFile(MakeMedia(QStringLiteral("frames.avi"),
+                                                Lavfi("testsrc=size=160x120:rate=5")
+                                                    + QStringList{QStringLiteral("-t"), QStringLiteral("8"),
+                                                                  QStringLiteral("-c:v"), QStringLiteral("mjpeg")}));
+    const auto damaged = [&](int frames) {
+        QByteArray bytes = video;
+        qsizetype at = bytes.indexOf("movi");
+        for (int frame = 0; frame < frames; ++frame) {
+            at = bytes.indexOf("\xff\xd8\xff", at);
+            EXPECT_GE(at, 0);
+            bytes.replace(at, 600, QByteArray(600, '\0'));
+        }
+        return bytes;
+    };
+    const struct {
+        const char *what;
+        int damagedFrames;
+        bool decodes;
+    } cases[] = {
+        {"whole", 0, true},
+        {"first frame damaged", 1, true},
+        {"the first 33 damaged", 33, false},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.what);
+        ASSERT_TRUE(decoder.LoadFile(WriteFile(QStringLiteral("damaged.avi"), damaged(item.damagedFrames))));
+        EXPECT_EQ(decoder.Decode(-1), item.decodes);
+        QImage frame;
+        EXPECT_EQ(decoder.CopyToBitmap(frame), item.decodes);
+        if (item.decodes)
+            EXPECT_EQ(frame.size(), QSize(160, 120));
+    }
+}
+
 TEST_F(Decoder, FirstFrameOfAHugeFileReadsOnlyItsStart)
 {
     const QString path = MakeMedia(QStringLiteral("huge.mp4"),
