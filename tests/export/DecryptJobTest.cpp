@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <climits>
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
@@ -531,6 +532,19 @@ TEST_F(DecryptJobTest, DeepTreesGoBackUpOnlyToTheFoldersTheyLeft)
         EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("after.txt"))));
         EXPECT_FALSE(EntriesBelow(outside).contains(QStringLiteral("after.txt")));
     }
+
+    // Held open, folders could nest past the system's limit on a path, which no other
+    // program could then reach: the job refuses it there, as the system would have.
+    QDir(out()).removeRecursively();
+    const QString longName(250, u'x');
+    for (ArchiveNode *level = item(deep, "d1"); level && !level->isItem(); level = level->child(0))
+        level->setName(longName);
+    const DecryptJobResult result = run({deep});
+    EXPECT_EQ(result.error.code, ArchiveErrorCode::FileSystem);
+    EXPECT_TRUE(result.error.message.endsWith(QStringLiteral("\": its path is too long"))) << result.error.message.toStdString();
+    EXPECT_GE(QFile::encodeName(result.failedDirectory).size(), PATH_MAX);
+    EXPECT_LT(QFile::encodeName(result.failedDirectory).size(), PATH_MAX + 251);
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("after.txt"))));
 }
 
 TEST_F(DecryptJobTest, AFullDiskLeavesNothingUnderTheName)
