@@ -24,10 +24,30 @@ unsigned PictureStreamCount(const AVFormatContext &format)
     return count;
 }
 
+// FFmpeg's decoders of everything but pictures, as a list for its codec whitelist.
+const char *NonPictureDecoders()
+{
+    static const std::string names = [] {
+        std::string list;
+        void *at = nullptr;
+        while (const AVCodec *codec = av_codec_iterate(&at)) {
+            if (av_codec_is_decoder(codec) && codec->type != AVMEDIA_TYPE_VIDEO)
+                list.append(list.empty() ? "" : ",").append(codec->name);
+        }
+        return list;
+    }();
+    return names.c_str();
+}
+
 // Stream-info decoders get the same limits as the pack's own: one thread, bounded pictures.
 // They are all open at once, each holding its frames, so the pictures' bound is shared among
 // them: a small file of many huge picture streams would otherwise take gigabytes. A stream
 // whose frames exceed its share keeps what the parser found, and decodes later alone.
+// FFmpeg gives these options only to the decoders it opens before it reads; one it opens
+// later (for a stream that appears as it reads, as in MPEG-TS or FLV, one whose codec it
+// guesses from the packets, or one it reopens) gets its defaults, pictures unbounded. So once
+// it reads it opens none for pictures (see Demuxer::Interrupted): such a stream keeps what
+// the parser found, and its first frame comes from our own decoders.
 bool FindStreamInfo(AVFormatContext *format)
 {
     const unsigned streams = format->nb_streams;
@@ -88,7 +108,12 @@ Demuxer::~Demuxer()
 
 int Demuxer::Interrupted(void *opaque)
 {
-    return static_cast<const Demuxer *>(opaque)->Cancelled() ? 1 : 0;
+    auto *self = static_cast<Demuxer *>(opaque);
+    // The first call on an open file comes as stream info starts to read, its decoders with
+    // our options open: from there on it opens no picture decoder (see FindStreamInfo).
+    if (self->m_format && !self->m_format->codec_whitelist)
+        self->m_format->codec_whitelist = av_strdup(NonPictureDecoders());
+    return self->Cancelled() ? 1 : 0;
 }
 
 int Demuxer::ReadInput(void *opaque, uint8_t *buffer, int size)

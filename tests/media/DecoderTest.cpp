@@ -72,6 +72,16 @@ QString RawH264()
                                                                    QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
 }
 
+// One second of H.264 in a container without a header of streams: MPEG-TS names them in
+// tables among the packets, FLV only by its packets.
+QString H264In(const QString &name)
+{
+    return MakeMedia(name, Lavfi("testsrc=size=320x240:rate=25")
+                               + QStringList{QStringLiteral("-t"), QStringLiteral("1"), QStringLiteral("-pix_fmt"),
+                                             QStringLiteral("yuv420p"), QStringLiteral("-c:v"),
+                                             QStringLiteral("libx264")});
+}
+
 QString WriteFile(const QString &name, const QByteArray &content)
 {
     const QString path = ScratchPath(name);
@@ -130,6 +140,22 @@ QString WithEndlessZeros(const QString &name, const QString &source, qint64 keep
     QFile file(path);
     EXPECT_TRUE(file.resize(qint64{64} << 30));
     return path;
+}
+
+// `transportStream` without its program tables (PAT, PMT, SDT), so that FFmpeg meets each
+// stream only as it reads the stream's packets. ffmpeg numbers the streams' PIDs from 0x100
+// and puts the tables below them, the PMT at 0x1000.
+QString WithoutProgramTables(const QString &name, const QString &transportStream)
+{
+    constexpr int PacketSize = 188;
+    const QByteArray stream = ReadFile(transportStream);
+    QByteArray streamPackets;
+    for (qsizetype at = 0; at + PacketSize <= stream.size(); at += PacketSize) {
+        const int pid = (uchar(stream[at + 1]) & 0x1f) << 8 | uchar(stream[at + 2]);
+        if (pid >= 0x100 && pid < 0x1000)
+            streamPackets += stream.mid(at, PacketSize);
+    }
+    return WriteFile(name, streamPackets);
 }
 
 // The peak of this process's resident memory since the last ResetPeakMemory, in bytes.
@@ -202,6 +228,8 @@ TEST_F(Decoder, TellsPictureStreamsLengthAndFirstFrameSize)
         {"video", SolidVideo(), 1, QSize(320, 240), true},
         {"video of wide pixels, at its coded size", WidePixelVideo(), 1, QSize(320, 240), true},
         {"raw H.264 stream", RawH264(), 1, QSize(320, 240), false},
+        {"H.264 in MPEG-TS", H264In(QStringLiteral("video.ts")), 1, QSize(320, 240), true},
+        {"H.264 in FLV", H264In(QStringLiteral("video.flv")), 1, QSize(320, 240), true},
         {"audio", Audio(), 0, QSize(), true},
         {"audio with a cover", AudioWithCover(), 1, QSize(64, 48), true},
     };
@@ -394,7 +422,14 @@ TEST_F(Decoder, ManyHugePictureStreamsShareOneBound)
     for (int i = 0; i < 8; ++i)
         copies << QStringLiteral("-map") << QStringLiteral("0:v");
     copies << QStringLiteral("-c") << QStringLiteral("copy");
-    const QString eight = MakeMedia(QStringLiteral("huge-frames.mkv"), copies);
+    const struct {
+        const char *what;
+        QString path;
+    } cases[] = {
+        {"streams named in the header", MakeMedia(QStringLiteral("huge-frames.mkv"), copies)},
+        {"streams found while reading", WithoutProgramTables(QStringLiteral("huge-frames-late.ts"),
+                                                             MakeMedia(QStringLiteral("huge-frames.ts"), copies))},
+    };
 
     const auto openPeak = [this](const QString &path) {
         ResetPeakMemory();
@@ -402,16 +437,25 @@ TEST_F(Decoder, ManyHugePictureStreamsShareOneBound)
         return PeakMemory();
     };
     const int64_t onePeak = openPeak(one);
-    const int64_t eightPeak = openPeak(eight);
-    // Eight bounds of their own took six and a half times one stream's peak; a sanitizer's
-    // allocator adds what it keeps of freed memory.
-    EXPECT_LT(eightPeak, 3 * onePeak) << "eight streams take " << (eightPeak >> 20) << " MiB, one " << (onePeak >> 20);
-    // Each stream still decodes at the full bound once it is alone.
-    EXPECT_EQ(decoder.VideoStreamCount(), 8);
-    ASSERT_TRUE(decoder.Decode(7));
-    QImage frame;
-    ASSERT_TRUE(decoder.CopyToBitmap(frame));
-    EXPECT_EQ(frame.size(), QSize(8192, 8192));
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.what);
+        const int64_t eightPeak = openPeak(item.path);
+        // Eight bounds of their own took six and a half times one stream's peak; a sanitizer's
+        // allocator adds what it keeps of freed memory.
+        EXPECT_LT(eightPeak, 3 * onePeak)
+            << "eight streams take " << (eightPeak >> 20) << " MiB, one " << (onePeak >> 20);
+        EXPECT_EQ(decoder.VideoStreamCount(), 8);
+    }
+    // Each stream still decodes at the full bound once it is alone; only after the peaks, which
+    // a decoded frame kept in memory would raise.
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.what);
+        ASSERT_TRUE(decoder.LoadFile(item.path));
+        ASSERT_TRUE(decoder.Decode(7));
+        QImage frame;
+        ASSERT_TRUE(decoder.CopyToBitmap(frame));
+        EXPECT_EQ(frame.size(), QSize(8192, 8192));
+    }
 }
 
 TEST_F(Decoder, ReopensAndCloses)
