@@ -79,6 +79,14 @@ QByteArray OddFrame()
                                Args({"-f", "lavfi", "-i", "testsrc=size=641x361:rate=5:duration=2", "-c:v", "ffv1"})));
 }
 
+// FLV tells the picture's size only in its frames.
+QByteArray FlvFrame()
+{
+    return FileBytes(MakeMedia(QStringLiteral("frame.flv"),
+                               Args({"-f", "lavfi", "-i", "testsrc=size=480x272:rate=5:duration=2", "-c:v", "libx264",
+                                     "-pix_fmt", "yuv420p"})));
+}
+
 // Five streams: two pictures and three tones, two of which name their language.
 QByteArray ThreeTones()
 {
@@ -456,6 +464,17 @@ TEST_F(PlayerWindow, DisplaySizesSizeTheVideoPanelToThePicture)
     EXPECT_FALSE(player->isMaximized());
     EXPECT_EQ(player->PanelPlay->size(), QSize(641, 361));
     EXPECT_EQ(player->audioVolume(), 64);
+}
+
+TEST_F(PlayerWindow, APictureSizedOnlyByItsFramesSizesThePanelAtTheFirst)
+{
+    build([](test::ArchiveBuilder &b) {
+        b.item(b.root(), QStringLiteral("frame.flv"), ItemKind::Video, {FlvFrame(), 480, 272, 2'000'000});
+    });
+    play(0);
+    ASSERT_TRUE(WaitUntil([&] { return !player->PanelPlay->frame().isNull(); }));
+    EXPECT_EQ(player->PanelPlay->size(), QSize(480, 272));
+    EXPECT_EQ(player->PanelPlay->pictureRect(), QRect(0, 0, 480, 272));
 }
 
 TEST_F(PlayerWindow, MainWindowPlaysTheSelectedItemAndClosingTheArchiveStopsIt)

@@ -65,6 +65,7 @@ TFmPlayer::TFmPlayer(QWidget *parent)
         PopupMenu1->popup(PanelPlay->mapToGlobal(at));
     });
 
+    connect(PanelPlay, &TVideoPanel::frameSizeChanged, this, &TFmPlayer::PanelPlayFrameSize);
     connect(FFPlayer.get(), &TFFPlayer::OnFileOpen, this, &TFmPlayer::FFPlayerFileOpen);
     connect(FFPlayer.get(), &TFFPlayer::OnOpenFailed, this, &TFmPlayer::FFPlayerOpenFailed);
     connect(FFPlayer.get(), &TFFPlayer::OnPosition, this, &TFmPlayer::FFPlayerPosition);
@@ -171,6 +172,18 @@ void TFmPlayer::FFPlayerFileOpen(qint64, int frameWidth, int frameHeight)
     TrackBar1->setValue(0);
 
     RebuildAudioStreamMenus();
+}
+
+// Some containers (FLV) tell the picture's size only in its frames: the window is fitted to
+// the first one as it would have been at the open.
+void TFmPlayer::PanelPlayFrameSize(QSize size)
+{
+    if (FVideoWidth > 0 && FVideoHeight > 0)
+        return;
+    FVideoWidth = size.width();
+    FVideoHeight = size.height();
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        SizeWindowToPicture(FDisplaySize, false);
 }
 
 void TFmPlayer::FFPlayerOpenFailed()

@@ -141,6 +141,7 @@ private:
     void TimerNextTimer();
 
     void FFPlayerFileOpen(qint64 duration, int frameWidth, int frameHeight);
+    void PanelPlayFrameSize(QSize size);
     void FFPlayerOpenFailed();
     void FFPlayerPosition(qint64 pts);
     void FFPlayerState(TPlayState state);

@@ -18,9 +18,12 @@ TVideoPanel::TVideoPanel(QWidget *parent)
 
 void TVideoPanel::ShowFrame(const QImage &frame, double displayAspect)
 {
+    const bool resized = frame.size() != m_frame.size();
     m_frame = frame;
     m_displayAspect = displayAspect;
     update();
+    if (resized)
+        Q_EMIT frameSizeChanged(frame.size());
 }
 
 void TVideoPanel::clearFrame()

@@ -27,6 +27,8 @@ public:
 Q_SIGNALS:
     void clicked();
     void doubleClicked();
+    // A frame of another size than the one before, the first of a file included.
+    void frameSizeChanged(QSize size);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
