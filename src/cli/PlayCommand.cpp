@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <functional>
+
 namespace arkelo::cli {
 
 namespace {
@@ -79,21 +81,36 @@ int RunPlay(const QStringList &arguments)
         if (!window.Poll())
             loop.quit();
     });
-    QObject::connect(&player, &TFFPlayer::OnFileOpen, &loop, [&](qint64, int frameWidth, int frameHeight) {
-        if (nullOutput || frameWidth <= 0)
-            return;
-        if (window.Open(QStringLiteral("lkbx play: ") + DisplayPath(node, root), frameWidth, frameHeight))
+    bool windowTried = false;
+    const auto openWindow = [&](int width, int height) {
+        windowTried = true;
+        if (window.Open(QStringLiteral("lkbx play: ") + DisplayPath(node, root), width, height))
             windowEvents.start(20);
         else
             PrintError(QStringLiteral("%1: no display to show the pictures on; playing the sound only").arg(where));
+    };
+    QObject::connect(&player, &TFFPlayer::OnFileOpen, &loop, [&](qint64, int frameWidth, int frameHeight) {
+        if (!nullOutput && frameWidth > 0)
+            openWindow(frameWidth, frameHeight);
     });
+    // Some containers (FLV) tell the picture's size only in its frames: the window then
+    // opens at the first one.
+    struct FirstFrameOpens final : VideoSink {
+        std::function<void(const QImage &, double)> show;
+        void ShowFrame(const QImage &frame, double displayAspect) override { show(frame, displayAspect); }
+    } sink;
+    sink.show = [&](const QImage &frame, double displayAspect) {
+        if (!windowTried)
+            openWindow(frame.width(), frame.height());
+        window.ShowFrame(frame, displayAspect);
+    };
     QObject::connect(&player, &TFFPlayer::OnState, &loop, [&](TPlayState state) {
         if (state == TPlayState::psEnd)
             loop.quit();
     });
     QElapsedTimer clock;
     clock.start();
-    player.TryOpen(stream.Url(), nullOutput ? nullptr : &window);
+    player.TryOpen(stream.Url(), nullOutput ? nullptr : &sink);
     loop.exec();
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     player.Stop(true);

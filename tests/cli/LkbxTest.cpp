@@ -590,6 +590,23 @@ TEST_F(LkbxTest, PlayDecodesAnItemToNowhereAndRefusesWhatDoesNotPlay)
     EXPECT_TRUE(played.out.contains(QStringLiteral(" of %1 bytes").arg(size).toUtf8())) << played.out.toStdString();
     EXPECT_TRUE(Failed(lkbx({QStringLiteral("play"), QStringLiteral("a.lkbx"), QStringLiteral("notes.txt"), QStringLiteral("--null")}),
                        2, "no audio or video that plays"));
+
+    // Played for real, a video asks for a window, also when its container (FLV) tells the
+    // picture's size only in its frames. There is no display here, so it says so.
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                                            path(QStringLiteral("clip.mp4")), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                                            path(QStringLiteral("clip.flv"))});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
+    ASSERT_EQ(lkbx({QStringLiteral("add"), QStringLiteral("a.lkbx"), QStringLiteral("clip.flv")}).exitCode, 0);
+    LkbxOptions noDisplay = options();
+    noDisplay.environment.remove(QStringLiteral("DISPLAY"));
+    noDisplay.environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (const char *name : {"clip.mp4", "clip.flv"}) {
+        SCOPED_TRACE(name);
+        const LkbxResult shown = RunLkbx({QStringLiteral("play"), QStringLiteral("a.lkbx"), QLatin1String(name)}, noDisplay);
+        EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+        EXPECT_TRUE(shown.err.contains("no display to show the pictures on")) << shown.err.toStdString();
+    }
 }
 
 // A batch fails after its first file has been appended: the second file vanishes while the
