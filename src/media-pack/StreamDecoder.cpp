@@ -28,7 +28,7 @@ int64_t FramePts(const AVFrame &frame, AVRational timeBase)
 {
     if (frame.best_effort_timestamp == AV_NOPTS_VALUE)
         return AV_NOPTS_VALUE;
-    return av_rescale_q(frame.best_effort_timestamp, timeBase, AV_TIME_BASE_Q);
+    return av_rescale_q(frame.best_effort_timestamp, timeBase, AVRational{1, AV_TIME_BASE});
 }
 
 bool IsPlayableVideo(const AVStream &stream)

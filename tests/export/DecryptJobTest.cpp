@@ -444,8 +444,9 @@ public:
         if (call.call == FileCall::Create && !m_done && QFile::decodeName(call.path.c_str()).startsWith(m_trigger)) {
             m_done = true;
             EXPECT_TRUE(QFile::rename(m_from, m_movedTo));
-            if (!m_to.isEmpty())
+            if (!m_to.isEmpty()) {
                 EXPECT_TRUE(QFile::link(m_to, m_from));
+            }
         }
         return 0;
     }

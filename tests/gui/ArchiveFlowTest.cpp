@@ -65,7 +65,7 @@ protected:
 TEST_F(ArchiveFlow, CreateChecksPasswordsInOrderThenOpensTheNewArchive)
 {
     dialogs.fileAnswers.push_back(path);
-    dialogs.dialogScripts.push_back([this](QDialog &dialog) {
+    dialogs.dialogScripts.push_back([](QDialog &dialog) {
         auto *password = dialog.findChild<QLineEdit *>(QStringLiteral("LEditPassword"));
         auto *confirm = dialog.findChild<QLineEdit *>(QStringLiteral("LEditConfirmPassword"));
         auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("BtnOk"));

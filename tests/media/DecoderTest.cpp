@@ -351,8 +351,9 @@ TEST_F(Decoder, DamagedFramesArePassedOver)
         EXPECT_EQ(decoder.Decode(-1), item.decodes);
         QImage frame;
         EXPECT_EQ(decoder.CopyToBitmap(frame), item.decodes);
-        if (item.decodes)
+        if (item.decodes) {
             EXPECT_EQ(frame.size(), QSize(160, 120));
+        }
     }
 }
 
