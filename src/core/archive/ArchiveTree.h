@@ -144,7 +144,7 @@ private:
         ~Block();
 
         ArchiveNode *nodes;
-        std::unique_ptr<TFileInfo[]> records;
+        TFileInfo *records = nullptr;
         int capacity;
         int used = 0;
     };
