@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdlib>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <utility>
@@ -16,35 +16,24 @@ namespace {
 constexpr int FirstBlockCapacity = 16;
 
 // A whole table's room is megabytes, each page first touched by the load. In 2 MiB pages
-// that is a few faults instead of thousands: the load of a 20,000-node table takes half the
-// time, and a fifth under a hypervisor that traps every fault.
-constexpr size_t HugePage = size_t(2) << 20;
-
-bool isLargeRoom(size_t bytes)
-{
-    return bytes >= HugePage / 2;
-}
-
+// that is a few faults instead of thousands: where a hypervisor traps every fault, a
+// program's first load of a 20,000-node table takes a fifth of the time. Room that the
+// allocator hands out again is already touched, so only the advice is ours.
 void *allocateRoom(size_t bytes)
 {
-    if (!isLargeRoom(bytes))
-        return ::operator new(bytes);
-    const size_t rounded = (bytes + HugePage - 1) & ~(HugePage - 1);
-    void *room = std::aligned_alloc(HugePage, rounded);
-    if (!room)
-        throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-    (void)madvise(room, rounded, MADV_HUGEPAGE);  // advice only: refused, the pages stay small
+    constexpr uintptr_t HugePage = uintptr_t(2) << 20;
+    if (bytes >= HugePage / 2) {
+        // A huge page more, so that the advice reaches the end of the room.
+        const size_t taken = bytes + HugePage;
+        void *room = ::operator new(taken);
+        const uintptr_t first = (reinterpret_cast<uintptr_t>(room) + HugePage - 1) & ~(HugePage - 1);
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(room) + taken) & ~(HugePage - 1);
+        (void)madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);  // refused, pages stay small
+        return room;
+    }
 #endif
-    return room;
-}
-
-void freeRoom(void *room, size_t bytes)
-{
-    if (isLargeRoom(bytes))
-        std::free(room);
-    else
-        ::operator delete(room);
+    return ::operator new(bytes);
 }
 } // namespace
 
@@ -81,7 +70,7 @@ ArchiveTree::Block::Block(int room)
     try {
         records = static_cast<TFileInfo *>(allocateRoom(static_cast<size_t>(room) * sizeof(TFileInfo)));
     } catch (...) {
-        freeRoom(nodes, static_cast<size_t>(room) * sizeof(ArchiveNode));
+        ::operator delete(nodes);
         throw;
     }
 }
@@ -99,8 +88,8 @@ ArchiveTree::Block::~Block()
     if (!nodes)
         return;
     std::destroy_n(nodes, used);
-    freeRoom(nodes, static_cast<size_t>(capacity) * sizeof(ArchiveNode));
-    freeRoom(records, static_cast<size_t>(capacity) * sizeof(TFileInfo));
+    ::operator delete(nodes);
+    ::operator delete(records);
 }
 
 ArchiveTree::ArchiveTree()
