@@ -7,6 +7,9 @@ set -euo pipefail
 build=$1 stage=$2 built_programs=$3
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Reads all its input: a `grep -q` that stops at the first match lets the writer die of
+# SIGPIPE, which pipefail then reports as a failure.
+has() { grep "$@" >/dev/null; }
 
 rm -rf "$stage"
 DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
@@ -21,12 +24,12 @@ for program in arkelo lkbx; do
   [ -x "$target" ] || fail "$link leads to no program ($target)"
   program_dir=$(dirname "$target")
 done
-"$usr/bin/lkbx" --version | grep -q '^lkbx ' || fail "the installed lkbx does not run"
+"$usr/bin/lkbx" --version | has '^lkbx ' || fail "the installed lkbx does not run"
 
 # lkbx starts without the image and media libraries and hands add and play to lkbx-media.
 [ -x "$program_dir/lkbx-media" ] || fail "lkbx-media is not installed beside lkbx"
-if ldd "$program_dir/lkbx" | grep -q libQt6Gui; then fail "lkbx loads Qt Gui, which only lkbx-media needs"; fi
-"$usr/bin/lkbx" add --help | grep -q -- '--max-photo' || fail "the installed lkbx does not hand add to lkbx-media"
+if ldd "$program_dir/lkbx" | has libQt6Gui; then fail "lkbx loads Qt Gui, which only lkbx-media needs"; fi
+"$usr/bin/lkbx" add --help | has -- '--max-photo' || fail "the installed lkbx does not hand add to lkbx-media"
 mkdir -p "$stage/alone"
 cp "$program_dir/lkbx" "$stage/alone/"
 status=0
@@ -40,7 +43,7 @@ if [ -d "$built_programs/LibAV" ]; then
   done
   pack=$program_dir/LibAV/libarkelo-media.so
   if [ -f "$built_programs/LibAV/libarkelo-media.so" ]; then
-    nm -D --defined-only "$pack" | grep -qw ArkeloMediaPackEntry || fail "$pack exports no pack entry"
+    nm -D --defined-only "$pack" | has -w ArkeloMediaPackEntry || fail "$pack exports no pack entry"
     missing=$(ldd "$pack" | grep 'not found' || true)
     [ -z "$missing" ] || fail "$pack needs libraries that are not installed: $missing"
   fi
