@@ -238,9 +238,9 @@ TEST(PlayerTest, SpeedChangesHowFastTimeAdvances)
 
 TEST(PlayerTest, AudioHookSeesEachSideBeforeVolume)
 {
+    HookPeaks peaks;  // outlives the player, whose audio thread calls the hook until it stops
     TFFPlayer player;
     Recorder recorder(player);
-    HookPeaks peaks;
     player.OnAudioHook = peaks.Handler();
     player.SetAudioHook(true);
     player.SetAudioVolume(0);
@@ -254,9 +254,9 @@ TEST(PlayerTest, AudioHookSeesEachSideBeforeVolume)
 
 TEST(PlayerTest, PlaysTheChosenAudioStreamAndSwitchesWhilePlaying)
 {
+    HookPeaks peaks;  // outlives the player, whose audio thread calls the hook until it stops
     TFFPlayer player;
     Recorder recorder(player);
-    HookPeaks peaks;
     player.OnAudioHook = peaks.Handler();
     player.SetAudioHook(true);
     player.TryOpen(ThreeLanguages(), &recorder);
