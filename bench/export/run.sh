@@ -9,7 +9,9 @@
 # sync, the durable copy.
 # The pages a run writes into are made recently used first and nothing is dirty when a run
 # starts (see bench/archive/run.sh); runs alternate between contenders and each figure is
-# the median of the runs.
+# the median of the runs. The disk's pace drifts by as much as a tenth between two
+# back-to-back runs, so lkbx extract and the window's job take turns at going first, and
+# there are more runs than elsewhere to outweigh that noise.
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
@@ -17,7 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # GNU time, which the shared run helpers time with.
 "$here/../../scripts/install-packages" time
 lkbx=$build/bin/lkbx
-runs=${ARKELO_BENCH_RUNS:-5}
+runs=${ARKELO_BENCH_RUNS:-8}
 work=$build/bench-export-tmp
 rm -rf "$work"
 mkdir -p "$work"
@@ -51,6 +53,22 @@ check() {
   diff -r -q src/data "$1" >/dev/null || { echo "$2 gave a different tree" >&2; exit 1; }
 }
 
+extract_run() {
+  mkdir out
+  time_run extract "$lkbx" extract a.lkbx data -C out --overwrite all
+  check out "lkbx extract"
+  rm -rf out
+}
+
+window_run() {
+  mkdir out
+  sync
+  warm_pages
+  "$build/bench/export/export_bench" a.lkbx data out >>window.times
+  check out "the window's job"
+  rm -rf out
+}
+
 for ((run = 1; run <= runs; run++)); do
   echo "run $run of $runs" >&2
   time_run cp cp -r src/data out
@@ -58,16 +76,13 @@ for ((run = 1; run <= runs; run++)); do
   rm -rf out
   time_run cp_sync sh -c 'cp -r src/data out && sync'
   rm -rf out
-  mkdir out
-  time_run extract "$lkbx" extract a.lkbx data -C out --overwrite all
-  check out "lkbx extract"
-  rm -rf out
-  mkdir out
-  sync
-  warm_pages
-  "$build/bench/export/export_bench" a.lkbx data out >>window.times
-  check out "the window's job"
-  rm -rf out
+  if ((run % 2)); then
+    extract_run
+    window_run
+  else
+    window_run
+    extract_run
+  fi
 done
 
 cp=$(median cp.times)
