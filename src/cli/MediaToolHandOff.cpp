@@ -1,9 +1,11 @@
 // lkbx links no image or media library, so that its other commands start without loading
 // them: add and play are run by lkbx-media beside it, the same commands built with those
-// libraries, which takes over this process with the same arguments.
+// libraries, which takes over this process with the same arguments, and with malloc's
+// huge-page advice for the decoders' buffers (see MallocTunables.h).
 
 #include "Commands.h"
 #include "Console.h"
+#include "MallocTunables.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -27,6 +29,7 @@ int runInMediaTool(const char *command, const QStringList &arguments)
     for (QByteArray &argument : encoded)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    qputenv("GLIBC_TUNABLES", WithHugePageMalloc(qgetenv("GLIBC_TUNABLES")));
     ::execv(argv[0], argv.data());
     throw CommandFailure(ExitFailure, QStringLiteral("cannot start %1 for \"%2\": %3")
                                           .arg(tool, QLatin1String(command), QString::fromLocal8Bit(std::strerror(errno))));
