@@ -1,7 +1,6 @@
 // lkbx links no image or media library, so that its other commands start without loading
 // them: add and play are run by lkbx-media beside it, the same commands built with those
-// libraries, which takes over this process with the same arguments, and with malloc's
-// huge-page advice for the decoders' buffers (see MallocTunables.h).
+// libraries, which takes over this process with the same arguments.
 
 #include "Commands.h"
 #include "Console.h"
@@ -29,7 +28,6 @@ int runInMediaTool(const char *command, const QStringList &arguments)
     for (QByteArray &argument : encoded)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    qputenv("GLIBC_TUNABLES", WithHugePageMalloc(qgetenv("GLIBC_TUNABLES")));
     ::execv(argv[0], argv.data());
     throw CommandFailure(ExitFailure, QStringLiteral("cannot start %1 for \"%2\": %3")
                                           .arg(tool, QLatin1String(command), QString::fromLocal8Bit(std::strerror(errno))));
@@ -39,6 +37,9 @@ int runInMediaTool(const char *command, const QStringList &arguments)
 
 int RunAdd(const QStringList &arguments)
 {
+    // Import decodes each photo and first frame into buffers of tens of megabytes, fresh for
+    // each file (MallocTunables.h); playback reuses its buffers frame after frame.
+    qputenv("GLIBC_TUNABLES", WithHugePageMalloc(qgetenv("GLIBC_TUNABLES")));
     return runInMediaTool("add", arguments);
 }
 
