@@ -1,6 +1,7 @@
 #include "ArchiveJournal.h"
 
 #include "JournalPacking.h"
+#include "PageMapping.h"
 
 #include "core/crypto/FileCalls.h"
 #include "core/crypto/Stream.h"
@@ -155,6 +156,9 @@ JournalSegment::JournalSegment(const std::string &journalPath)
 
 void JournalSegment::save(int64_t offset, const uint8_t *bytes, size_t count, uint32_t recordSize)
 {
+    // The buffer's pages are new until first filled: as many as these bytes could fill are
+    // mapped at once.
+    MapPagesNow(m_out.data() + m_out.size(), std::min(count, m_out.capacity() - m_out.size()));
     // An entry unpacks to at most a piece, so that a rollback holds one piece unpacked.
     for (size_t done = 0; done < count;) {
         const size_t length = std::min(count - done, static_cast<size_t>(PieceSize));

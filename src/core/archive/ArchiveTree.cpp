@@ -1,5 +1,7 @@
 #include "ArchiveTree.h"
 
+#include "PageMapping.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -18,8 +20,9 @@ constexpr int FirstBlockCapacity = 16;
 // A whole table's room is megabytes, each page first touched by the load. In 2 MiB pages
 // that is a few faults instead of thousands: where a hypervisor traps every fault, a
 // program's first load of a 20,000-node table takes a fifth of the time. Room that the
-// allocator hands out again is already touched, so only the advice is ours.
-void *allocateRoom(size_t bytes)
+// allocator hands out again is already touched, so only the advice is ours. Room about to be
+// filled whole is mapped at once besides; room for a tree that grows is left to its first use.
+void *allocateRoom(size_t bytes, bool filledNow)
 {
 #ifdef MADV_HUGEPAGE
     constexpr uintptr_t HugePage = uintptr_t(2) << 20;
@@ -30,9 +33,12 @@ void *allocateRoom(size_t bytes)
         const uintptr_t first = (reinterpret_cast<uintptr_t>(room) + HugePage - 1) & ~(HugePage - 1);
         const uintptr_t end = (reinterpret_cast<uintptr_t>(room) + taken) & ~(HugePage - 1);
         (void)madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);  // refused, pages stay small
+        if (filledNow)
+            MapPagesNow(room, bytes);
         return room;
     }
 #endif
+    (void)filledNow;
     return ::operator new(bytes);
 }
 } // namespace
@@ -62,13 +68,13 @@ ArchiveNode *NextPreOrder(const ArchiveNode *node, const ArchiveNode *subtreeRoo
     return nullptr;
 }
 
-ArchiveTree::Block::Block(int room)
-    : nodes(static_cast<ArchiveNode *>(allocateRoom(static_cast<size_t>(room) * sizeof(ArchiveNode))))
+ArchiveTree::Block::Block(int room, bool filledNow)
+    : nodes(static_cast<ArchiveNode *>(allocateRoom(static_cast<size_t>(room) * sizeof(ArchiveNode), filledNow)))
     , capacity(room)
 {
     // Left uninitialised: each record is filled before its node is placed.
     try {
-        records = static_cast<TFileInfo *>(allocateRoom(static_cast<size_t>(room) * sizeof(TFileInfo)));
+        records = static_cast<TFileInfo *>(allocateRoom(static_cast<size_t>(room) * sizeof(TFileInfo), filledNow));
     } catch (...) {
         ::operator delete(nodes);
         throw;
@@ -102,7 +108,7 @@ ArchiveTree::~ArchiveTree() = default;
 ArchiveTree::Block &ArchiveTree::blockWithRoom()
 {
     if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().capacity)
-        reserveRecords(std::max(FirstBlockCapacity, m_count));
+        m_blocks.emplace_back(std::max(FirstBlockCapacity, m_count), false);
     return m_blocks.back();
 }
 
@@ -129,7 +135,7 @@ ArchiveNode *ArchiveTree::addNode(ArchiveNode *parent, const QString &name, cons
 
 std::span<TFileInfo> ArchiveTree::reserveRecords(int count)
 {
-    m_blocks.emplace_back(std::max(count, 0));
+    m_blocks.emplace_back(std::max(count, 0), true);
     return {m_blocks.back().records, static_cast<size_t>(m_blocks.back().capacity)};
 }
 

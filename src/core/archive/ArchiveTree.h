@@ -135,10 +135,10 @@ public:
     static PreOrderRange subtree(ArchiveNode *node) { return {node, node}; }
 
 private:
-    // Room for `capacity` nodes and their records. Nodes are constructed as they are placed,
-    // so room made for a whole table costs nothing until it is used.
+    // Room for `capacity` nodes and their records. Nodes are constructed as they are placed;
+    // room is mapped at once when it is `filledNow`, and otherwise costs nothing until used.
     struct Block {
-        explicit Block(int room);
+        Block(int room, bool filledNow);
         Block(Block &&other) noexcept;
         Block &operator=(Block &&) = delete;
         ~Block();

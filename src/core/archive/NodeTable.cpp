@@ -2,6 +2,7 @@
 
 #include "ArchiveIo.h"
 #include "NodeName.h"
+#include "PageMapping.h"
 #include "core/crypto/UnitCrc32.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <bit>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <span>
 #include <thread>
 #include <vector>
@@ -23,6 +25,7 @@ namespace {
 
 // Records are written and read this many at a time: a piece fits the core's cache.
 constexpr int RecordsPerPiece = 512;
+constexpr size_t PieceBytes = size_t(RecordsPerPiece) * FileInfoSize;
 
 TArchiveHeader readCheckedHeader(const FileStream &file, uint8_t (&raw)[ArchiveHeaderSize])
 {
@@ -263,7 +266,7 @@ public:
         , m_file(change.archive())
         , m_oldHeader(oldHeader)
         , m_oldCount(std::clamp(RecordCountOf(parsed), 0, MaxArchiveNodes))
-        , m_old(static_cast<size_t>(RecordsPerPiece * FileInfoSize))
+        , m_old(freshPiece())
     {
     }
 
@@ -271,7 +274,7 @@ public:
         : m_file(file)
         , m_oldHeader(oldHeader)
         , m_oldCount(std::clamp(RecordCountOf(parsed), 0, MaxArchiveNodes))
-        , m_old(static_cast<size_t>(RecordsPerPiece * FileInfoSize))
+        , m_old(freshPiece())
     {
     }
 
@@ -282,14 +285,14 @@ public:
         for (size_t first = 0; first < nodes.size(); first += RecordsPerPiece) {
             const auto piece = nodes.subspan(first, std::min<size_t>(RecordsPerPiece, nodes.size() - first));
             const int64_t offset = recordOffset(static_cast<int>(first));
-            const int64_t got = m_file.readAt(offset, m_old.data(), static_cast<int64_t>(piece.size()) * FileInfoSize);
+            const int64_t got = m_file.readAt(offset, m_old.get(), static_cast<int64_t>(piece.size()) * FileInfoSize);
             addOldToFingerprint(static_cast<int>(first), got);
             int changedFrom = -1;  // inside this piece
             auto saveOld = [&](int end) {
                 const int64_t from = int64_t(changedFrom) * FileInfoSize;
                 const int64_t to = std::min<int64_t>(int64_t(end) * FileInfoSize, got);
                 if (to > from)
-                    m_change->saveBeforeOverwrite(offset + from, m_old.data() + from, static_cast<size_t>(to - from),
+                    m_change->saveBeforeOverwrite(offset + from, m_old.get() + from, static_cast<size_t>(to - from),
                                                   static_cast<uint32_t>(FileInfoSize));
                 changedFrom = -1;
             };
@@ -297,7 +300,7 @@ public:
                 const uint8_t *bytes = recordBytes(piece[static_cast<size_t>(i)]->info(), scratch);
                 UpdateCrc32(bytes, FileInfoSize, m_newCrc);
                 const int64_t at = int64_t(i) * FileInfoSize;
-                if (got >= at + FileInfoSize && std::memcmp(m_old.data() + at, bytes, FileInfoSize) == 0) {
+                if (got >= at + FileInfoSize && std::memcmp(m_old.get() + at, bytes, FileInfoSize) == 0) {
                     if (changedFrom >= 0)
                         saveOld(i);
                     continue;
@@ -320,7 +323,7 @@ public:
     {
         for (int first = m_seen; first < m_oldCount; first += RecordsPerPiece) {
             const int count = std::min(RecordsPerPiece, m_oldCount - first);
-            const int64_t got = m_file.readAt(recordOffset(first), m_old.data(), int64_t(count) * FileInfoSize);
+            const int64_t got = m_file.readAt(recordOffset(first), m_old.get(), int64_t(count) * FileInfoSize);
             addOldToFingerprint(first, got);
             if (got < int64_t(count) * FileInfoSize)
                 break;
@@ -344,18 +347,25 @@ public:
     static int64_t recordOffset(int record) { return NodeTablePosition + int64_t(record) * FileInfoSize; }
 
 private:
+    static std::unique_ptr<uint8_t[]> freshPiece()
+    {
+        auto piece = std::make_unique_for_overwrite<uint8_t[]>(PieceBytes);
+        MapPagesNow(piece.get(), PieceBytes);
+        return piece;
+    }
+
     // Only whole records that the file holds count, as the load reads them.
     void addOldToFingerprint(int first, int64_t got)
     {
         const int64_t records = std::min<int64_t>(got / FileInfoSize, std::max(0, m_oldCount - first));
-        UpdateCrc32(m_old.data(), records * FileInfoSize, m_oldCrc);
+        UpdateCrc32(m_old.get(), records * FileInfoSize, m_oldCrc);
     }
 
     ArchiveChange *const m_change = nullptr;  // the journal of a save; none for a fingerprint alone
     const FileStream &m_file;
     const uint8_t (&m_oldHeader)[ArchiveHeaderSize];
     const int32_t m_oldCount;
-    std::vector<uint8_t> m_old;
+    std::unique_ptr<uint8_t[]> m_old;  // a piece of the file's records
     std::vector<std::pair<int, int>> m_runs;
     uint32_t m_oldCrc = 0xFFFFFFFF;
     uint32_t m_newCrc = 0xFFFFFFFF;
@@ -411,15 +421,17 @@ static ArchiveError writeNodeTable(ArchiveTree &tree, ArchiveChange &change, uin
             change.saveBeforeOverwrite(0, raw, ArchiveHeaderSize);
         change.prepareOverwrite();
 
-        // A run, or a piece of a long one, per write.
-        std::vector<uint8_t> scratch(static_cast<size_t>(RecordsPerPiece * FileInfoSize));
+        // A run, or a piece of a long one, per write. Only a big-endian host serializes the
+        // records into scratch.
+        std::vector<uint8_t> scratch(std::endian::native == std::endian::little ? 0 : PieceBytes);
         std::vector<std::span<const uint8_t>> parts;
         for (const auto &[first, end] : diff.runs()) {
             for (int pieceFirst = first; pieceFirst < end; pieceFirst += RecordsPerPiece) {
                 const int count = std::min(RecordsPerPiece, end - pieceFirst);
                 parts.clear();
                 for (int i = 0; i < count; ++i)
-                    parts.emplace_back(recordBytes(nodes[static_cast<size_t>(pieceFirst + i)]->info(), scratch.data() + i * FileInfoSize),
+                    parts.emplace_back(recordBytes(nodes[static_cast<size_t>(pieceFirst + i)]->info(),
+                                                   scratch.empty() ? nullptr : scratch.data() + i * FileInfoSize),
                                        FileInfoSize);
                 file.writeAt(TableDiff::recordOffset(pieceFirst), parts);
                 file.startWriteback(TableDiff::recordOffset(pieceFirst), int64_t(count) * FileInfoSize);
