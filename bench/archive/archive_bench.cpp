@@ -10,7 +10,7 @@
 #include "core/archive/ItemContentReader.h"
 #include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
-#include "core/crypto/Stream.h"
+#include "core/file/Stream.h"
 
 #include "Timing.h"
 

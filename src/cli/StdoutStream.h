@@ -2,7 +2,7 @@
 
 // A write-only Stream over the process's standard output, for decrypting straight to it.
 
-#include "core/crypto/Stream.h"
+#include "core/file/Stream.h"
 
 namespace arkelo::cli {
 

@@ -7,6 +7,7 @@
 #include "core/archive/NodeTable.h"
 #include "core/crypto/KeyRules.h"
 #include "core/crypto/UnitCrc32.h"
+#include "core/export/ItemToDisk.h"
 
 #include <gtest/gtest.h>
 

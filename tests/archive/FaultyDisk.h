@@ -6,7 +6,7 @@
 // been killed. After a stop, losePower() also takes back what a power loss may take: the
 // writes made since each file's last sync are dropped, or torn sector by sector.
 
-#include "core/crypto/FileCalls.h"
+#include "core/file/FileCalls.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -4,8 +4,9 @@
 #include "core/import/ImportBatch.h"
 #include "core/archive/ItemContent.h"
 #include "core/archive/NodeName.h"
-#include "core/crypto/FileCalls.h"
+#include "core/file/FileCalls.h"
 #include "core/export/DecryptJob.h"
+#include "core/export/ItemToDisk.h"
 #include "core/export/OutputBatch.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "core/archive/NodeTable.h"
 #include "core/crypto/AES.h"
 #include "core/crypto/KeyRules.h"
-#include "core/crypto/Stream.h"
+#include "core/file/Stream.h"
 #include "core/crypto/UnitCrc32.h"
 
 #include <QBuffer>

@@ -4,7 +4,7 @@
 #include "ArchiveBuilder.h"
 #include "GuiTestSupport.h"
 #include "core/archive/ItemContent.h"
-#include "core/crypto/FileCalls.h"
+#include "core/file/FileCalls.h"
 #include "gui/browser/ItemListView.h"
 #include "gui/browser/NodeTreeModel.h"
 #include "gui/export/DecryptCommands.h"

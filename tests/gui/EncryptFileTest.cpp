@@ -5,7 +5,7 @@
 #include "GuiTestSupport.h"
 #include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
-#include "core/crypto/FileCalls.h"
+#include "core/file/FileCalls.h"
 #include "core/media/MediaPack.h"
 #include "gui/browser/ItemListView.h"
 #include "gui/browser/ItemReaders.h"

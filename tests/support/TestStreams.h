@@ -2,7 +2,7 @@
 
 // Streams that misbehave on purpose, for testing how callers report shortfalls.
 
-#include "core/crypto/Stream.h"
+#include "core/file/Stream.h"
 
 #include <algorithm>
 #include <limits>

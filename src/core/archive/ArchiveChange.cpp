@@ -1,7 +1,7 @@
 #include "ArchiveChange.h"
 
 #include "ArchiveIo.h"
-#include "core/crypto/FileCalls.h"
+#include "core/file/FileCalls.h"
 
 #include <QFile>
 
@@ -12,7 +12,6 @@
 
 namespace arkelo {
 
-using archive_detail::LocalPath;
 
 namespace {
 
@@ -119,7 +118,7 @@ ArchiveError ArchiveReplacement::begin(const LockWait &wait)
         bool recovered = false;
         return takeWriterLock(m_path, JournalPathOf(m_path), wait, m_archive, recovered);
     } catch (...) {
-        return archive_detail::CurrentExceptionAsError();
+        return ErrorFromCurrentException();
     }
 }
 
@@ -150,7 +149,7 @@ ArchiveError ArchiveChange::begin(const LockWait &wait)
         m_archive = std::move(archive);
         return {};
     } catch (...) {
-        return archive_detail::CurrentExceptionAsError();
+        return ErrorFromCurrentException();
     }
 }
 
@@ -196,7 +195,7 @@ void ArchiveChange::prepareOverwrite()
     }
     if (!m_tableLocked) {
         if (ArchiveError error = WaitForLock(*m_archive, TableLockByte, FileStream::LockKind::Exclusive, m_wait))
-            throw archive_detail::ArchiveFailure{error};
+            throw ArchiveFailure{error};
         m_tableLocked = true;
     }
 }
@@ -212,7 +211,7 @@ ArchiveError ArchiveChange::commit()
         release();
         return {};
     } catch (...) {
-        ArchiveError error = archive_detail::CurrentExceptionAsError();
+        ArchiveError error = ErrorFromCurrentException();
         (void)rollback();
         return error;
     }
@@ -231,7 +230,7 @@ ArchiveError ArchiveChange::rollback()
         if (fileExists(m_journalPath)) {
             if (!m_tableLocked) {
                 if (ArchiveError error = WaitForLock(*m_archive, TableLockByte, FileStream::LockKind::Exclusive, m_wait))
-                    throw archive_detail::ArchiveFailure{error};
+                    throw ArchiveFailure{error};
                 m_tableLocked = true;
             }
             rollBack(*m_archive, m_journalPath);
@@ -240,7 +239,7 @@ ArchiveError ArchiveChange::rollback()
         return {};
     } catch (...) {
         // The journal stays, so the next opener finishes the rollback.
-        ArchiveError error = archive_detail::CurrentExceptionAsError();
+        ArchiveError error = ErrorFromCurrentException();
         release();
         return error;
     }
@@ -249,7 +248,7 @@ ArchiveError ArchiveChange::rollback()
 void ArchiveChange::requireInProgress() const
 {
     if (!m_archive)
-        archive_detail::Fail(ArchiveErrorCode::FileSystem, QStringLiteral("no change of the archive is in progress"));
+        Fail(ArchiveErrorCode::FileSystem, QStringLiteral("no change of the archive is in progress"));
 }
 
 void ArchiveChange::release()
@@ -308,7 +307,7 @@ ArchiveRecovery RecoverArchive(const QString &archiveFileName, const LockWait &w
             return result;
         result.rolledBack = rollBack(*archive, journalPath);
     } catch (...) {
-        result.error = archive_detail::CurrentExceptionAsError();
+        result.error = ErrorFromCurrentException();
     }
     return result;
 }

@@ -16,7 +16,7 @@
 #include "ArchiveError.h"
 #include "ArchiveJournal.h"
 
-#include "core/crypto/Stream.h"
+#include "core/file/Stream.h"
 
 #include <QString>
 

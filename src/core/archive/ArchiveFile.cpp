@@ -6,7 +6,7 @@
 #include "NameRules.h"
 #include "NodeName.h"
 #include "NodeTable.h"
-#include "core/crypto/FileCalls.h"
+#include "core/file/FileCalls.h"
 #include "core/crypto/PasswordDigest.h"
 
 #include <QFileInfo>
@@ -21,8 +21,6 @@
 
 namespace arkelo {
 
-using archive_detail::Fail;
-using archive_detail::LocalPath;
 
 namespace {
 
@@ -123,7 +121,7 @@ ArchiveError CreateArchive(const QString &archiveFileName, const QString &passwo
         std::optional<ArchiveReplacement> replaced;
         if (QFileInfo::exists(archiveFileName)) {
             if (ArchiveError error = replaced.emplace(archiveFileName).begin(wait))
-                throw archive_detail::ArchiveFailure{error};
+                throw ArchiveFailure{error};
         } else {
             RemoveFile(JournalPathOf(path));
         }
@@ -136,7 +134,7 @@ ArchiveError CreateArchive(const QString &archiveFileName, const QString &passwo
         tree.setTableFingerprint(fingerprint);
         return {};
     } catch (...) {
-        ArchiveError error = archive_detail::CurrentExceptionAsError();
+        ArchiveError error = ErrorFromCurrentException();
         if (!temporaryPath.empty()) {
             try {
                 RemoveFile(temporaryPath);
@@ -171,7 +169,7 @@ ArchiveError CheckArchiveHeader(const QString &archiveFileName, const QString &p
             Fail(ArchiveErrorCode::NotAnArchive, QStringLiteral("the header cannot be read"));
         header = ParseHeader(std::span<const uint8_t, ArchiveHeaderSize>(raw));
     } catch (...) {
-        return archive_detail::CurrentExceptionAsError();
+        return ErrorFromCurrentException();
     }
     if (digestMatches(header, password))
         return {};
@@ -190,7 +188,7 @@ ArchiveError ReadArchiveHeader(const QString &archiveFileName, TArchiveHeader &h
         header = ParseHeader(std::span<const uint8_t, ArchiveHeaderSize>(raw));
         return {};
     } catch (...) {
-        return archive_detail::CurrentExceptionAsError();
+        return ErrorFromCurrentException();
     }
 }
 

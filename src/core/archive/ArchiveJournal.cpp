@@ -3,8 +3,8 @@
 #include "JournalPacking.h"
 #include "PageMapping.h"
 
-#include "core/crypto/FileCalls.h"
-#include "core/crypto/Stream.h"
+#include "core/file/FileCalls.h"
+#include "core/file/Stream.h"
 #include "core/crypto/UnitCrc32.h"
 
 #include <algorithm>

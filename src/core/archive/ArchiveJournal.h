@@ -21,7 +21,7 @@
 // touched: it is ignored. Segments are read up to the first incomplete one, for the same
 // reason: each is synced before the bytes it saves are overwritten.
 
-#include "core/crypto/Stream.h"
+#include "core/file/Stream.h"
 
 #include <cstdint>
 #include <optional>

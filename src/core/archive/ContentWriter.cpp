@@ -9,8 +9,6 @@
 
 namespace arkelo {
 
-using archive_detail::Fail;
-using archive_detail::LocalPath;
 
 ContentWriter::ContentWriter(const QString &password)
     : m_schedule(archive_detail::ContentEncryptSchedule(password))
@@ -32,7 +30,7 @@ ArchiveError ContentWriter::append(FileStream &archive, const QString &sourcePat
             Fail(ArchiveErrorCode::FileSystem, QStringLiteral("\"%1\" changed size while it was read").arg(sourcePath));
         return {};
     } catch (...) {
-        return archive_detail::CurrentExceptionAsError();
+        return ErrorFromCurrentException();
     }
 }
 
@@ -45,7 +43,7 @@ ArchiveError ContentWriter::append(FileStream &archive, QByteArrayView bytes, TF
         }, QStringLiteral("the picture"), info, progress);
         return {};
     } catch (...) {
-        return archive_detail::CurrentExceptionAsError();
+        return ErrorFromCurrentException();
     }
 }
 

@@ -9,7 +9,7 @@
 #include "ArchiveFormat.h"
 #include "ChunkPipeline.h"
 #include "core/crypto/AES.h"
-#include "core/crypto/Stream.h"
+#include "core/file/Stream.h"
 
 #include <QByteArrayView>
 #include <QString>

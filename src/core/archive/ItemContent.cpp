@@ -2,8 +2,6 @@
 
 #include "ArchiveIo.h"
 #include "core/crypto/UnitCrc32.h"
-#include "core/export/DiskEntry.h"
-#include "core/export/PendingOutputFile.h"
 
 #include <algorithm>
 #include <limits>
@@ -12,8 +10,6 @@
 
 namespace arkelo {
 
-using archive_detail::Fail;
-using archive_detail::LocalPath;
 
 ArchiveError CheckContentRegion(const TFileInfo &info, int64_t archiveSize)
 {
@@ -65,7 +61,7 @@ ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, 
     ContentDecryption result;
     try {
         if (ArchiveError error = CheckContentRegion(info, archive.size()))
-            throw archive_detail::ArchiveFailure{error};
+            throw ArchiveFailure{error};
         const TAESDecryptSchedule schedule = archive_detail::ContentDecryptSchedule(password);
         // One pipeline per thread, so every item decrypted here reuses the same buffers; a
         // nested call (from a progress callback) gets its own.
@@ -117,39 +113,7 @@ ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, 
         result.crc32 = ~crc;
         result.crcMatches = result.crc32 == info.FileCRC32;
     } catch (...) {
-        result.error = archive_detail::CurrentExceptionAsError();
-    }
-    return result;
-}
-
-ContentDecryption DecryptItemToOutput(const QString &archiveFileName, const QString &password, PendingOutputFile &output,
-                                      const TFileInfo &info, const ContentProgress &progress)
-{
-    ContentDecryption result;
-    try {
-        const FileStream archive(LocalPath(archiveFileName), FileStream::Mode::ReadOnly);
-        result = DecryptItemContent(archive, output.stream(), password, info, progress);
-    } catch (...) {
-        result.error = archive_detail::CurrentExceptionAsError();
-    }
-    return result;
-}
-
-ContentDecryption DecryptItemToFile(const QString &archiveFileName, const QString &password, const QString &outputFileName,
-                                    const TFileInfo &info, const ContentProgress &progress)
-{
-    ContentDecryption result;
-    try {
-        // The caller chose the output; its choice must still not replace what is being read.
-        const DiskEntry existing = LookUpDiskEntry(outputFileName);
-        if (existing.exists() && existing.identity == IdentityOfFile(archiveFileName))
-            Fail(ArchiveErrorCode::FileSystem, QStringLiteral("\"%1\" is the archive being decrypted").arg(outputFileName));
-        PendingOutputFile output(outputFileName);
-        result = DecryptItemToOutput(archiveFileName, password, output, info, progress);
-        if (result.ok())
-            output.commit();
-    } catch (...) {
-        result.error = archive_detail::CurrentExceptionAsError();
+        result.error = ErrorFromCurrentException();
     }
     return result;
 }
@@ -163,7 +127,7 @@ ContentDecryption DecryptItemToMemory(const QString &archiveFileName, const QStr
         return DecryptItemToMemory(archive, password, info, content);
     } catch (...) {
         ContentDecryption result;
-        result.error = archive_detail::CurrentExceptionAsError();
+        result.error = ErrorFromCurrentException();
         return result;
     }
 }
@@ -176,7 +140,7 @@ ContentDecryption DecryptItemToMemory(const FileStream &archive, const QString &
     try {
         // Checked before the buffer is sized, so only a size the file really holds is used.
         if (ArchiveError error = CheckContentRegion(info, archive.size()))
-            throw archive_detail::ArchiveFailure{error};
+            throw ArchiveFailure{error};
         // Each chunk is decrypted where it is read, so the content is never copied.
         content.resize(static_cast<qsizetype>(info.FileEncryptSize));
         auto *bytes = reinterpret_cast<uint8_t *>(content.data());
@@ -188,7 +152,7 @@ ContentDecryption DecryptItemToMemory(const FileStream &archive, const QString &
         result.crc32 = ~crc;
         result.crcMatches = result.crc32 == info.FileCRC32;
     } catch (...) {
-        result.error = archive_detail::CurrentExceptionAsError();
+        result.error = ErrorFromCurrentException();
     }
     if (!result.ok())
         content.clear();
@@ -229,7 +193,7 @@ ArchiveError readPicture(const QString &archiveFileName, const QString &password
         return {};
     } catch (...) {
         image.clear();
-        return archive_detail::CurrentExceptionAsError();
+        return ErrorFromCurrentException();
     }
 }
 

@@ -7,7 +7,7 @@
 #include "ArchiveError.h"
 #include "ArchiveTree.h"
 #include "ContentWriter.h"
-#include "core/crypto/Stream.h"
+#include "core/file/Stream.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,22 +34,6 @@ struct ContentDecryption {
 // tested before every chunk.
 ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, const QString &password,
                                      const TFileInfo &info, const ContentProgress &progress = {});
-
-class PendingOutputFile;
-
-// Decrypts into `output`, a temporary file that the caller puts in place (a decrypt job puts
-// many in place at once). A damaged record is refused before anything is written to it.
-ContentDecryption DecryptItemToOutput(const QString &archiveFileName, const QString &password, PendingOutputFile &output,
-                                      const TFileInfo &info, const ContentProgress &progress = {});
-
-// Decrypts into a temporary file beside `outputFileName` (PendingOutputFile) and renames it
-// over that name once the item is complete, a CRC mismatch included (crcMatches false).
-// Whatever `outputFileName` names is replaced, a link itself and never its target. A damaged
-// record and the archive itself (by identity, whatever the path) are refused before anything
-// is written, a directory under the name when the file is put in place. After a cancel or
-// any error nothing under `outputFileName` has changed and no temporary file is left.
-ContentDecryption DecryptItemToFile(const QString &archiveFileName, const QString &password, const QString &outputFileName,
-                                    const TFileInfo &info, const ContentProgress &progress = {});
 
 // The whole content in memory (for viewers); `content` is empty on error.
 ContentDecryption DecryptItemToMemory(const QString &archiveFileName, const QString &password, const TFileInfo &info,

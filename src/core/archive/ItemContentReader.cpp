@@ -20,11 +20,11 @@ ItemContentReader::~ItemContentReader() = default;
 ArchiveError ItemContentReader::open(const QString &archiveFileName, const QString &password, const TFileInfo &info)
 {
     try {
-        return open(std::make_unique<FileStream>(archive_detail::LocalPath(archiveFileName), FileStream::Mode::ReadOnly),
+        return open(std::make_unique<FileStream>(LocalPath(archiveFileName), FileStream::Mode::ReadOnly),
                     password, info);
     } catch (...) {
         close();
-        return archive_detail::CurrentExceptionAsError();
+        return ErrorFromCurrentException();
     }
 }
 

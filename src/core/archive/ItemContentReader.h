@@ -19,7 +19,7 @@
 #include "ArchiveError.h"
 #include "ArchiveFormat.h"
 #include "core/crypto/AES.h"
-#include "core/crypto/Stream.h"
+#include "core/file/Stream.h"
 
 #include <QString>
 

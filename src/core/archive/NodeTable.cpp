@@ -18,8 +18,6 @@
 
 namespace arkelo {
 
-using archive_detail::Fail;
-using archive_detail::LocalPath;
 
 namespace {
 
@@ -442,7 +440,7 @@ static ArchiveError writeNodeTable(ArchiveTree &tree, ArchiveChange &change, uin
         fingerprint = diff.newFingerprint(newHeader);
         return {};
     } catch (...) {
-        return archive_detail::CurrentExceptionAsError();
+        return ErrorFromCurrentException();
     }
 }
 
@@ -532,7 +530,7 @@ NodeTableLoad LoadNodeTable(ArchiveTree &tree, const QString &archiveFileName, c
         }
         return finish();
     } catch (...) {
-        result.error = archive_detail::CurrentExceptionAsError();
+        result.error = ErrorFromCurrentException();
         return result;
     }
 }

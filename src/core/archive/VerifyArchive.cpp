@@ -10,7 +10,6 @@
 
 namespace arkelo {
 
-using archive_detail::LocalPath;
 
 namespace {
 
@@ -123,7 +122,7 @@ VerifyReport VerifyArchive(const QString &archiveFileName, const QString &passwo
                 progress.onChunk(done, total);
         }
     } catch (...) {
-        const ArchiveError error = archive_detail::CurrentExceptionAsError();
+        const ArchiveError error = ErrorFromCurrentException();
         problem(-1, QString(), error.code, error.message);
     }
     return report;

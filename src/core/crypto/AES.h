@@ -8,7 +8,7 @@
 // supports (see CpuPaths.h); every implementation gives identical bytes.
 
 #include "SecureWipe.h"
-#include "Stream.h"
+#include "core/file/Stream.h"
 
 #include <array>
 #include <cstddef>

@@ -2,11 +2,11 @@
 
 #include "DiskEntry.h"
 #include "ItemPrefetch.h"
+#include "ItemToDisk.h"
 #include "OutputBatch.h"
 #include "OutputFolder.h"
 #include "SafeName.h"
-#include "core/archive/ItemContent.h"
-#include "core/archive/ArchiveIo.h"
+#include "core/archive/EngineErrors.h"
 #include "core/archive/NameRules.h"
 
 #include <QDir>
@@ -111,7 +111,7 @@ private:
     void keepFirstError()
     {
         if (m_result.error.ok() || m_result.error.code == ArchiveErrorCode::Cancelled)
-            m_result.error = archive_detail::CurrentExceptionAsError();
+            m_result.error = ErrorFromCurrentException();
     }
 
     QString diskName(const ArchiveNode *node)
@@ -273,7 +273,7 @@ private:
                 content = DecryptItemToOutput(m_archiveFileName, m_password, *output, info, itemProgress);
             }
         } catch (...) {
-            content.error = archive_detail::CurrentExceptionAsError();
+            content.error = ErrorFromCurrentException();
         }
         switch (content.error.code) {
         case ArchiveErrorCode::None:

@@ -1,7 +1,7 @@
 #include "ItemPrefetch.h"
 
 #include "core/archive/ArchiveFormat.h"
-#include "core/archive/ArchiveIo.h"
+#include "core/archive/EngineErrors.h"
 
 #include <algorithm>
 
@@ -133,7 +133,7 @@ void ItemPrefetch::readAhead()
     // ahead and the job meets the failure itself.
     std::optional<FileStream> archive;
     try {
-        archive.emplace(archive_detail::LocalPath(m_archiveFileName), FileStream::Mode::ReadOnly);
+        archive.emplace(LocalPath(m_archiveFileName), FileStream::Mode::ReadOnly);
     } catch (...) {
     }
     for (const ArchiveNode *node : m_items) {

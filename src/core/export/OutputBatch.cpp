@@ -1,6 +1,6 @@
 #include "OutputBatch.h"
 
-#include "core/crypto/FileCalls.h"
+#include "core/file/FileCalls.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
 #include "OutputFolder.h"
 
-#include "core/crypto/Stream.h"
+#include "core/file/Stream.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "PendingOutputFile.h"
 
-#include "core/crypto/FileCalls.h"
+#include "core/file/FileCalls.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 
 #include "DiskEntry.h"
 #include "OutputFolder.h"
-#include "core/crypto/Stream.h"
+#include "core/file/Stream.h"
 
 #include <QString>
 

@@ -1,6 +1,7 @@
 #include "ImportBatch.h"
 
 #include "core/archive/ArchiveIo.h"
+#include "core/archive/SecretText.h"
 #include "core/archive/ItemKinds.h"
 #include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
@@ -12,7 +13,6 @@
 
 namespace arkelo {
 
-using archive_detail::Fail;
 
 ImportBatch::ImportBatch(ArchiveTree &tree, const QString &archiveFileName, const QString &password,
                          const ImportSettings &settings)
@@ -26,7 +26,7 @@ ImportBatch::ImportBatch(ArchiveTree &tree, const QString &archiveFileName, cons
 ImportBatch::~ImportBatch()
 {
     (void)rollback();
-    archive_detail::WipeUnsharedString(m_password);
+    WipeUnsharedString(m_password);
 }
 
 ArchiveError ImportBatch::begin(const LockWait &wait)
@@ -47,7 +47,7 @@ ArchiveError ImportBatch::begin(const LockWait &wait)
         m_importer = std::make_unique<ItemImporter>(m_password, m_settings);
         return {};
     } catch (...) {
-        ArchiveError error = archive_detail::CurrentExceptionAsError();
+        ArchiveError error = ErrorFromCurrentException();
         (void)m_change.rollback();
         return error;
     }

@@ -2,6 +2,7 @@
 
 #include "MediaPictures.h"
 #include "core/archive/ArchiveIo.h"
+#include "core/archive/SecretText.h"
 #include "core/crypto/AES.h"
 #include "core/media/FFDecoder.h"
 #include "core/media/MediaPack.h"
@@ -13,7 +14,6 @@
 
 namespace arkelo {
 
-using archive_detail::Fail;
 
 namespace {
 
@@ -68,7 +68,7 @@ ItemImporter::ItemImporter(const QString &password, const ImportSettings &settin
 
 ItemImporter::~ItemImporter()
 {
-    archive_detail::WipeUnsharedString(m_password);
+    WipeUnsharedString(m_password);
 }
 
 ArchiveError ItemImporter::EncryptFromFile256(FileStream &archive, const QString &sourcePath, TFileInfo &info,
@@ -87,7 +87,7 @@ ArchiveError ItemImporter::EncryptFromFile256(FileStream &archive, const QString
         }
         return m_content.append(archive, sourcePath, info, progress);
     } catch (...) {
-        return archive_detail::CurrentExceptionAsError();
+        return ErrorFromCurrentException();
     }
 }
 

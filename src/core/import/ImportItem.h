@@ -11,7 +11,7 @@
 #include "core/archive/ArchiveError.h"
 #include "core/archive/ArchiveFormat.h"
 #include "core/archive/ContentWriter.h"
-#include "core/crypto/Stream.h"
+#include "core/file/Stream.h"
 
 #include <QString>
 

@@ -15,7 +15,7 @@
 // - OnClose: after the last read, also when the open failed.
 // The adapter must outlive every playback of its URL: stop the player before destroying it.
 
-#include "core/crypto/Stream.h"
+#include "core/file/Stream.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "PictureDecode.h"
 
 #include "PictureLoader.h"
-#include "core/archive/ArchiveIo.h"
+#include "core/archive/SecretText.h"
 
 namespace arkelo {
 
@@ -21,7 +21,7 @@ void PictureDecode::start(const QString &archiveFileName, const QString &passwor
             if (stillWanted())
                 read = picture == Picture::Photo ? DecryptToBitmap(archiveFileName, key, info)
                                                  : BitmapRead{ReadPreviewPicture(archiveFileName, key, info), {}};
-            archive_detail::WipeUnsharedString(key);
+            WipeUnsharedString(key);
             // The layout the windows paint from, made here rather than on their thread.
             read.bitmap.convertTo(read.bitmap.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
             return read;

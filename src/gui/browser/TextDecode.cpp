@@ -1,7 +1,7 @@
 #include "TextDecode.h"
 
 #include "ItemReaders.h"
-#include "core/archive/ArchiveIo.h"
+#include "core/archive/SecretText.h"
 
 #include <QThread>
 
@@ -28,7 +28,7 @@ void TextDecode::start(const QString &archiveFileName, const QString &password, 
                 else
                     read.document = MakeTextDocument(content, font, owner);
             }
-            archive_detail::WipeUnsharedString(key);
+            WipeUnsharedString(key);
             return read;
         },
         [this](TextRead &read) { Q_EMIT finished(read); });

@@ -6,6 +6,7 @@
 #include "core/archive/ArchiveFormat.h"
 #include "core/archive/ItemContent.h"
 #include "core/export/DiskEntry.h"
+#include "core/export/ItemToDisk.h"
 #include "gui/app/Dialogs.h"
 #include "gui/browser/ArchiveBrowser.h"
 #include "gui/browser/ItemListView.h"

@@ -2,7 +2,7 @@
 
 #include "TestData.h"
 
-#include "core/crypto/Stream.h"
+#include "core/file/Stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "core/archive/ArchiveIo.h"
+#include "core/archive/EngineErrors.h"
 
 #include <gtest/gtest.h>
 
 #include <new>
 #include <system_error>
 
-namespace arkelo::archive_detail {
+namespace arkelo {
 namespace {
 
 template <typename Throw>
@@ -14,12 +14,12 @@ ArchiveError errorFor(Throw throwIt)
     try {
         throwIt();
     } catch (...) {
-        return CurrentExceptionAsError();
+        return ErrorFromCurrentException();
     }
     return {};
 }
 
-TEST(ArchiveIo, EveryExceptionBecomesAnError)
+TEST(EngineErrors, EveryExceptionBecomesAnError)
 {
     const struct {
         const char *what;
@@ -41,18 +41,5 @@ TEST(ArchiveIo, EveryExceptionBecomesAnError)
     }
 }
 
-TEST(ArchiveIo, AnUnsharedPasswordIsWipedAndASharedOneLeftToItsOwners)
-{
-    QString own(QStringLiteral("secret").constData(), 6);
-    WipeUnsharedString(own);
-    EXPECT_EQ(own, QString(6, QChar(0)));
-
-    const QString owner = QStringLiteral("secret") + QString();
-    QString shared = owner;
-    WipeUnsharedString(shared);
-    EXPECT_EQ(owner, QStringLiteral("secret"));
-    EXPECT_EQ(shared, QStringLiteral("secret"));
-}
-
 } // namespace
-} // namespace arkelo::archive_detail
+} // namespace arkelo
