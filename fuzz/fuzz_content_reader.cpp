@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     DecryptBlocksEcb(schedule, region.data(), plain.data(), plain.size() / 16);
 
     ItemContentReader reader;
-    const bool opened = reader.open(std::make_unique<RegionStream>(region), Password, info).ok();
+    const bool opened = reader.open(std::make_unique<RegionStream>(region), KeysOfPassword(Password), info).ok();
     check(opened == (info.FileSize >= 0 && info.FileSize <= INT64_MAX / 2
                      && info.FileEncryptSize == ContentRegionSize(info.FileSize)));
     if (!opened)

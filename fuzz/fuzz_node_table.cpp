@@ -48,7 +48,7 @@ void checkSaveRoundTrip(ArchiveTree &tree, const uint8_t *data, size_t size)
             if (index++ == data[size - 1] % tree.nodeCount() && node->isContainer())
                 parent = node;
         TFileInfo record = NewFolderRecord();
-        check(EncodeNodeName(QStringLiteral("added"), record, Password).ok());
+        check(EncodeNodeName(QStringLiteral("added"), record, *KeysOfPassword(Password)).ok());
         tree.addNode(parent, QStringLiteral("added"), record);
     }
 
@@ -60,7 +60,7 @@ void checkSaveRoundTrip(ArchiveTree &tree, const uint8_t *data, size_t size)
 
     check(SaveNodeTable(tree, copy).ok());
     ArchiveTree again;
-    const NodeTableLoad reload = LoadNodeTable(again, copy, Password);
+    const NodeTableLoad reload = LoadNodeTable(again, MakeArchiveRef(copy, Password));
     check(reload.ok() && reload.stoppedAtRecord < 0);
     check(again.nodeCount() == std::min(tree.nodeCount(), MaxArchiveNodes));
     auto saved = tree.preOrder().begin();
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     file.assign(data, size);
 
     ArchiveTree tree;
-    const NodeTableLoad load = LoadNodeTable(tree, file.path(), Password);
+    const NodeTableLoad load = LoadNodeTable(tree, MakeArchiveRef(file.path(), Password));
     check(load.ok() || !load.error.message.isEmpty());
     int visited = 0;
     for (const ArchiveNode *node : tree.preOrder()) {
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     check(visited == tree.nodeCount() && visited <= MaxArchiveNodes);
 
-    const VerifyReport report = VerifyArchive(file.path(), Password);
+    const VerifyReport report = VerifyArchive(MakeArchiveRef(file.path(), Password));
     check(report.nodes == tree.nodeCount());
 
     if (load.ok())

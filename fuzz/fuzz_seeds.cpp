@@ -4,6 +4,7 @@
 // and node records packed as a journal packs them.
 
 #include "core/archive/ArchiveFormat.h"
+#include "core/archive/ArchiveRef.h"
 #include "core/archive/JournalPacking.h"
 #include "core/archive/NodeName.h"
 
@@ -40,7 +41,7 @@ std::vector<uint8_t> recordsWithLevels(const std::vector<int> &levels)
     for (size_t i = 0; i < levels.size(); ++i) {
         TFileInfo info = i == 0 ? NewRootRecord() : NewFolderRecord();
         info.Level = levels[i];
-        (void)EncodeNodeName(QStringLiteral("node %1").arg(i), info, Password);
+        (void)EncodeNodeName(QStringLiteral("node %1").arg(i), info, *KeysOfPassword(Password));
         bytes.resize(bytes.size() + FileInfoSize);
         SerializeFileInfo(info, std::span<uint8_t, FileInfoSize>(bytes.data() + bytes.size() - FileInfoSize, FileInfoSize));
     }

@@ -37,8 +37,9 @@ void check(const ArchiveError &error, const char *what)
 void makeFullArchive(const QString &fileName, int nodes = MaxArchiveNodes)
 {
     ArchiveTree tree;
-    check(CreateArchive(fileName, Password, tree), "create");
-    const NodeNameCodec codec(Password);
+    check(CreateArchive(MakeArchiveRef(fileName, Password), tree), "create");
+    const auto codecKeys = KeysOfPassword(Password);
+    const NodeNameCodec codec(*codecKeys);
     for (int f = 0; f < 100 && tree.nodeCount() < nodes; ++f) {
         const QString folderName = QStringLiteral("Holiday %1 by the sea").arg(2000 + f);
         TFileInfo folder = NewFolderRecord();
@@ -63,7 +64,7 @@ void benchOpen(const QString &work)
     std::vector<Contender> contenders{
         {"LoadNodeTable, 20,000 nodes", [&] {
              ArchiveTree tree;
-             if (!LoadNodeTable(tree, fileName, Password).ok() || tree.nodeCount() != MaxArchiveNodes)
+             if (!LoadNodeTable(tree, MakeArchiveRef(fileName, Password)).ok() || tree.nodeCount() != MaxArchiveNodes)
                  throw std::runtime_error("the full archive did not load");
              keep(tree.nodeCount());
          }},
@@ -97,9 +98,9 @@ void benchRandomReads(const QString &work)
         }
     }
     ArchiveTree tree;
-    check(CreateArchive(archiveName, Password, tree), "create");
+    check(CreateArchive(MakeArchiveRef(archiveName, Password), tree), "create");
     {
-        ImportBatch batch(tree, archiveName, Password);
+        ImportBatch batch(tree, MakeArchiveRef(archiveName, Password));
         check(batch.begin(), "begin");
         check(batch.addFile(tree.root(), plainName), "add");
         check(batch.commit(), "commit");
@@ -114,7 +115,7 @@ void benchRandomReads(const QString &work)
     std::vector<uint8_t> buffer(ReadSize);
 
     ItemContentReader reader;
-    check(reader.open(archiveName, Password, info), "open reader");
+    check(reader.open(MakeArchiveRef(archiveName, Password), info), "open reader");
     FileStream plain(QFile::encodeName(plainName).toStdString(), FileStream::Mode::ReadOnly);
     std::vector<Contender> contenders{
         {"plaintext reader, 4 KiB", [&] {

@@ -42,9 +42,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: export_bench ARCHIVE FOLDER DIRECTORY\n");
         return 2;
     }
-    const OpenArchive archive{QString::fromLocal8Bit(argv[1]), qEnvironmentVariable("LKBX_PASSWORD")};
+    const OpenArchive archive = MakeArchiveRef(QString::fromLocal8Bit(argv[1]), qEnvironmentVariable("LKBX_PASSWORD"));
     ArchiveTree tree;
-    if (const NodeTableLoad load = LoadNodeTable(tree, archive.fileName, archive.password); !load.ok()) {
+    if (const NodeTableLoad load = LoadNodeTable(tree, archive); !load.ok()) {
         std::fprintf(stderr, "cannot open %s: %s\n", argv[1], qPrintable(load.error.message));
         return 1;
     }

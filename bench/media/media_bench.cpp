@@ -81,7 +81,7 @@ int main(int argc, char *argv[])
     }
     const QString password = qEnvironmentVariable("LKBX_PASSWORD");
     ArchiveTree tree;
-    if (const NodeTableLoad load = LoadNodeTable(tree, args[1], password); !load.ok()) {
+    if (const NodeTableLoad load = LoadNodeTable(tree, MakeArchiveRef(args[1], password)); !load.ok()) {
         std::fprintf(stderr, "media_bench: %s\n", qPrintable(load.error.message));
         return 1;
     }
@@ -100,7 +100,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < args[4].toInt(); ++i)
         targets.push_back(static_cast<int64_t>(random.bounded(0.95) * static_cast<double>(item->info().Duration)));
 
-    cli::ItemStream stream(args[1], password, item->info());
+    cli::ItemStream stream(MakeArchiveRef(args[1], password), item->info());
     const double encrypted = MedianSeekMs(stream.Url(), targets);
     const double plain = MedianSeekMs(args[3], targets);
     if (encrypted < 0 || plain < 0) {

@@ -44,9 +44,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "player_bench: %s\n", qPrintable(reason));
         return 1;
     }
-    OpenArchive archive{app.arguments().at(1), qEnvironmentVariable("LKBX_PASSWORD")};
+    OpenArchive archive = MakeArchiveRef(app.arguments().at(1), qEnvironmentVariable("LKBX_PASSWORD"));
     NodeTreeModel model;
-    if (const NodeTableLoad load = model.load(archive.fileName, archive.password); !load.ok()) {
+    if (const NodeTableLoad load = model.load(archive); !load.ok()) {
         std::fprintf(stderr, "player_bench: %s\n", qPrintable(load.error.message));
         return 1;
     }
@@ -62,7 +62,7 @@ int main(int argc, char *argv[])
             app.quit();
     });
     PaintCounter counter;
-    player.PlayNode({&model, model.tree().root()->child(0)}, archive.password);
+    player.PlayNode({&model, model.tree().root()->child(0)});
     player.show();
     if (QWidget *panel = player.findChild<QWidget *>(QStringLiteral("PanelPlay")))
         panel->installEventFilter(&counter);

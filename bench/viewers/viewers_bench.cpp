@@ -52,9 +52,9 @@ bool writePhoto(const QString &path)
 bool makeArchive(const QString &archivePath, const QString &photoPath)
 {
     ArchiveTree tree;
-    if (!CreateArchive(archivePath, Password, tree).ok())
+    if (!CreateArchive(MakeArchiveRef(archivePath, Password), tree).ok())
         return false;
-    ImportBatch batch(tree, archivePath, Password);
+    ImportBatch batch(tree, MakeArchiveRef(archivePath, Password));
     return batch.begin().ok() && batch.addFile(tree.root(), photoPath).ok() && batch.commit().ok();
 }
 
@@ -87,13 +87,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString photoPath = dir.filePath(QStringLiteral("photo.bin"));
-    const OpenArchive archive{dir.filePath(QStringLiteral("bench.lkbx")), Password};
+    const OpenArchive archive = MakeArchiveRef(dir.filePath(QStringLiteral("bench.lkbx")), Password);
     if (!dir.isValid() || !writePhoto(photoPath) || !makeArchive(archive.fileName, photoPath)) {
         std::fprintf(stderr, "viewers_bench: cannot write the photo or the archive\n");
         return 1;
     }
     NodeTreeModel model;
-    if (!model.load(archive.fileName, archive.password).ok() || model.tree().root()->childCount() != 1) {
+    if (!model.load(archive).ok() || model.tree().root()->childCount() != 1) {
         std::fprintf(stderr, "viewers_bench: cannot load the archive\n");
         return 1;
     }

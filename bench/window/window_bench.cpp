@@ -47,9 +47,10 @@ public:
 bool makeArchive(const QString &path)
 {
     ArchiveTree tree;
-    if (!CreateArchive(path, Password, tree).ok())
+    if (!CreateArchive(MakeArchiveRef(path, Password), tree).ok())
         return false;
-    NodeNameCodec codec(Password);
+    const auto codecKeys = KeysOfPassword(Password);
+    NodeNameCodec codec(*codecKeys);
     std::vector<ArchiveNode *> folders;
     for (int f = 0; f < Folders; ++f) {
         TFileInfo info = NewFolderRecord();
@@ -96,7 +97,7 @@ int main(int argc, char *argv[])
          }},
         {"engine LoadNodeTable", [&] {
              ArchiveTree tree;
-             bench::keep(LoadNodeTable(tree, path, Password).ok());
+             bench::keep(LoadNodeTable(tree, MakeArchiveRef(path, Password)).ok());
              bench::keep(tree.nodeCount());
          }},
     };

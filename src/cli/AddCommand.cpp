@@ -66,7 +66,7 @@ int RunAdd(const QStringList &arguments)
     OpenedArchive archive = UnlockArchive(command.positional().front(), command.parser());
     // After the password prompt, which handles its own Ctrl-C.
     const std::atomic<bool> &interrupted = CatchInterrupt();
-    ImportBatch batch(archive.tree, archive.fileName, archive.password.text(), settings);
+    ImportBatch batch(archive.tree, archive.ref(), settings);
     ThrowOnError(batch.begin(WriterWait()), archive.fileName);
     LoadTable(archive);
     archive.requireWholeTable();

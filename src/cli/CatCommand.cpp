@@ -30,7 +30,7 @@ int RunCat(const QStringList &arguments)
 
     FileStream file(QFile::encodeName(archive.fileName).toStdString(), FileStream::Mode::ReadOnly);
     StdoutStream output;
-    const ContentDecryption result = DecryptItemContent(file, output, archive.password.text(), node->info());
+    const ContentDecryption result = DecryptItemContent(file, output, *archive.keys, node->info());
     ThrowOnError(result.error, QStringLiteral("%1: %2").arg(archive.fileName, DisplayPath(node, root)));
     if (!result.crcMatches)
         throw CommandFailure(ExitCrcMismatch,

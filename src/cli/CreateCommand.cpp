@@ -27,9 +27,9 @@ int RunCreate(const QStringList &arguments)
     if (!replace && QFileInfo::exists(fileName))
         throw UsageError(QStringLiteral("%1 already exists; use --force to replace it").arg(fileName));
 
-    const Password password = ReadPassword(command.parser(), PasswordUse::NewArchive);
+    const ArchiveRef archive{fileName, ReadPassword(command.parser(), PasswordUse::NewArchive).keys()};
     ArchiveTree tree;
-    const ArchiveError error = CreateArchive(fileName, password.text(), tree, replace ? ExistingFile::Replace : ExistingFile::Refuse);
+    const ArchiveError error = CreateArchive(archive, tree, replace ? ExistingFile::Replace : ExistingFile::Refuse);
     if (error)
         throw CommandFailure(ExitFailure, QStringLiteral("cannot create the archive %1: %2").arg(fileName, error.message));
     PrintError(QStringLiteral("created %1. Remember the password: if it is forgotten, nobody can recover the "

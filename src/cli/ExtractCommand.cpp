@@ -128,7 +128,7 @@ int RunExtract(const QStringList &arguments)
         return askOnTerminal(path, stop);
     };
     const DecryptJobResult result =
-        RunDecryptJob(archive.fileName, archive.password.text(), roots, command.value(directory.names().front()), callbacks);
+        RunDecryptJob(archive.ref(), roots, command.value(directory.names().front()), callbacks);
     meter.finish();
 
     for (const RenamedOnDisk &renamed : result.renamed)

@@ -2,11 +2,11 @@
 
 namespace arkelo::cli {
 
-ItemStream::ItemStream(const QString &archiveFileName, const QString &password, const TFileInfo &info)
-    : m_archiveFileName(archiveFileName), m_password(password), m_info(info)
+ItemStream::ItemStream(const ArchiveRef &archive, const TFileInfo &info)
+    : m_archive(archive), m_info(info)
 {
     m_adapter.OnOpen = [this] {
-        m_openError = m_reader.open(m_archiveFileName, m_password, m_info);
+        m_openError = m_reader.open(m_archive, m_info);
         return m_openError.ok();
     };
     m_adapter.OnRead = [this](void *buffer, int32_t count) { return m_reader.read(buffer, count); };

@@ -15,7 +15,7 @@ namespace arkelo::cli {
 
 class ItemStream {
 public:
-    ItemStream(const QString &archiveFileName, const QString &password, const TFileInfo &info);
+    ItemStream(const ArchiveRef &archive, const TFileInfo &info);
     ItemStream(const ItemStream &) = delete;
     ItemStream &operator=(const ItemStream &) = delete;
 
@@ -26,8 +26,7 @@ public:
     ArchiveError OpenError();
 
 private:
-    QString m_archiveFileName;
-    QString m_password;
+    ArchiveRef m_archive;
     TFileInfo m_info;
     ItemContentReader m_reader;
     ArchiveError m_openError;

@@ -41,7 +41,7 @@ int RunMkdir(const QStringList &arguments)
         throw UsageError(NameCheckMessage(check, name, DisplayPath(parent, root), QStringLiteral("folder")));
 
     TFileInfo record = NewFolderRecord();
-    ThrowOnError(EncodeNodeName(name, record, archive.password.text()), archive.fileName);
+    ThrowOnError(EncodeNodeName(name, record, *archive.keys), archive.fileName);
     archive.tree.addNode(parent, name, record);
     ThrowOnError(SaveNodeTable(archive.tree, change), archive.fileName);
     return ExitSuccess;

@@ -57,7 +57,7 @@ void ThrowOnError(const ArchiveError &error, const QString &given)
     }
 }
 
-Password CheckPassword(const QString &fileName, const QCommandLineParser &parser)
+std::shared_ptr<const ArchiveKeys> CheckPassword(const QString &fileName, const QCommandLineParser &parser)
 {
     const QFileInfo file(fileName);
     if (!file.exists())
@@ -72,14 +72,14 @@ Password CheckPassword(const QString &fileName, const QCommandLineParser &parser
                                   "back; the archive is as it was before that change")
                        .arg(ShownName(fileName)));
 
-    Password password = ReadPassword(parser, PasswordUse::OpenArchive);
-    ThrowOnError(CheckArchiveHeader(fileName, password.text()), fileName);
-    return password;
+    const ArchiveRef archive{fileName, ReadPassword(parser, PasswordUse::OpenArchive).keys()};
+    ThrowOnError(CheckArchiveHeader(archive), fileName);
+    return archive.keys;
 }
 
 void LoadTable(OpenedArchive &archive)
 {
-    const NodeTableLoad load = LoadNodeTable(archive.tree, archive.fileName, archive.password.text());
+    const NodeTableLoad load = LoadNodeTable(archive.tree, archive.ref());
     ThrowOnError(load.error, archive.fileName);
     archive.stoppedAtRecord = load.stoppedAtRecord;
     if (archive.stoppedAtRecord >= 0)

@@ -9,6 +9,7 @@
 
 #include "core/archive/ArchiveChange.h"
 #include "core/archive/ArchiveError.h"
+#include "core/archive/ArchiveRef.h"
 #include "core/archive/ArchiveTree.h"
 
 #include <QString>
@@ -17,13 +18,14 @@ namespace arkelo::cli {
 
 struct OpenedArchive {
     QString fileName;
-    Password password;
+    std::shared_ptr<const ArchiveKeys> keys;
     ArchiveTree tree;
     // Index of the record where a level jump ended the load, -1 when every record loaded.
     int stoppedAtRecord = -1;
     // Index of the first record whose kind is none of 0 to 6, -1 when there is none.
     int badKindRecord = -1;
 
+    ArchiveRef ref() const { return {fileName, keys}; }
     // The archive root (the first top-level node); throws ExitBadArchive when the table is empty.
     ArchiveNode *root() const;
     // Throws ExitBadArchive when the load stopped early: saving would drop the records after
@@ -36,8 +38,8 @@ struct OpenedArchive {
 };
 
 // Rolls back what a crashed change left beside the archive (saying so on stderr), reads the
-// password (see PasswordSource.h) and checks it against the archive's header.
-Password CheckPassword(const QString &fileName, const QCommandLineParser &parser);
+// password (see PasswordSource.h), checks it against the archive's header and gives its keys.
+std::shared_ptr<const ArchiveKeys> CheckPassword(const QString &fileName, const QCommandLineParser &parser);
 
 // The same, then loads the node table.
 OpenedArchive OpenArchive(const QString &fileName, const QCommandLineParser &parser);

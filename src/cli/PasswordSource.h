@@ -6,9 +6,13 @@
 //   2. the environment variable LKBX_PASSWORD;
 //   3. a prompt without echo on the controlling terminal (twice for a new archive).
 
+#include "core/archive/ArchiveRef.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QString>
+
+#include <memory>
 
 namespace arkelo::cli {
 
@@ -24,7 +28,7 @@ public:
     Password &operator=(const Password &) = delete;
 
     const QString &text() const { return m_text; }
-    std::u16string utf16() const { return m_text.toStdU16String(); }
+    std::shared_ptr<const ArchiveKeys> keys() const { return KeysOfPassword(m_text); }
 
 private:
     QString m_text;

@@ -65,7 +65,7 @@ int RunPlay(const QStringList &arguments)
     if (!LoadMediaPack(MediaPackFolder(), &reason))
         throw CommandFailure(ExitFailure, reason);
 
-    ItemStream stream(archive.fileName, archive.password.text(), node->info());
+    ItemStream stream(archive.ref(), node->info());
     TFFPlayer player;
     player.SetNullOutput(nullOutput);
     player.SetDecoderThreads(threads);

@@ -44,7 +44,7 @@ int RunRename(const QStringList &arguments)
     if (check != NameCheck::Accepted)
         throw UsageError(NameCheckMessage(check, newName, folder, node->isItem() ? QStringLiteral("file") : QStringLiteral("folder")));
 
-    ThrowOnError(EncodeNodeName(newName, node->info(), archive.password.text()), archive.fileName);
+    ThrowOnError(EncodeNodeName(newName, node->info(), *archive.keys), archive.fileName);
     node->setName(newName);
     ThrowOnError(SaveNodeTable(archive.tree, change), archive.fileName);
     return ExitSuccess;

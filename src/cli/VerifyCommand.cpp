@@ -23,7 +23,7 @@ int RunVerify(const QStringList &arguments)
         return ExitSuccess;
 
     const QString fileName = command.positional().front();
-    const Password password = CheckPassword(fileName, command.parser());
+    const ArchiveRef archive{fileName, CheckPassword(fileName, command.parser())};
     ProgressMeter meter(QFileInfo(fileName).size());
     int64_t reported = 0;
     ContentProgress progress;
@@ -32,7 +32,7 @@ int RunVerify(const QStringList &arguments)
         meter.advance(done - reported);
         reported = done;
     };
-    const VerifyReport report = VerifyArchive(fileName, password.text(), progress);
+    const VerifyReport report = VerifyArchive(archive, progress);
     meter.finish();
     if (report.cancelled)
         throw CommandFailure(ExitInterrupted, QStringLiteral("interrupted"));

@@ -30,7 +30,7 @@ const QString Password = QString::fromUtf16(test::TestPassword);
 
 class ArchiveChangeTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(CreateArchive(archive(), Password, m_tree).ok()); }
+    void SetUp() override { ASSERT_TRUE(CreateArchive(MakeArchiveRef(archive(), Password), m_tree).ok()); }
 
     QString archive() const { return m_dir.path(QStringLiteral("w.lkbx")); }
     QString journal() const { return archive() + QStringLiteral("-journal"); }
@@ -38,14 +38,14 @@ protected:
     static void addFolder(ArchiveTree &tree, const QString &name)
     {
         TFileInfo record = NewFolderRecord();
-        ASSERT_TRUE(EncodeNodeName(name, record, Password).ok());
+        ASSERT_TRUE(EncodeNodeName(name, record, *KeysOfPassword(Password)).ok());
         tree.addNode(tree.root(), name, record);
     }
 
     ArchiveTree load(bool *rolledBack = nullptr) const
     {
         ArchiveTree tree;
-        const NodeTableLoad load = LoadNodeTable(tree, archive(), Password);
+        const NodeTableLoad load = LoadNodeTable(tree, MakeArchiveRef(archive(), Password));
         EXPECT_TRUE(load.ok()) << load.error.message.toStdString();
         if (rolledBack)
             *rolledBack = load.rolledBack;
@@ -64,7 +64,7 @@ TEST_F(ArchiveChangeTest, SecondWriterWaitsThenGivesUpWithoutWriting)
 
     addFolder(m_tree, QStringLiteral("new"));
     EXPECT_EQ(SaveNodeTable(m_tree, archive(), {50ms}).code, ArchiveErrorCode::Busy);
-    ImportBatch batch(m_tree, archive(), Password);
+    ImportBatch batch(m_tree, MakeArchiveRef(archive(), Password));
     EXPECT_EQ(batch.begin({50ms}).code, ArchiveErrorCode::Busy);
     const std::atomic<bool> cancelled{true};
     EXPECT_EQ(SaveNodeTable(m_tree, archive(), {10s, &cancelled}).code, ArchiveErrorCode::Cancelled);
@@ -86,7 +86,7 @@ TEST_F(ArchiveChangeTest, TreeLoadedBeforeAnotherProgramsChangeIsRefused)
 
     addFolder(early, QStringLiteral("mine"));
     EXPECT_EQ(SaveNodeTable(early, archive()).code, ArchiveErrorCode::ChangedOnDisk);
-    ImportBatch batch(early, archive(), Password);
+    ImportBatch batch(early, MakeArchiveRef(archive(), Password));
     EXPECT_EQ(batch.begin().code, ArchiveErrorCode::ChangedOnDisk);
     EXPECT_EQ(ReadFileBytes(archive()), theirs);
 
@@ -293,7 +293,7 @@ TEST_F(ArchiveChangeTest, WhatLiesInTheJournalsPlaceIsNeverWrittenThroughOrWaite
         addFolder(changed, QStringLiteral("new"));
         c.make();
         ArchiveTree tree;
-        const NodeTableLoad opened = LoadNodeTable(tree, archive(), Password);
+        const NodeTableLoad opened = LoadNodeTable(tree, MakeArchiveRef(archive(), Password));
         EXPECT_EQ(opened.ok(), c.opens) << opened.error.message.toStdString();
         if (!c.opens) {
             EXPECT_TRUE(opened.error.message.contains(journal())) << opened.error.message.toStdString();
@@ -331,12 +331,12 @@ TEST_F(ArchiveChangeTest, AnArchiveIsReplacedOnlyWhenNoChangeOfItIsUnderWay)
         ArchiveChange writer(archive());
         ASSERT_TRUE(writer.begin().ok());
         ArchiveTree fresh;
-        EXPECT_EQ(CreateArchive(archive(), Password, fresh, ExistingFile::Replace, {50ms}).code, ArchiveErrorCode::Busy);
+        EXPECT_EQ(CreateArchive(MakeArchiveRef(archive(), Password), fresh, ExistingFile::Replace, {50ms}).code, ArchiveErrorCode::Busy);
         EXPECT_EQ(ReadFileBytes(archive()), before);
         EXPECT_TRUE(writer.commit().ok());
     }
     ArchiveTree fresh;
-    ASSERT_TRUE(CreateArchive(archive(), Password, fresh, ExistingFile::Replace, {50ms}).ok());
+    ASSERT_TRUE(CreateArchive(MakeArchiveRef(archive(), Password), fresh, ExistingFile::Replace, {50ms}).ok());
     EXPECT_EQ(load().nodeCount(), 1);
 }
 

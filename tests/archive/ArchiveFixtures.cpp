@@ -1,5 +1,6 @@
 #include "ArchiveFixtures.h"
 
+#include "core/archive/ArchiveRef.h"
 #include "core/archive/NodeName.h"
 
 #include <QFile>
@@ -51,7 +52,7 @@ TFileInfo FolderAt(int32_t level, const QString &name)
 {
     TFileInfo info = NewFolderRecord();
     info.Level = level;
-    if (EncodeNodeName(name, info, QString::fromUtf16(TestPassword)))
+    if (EncodeNodeName(name, info, *KeysOfPassword(QString::fromUtf16(TestPassword))))
         throw std::runtime_error("cannot encode test name");
     return info;
 }

@@ -37,7 +37,7 @@ std::vector<uint8_t> expectedRegion(const std::vector<uint8_t> &plain)
 
 class ContentTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(CreateArchive(archive(), Password, m_tree).ok()); }
+    void SetUp() override { ASSERT_TRUE(CreateArchive(MakeArchiveRef(archive(), Password), m_tree).ok()); }
 
     QString archive() const { return m_dir.path(QStringLiteral("a.lkbx")); }
 
@@ -57,7 +57,7 @@ TEST_F(ContentTest, RegionsAreAppendedAsTheFormatSays)
     const size_t sizes[] = {0, 1048560, 1048561, 100};
     std::vector<std::vector<uint8_t>> contents;
     {
-        ImportBatch batch(m_tree, archive(), Password);
+        ImportBatch batch(m_tree, MakeArchiveRef(archive(), Password));
         ASSERT_TRUE(batch.begin().ok());
         for (size_t i = 0; i < std::size(sizes); ++i) {
             contents.push_back(RandomBytes(sizes[i], static_cast<uint32_t>(i)));
@@ -69,7 +69,7 @@ TEST_F(ContentTest, RegionsAreAppendedAsTheFormatSays)
 
     const std::vector<uint8_t> file = ReadFileBytes(archive());
     ArchiveTree loaded;
-    ASSERT_TRUE(LoadNodeTable(loaded, archive(), Password).ok());
+    ASSERT_TRUE(LoadNodeTable(loaded, MakeArchiveRef(archive(), Password)).ok());
     ASSERT_EQ(loaded.root()->childCount(), 4);
     int64_t position = DataStartPosition;
     for (size_t i = 0; i < std::size(sizes); ++i) {
@@ -97,13 +97,13 @@ TEST_F(ContentTest, RegionsAreAppendedAsTheFormatSays)
     for (size_t i = 0; i < std::size(sizes); ++i) {
         const TFileInfo &info = loaded.root()->child(static_cast<int>(i))->info();
         QByteArray memory;
-        const ContentDecryption inMemory = DecryptItemToMemory(archive(), Password, info, memory);
+        const ContentDecryption inMemory = DecryptItemToMemory(MakeArchiveRef(archive(), Password), info, memory);
         ASSERT_TRUE(inMemory.ok()) << inMemory.error.message.toStdString();
         EXPECT_TRUE(inMemory.crcMatches);
         EXPECT_EQ(std::vector<uint8_t>(memory.begin(), memory.end()), contents[i]);
 
         const QString out = m_dir.path(QStringLiteral("out%1").arg(i));
-        const ContentDecryption toFile = DecryptItemToFile(archive(), Password, out, info);
+        const ContentDecryption toFile = DecryptItemToFile(MakeArchiveRef(archive(), Password), out, info);
         ASSERT_TRUE(toFile.ok());
         EXPECT_EQ(toFile.crc32, info.FileCRC32);
         EXPECT_EQ(ReadFileBytes(out), contents[i]);
@@ -113,7 +113,7 @@ TEST_F(ContentTest, RegionsAreAppendedAsTheFormatSays)
     // in it must not show through a smaller one.
     QByteArray reused;
     for (const size_t i : {2, 3, 1, 0}) {
-        const ContentDecryption result = DecryptItemToMemory(archive(), Password, loaded.root()->child(static_cast<int>(i))->info(), reused);
+        const ContentDecryption result = DecryptItemToMemory(MakeArchiveRef(archive(), Password), loaded.root()->child(static_cast<int>(i))->info(), reused);
         ASSERT_TRUE(result.ok());
         EXPECT_TRUE(result.crcMatches) << i;
         EXPECT_EQ(std::vector<uint8_t>(reused.begin(), reused.end()), contents[i]) << i;
@@ -122,7 +122,7 @@ TEST_F(ContentTest, RegionsAreAppendedAsTheFormatSays)
 
 TEST_F(ContentTest, NamesAreMadeUniqueWithinTheBatch)
 {
-    ImportBatch batch(m_tree, archive(), Password);
+    ImportBatch batch(m_tree, MakeArchiveRef(archive(), Password));
     ASSERT_TRUE(batch.begin().ok());
     m_tree.addNode(m_tree.root(), QStringLiteral("A.TXT"), test::FolderAt(0, QStringLiteral("A.TXT")));
     QDir().mkpath(m_dir.path(QStringLiteral("x")));
@@ -143,7 +143,7 @@ TEST_F(ContentTest, UncommittedBatchLeavesTheArchiveByteForByte)
     const std::vector<uint8_t> before = ReadFileBytes(archive());
     const QString big = source(QStringLiteral("big.bin"), RandomBytes(3 * 1048560 + 5, 7));
     {
-        ImportBatch batch(m_tree, archive(), Password);
+        ImportBatch batch(m_tree, MakeArchiveRef(archive(), Password));
         ASSERT_TRUE(batch.begin().ok());
         ASSERT_TRUE(batch.addFile(m_tree.root(), big).ok());
         std::atomic<bool> cancel = false;
@@ -162,7 +162,7 @@ TEST_F(ContentTest, UncommittedBatchLeavesTheArchiveByteForByte)
     EXPECT_EQ(m_tree.nodeCount(), 1);
 
     {
-        ImportBatch batch(m_tree, archive(), Password);
+        ImportBatch batch(m_tree, MakeArchiveRef(archive(), Password));
         ASSERT_TRUE(batch.begin().ok());
         ASSERT_TRUE(batch.addFile(m_tree.root(), big).ok());
         EXPECT_EQ(batch.addFile(m_tree.root(), m_dir.path(QStringLiteral("missing"))).code, ArchiveErrorCode::FileSystem);
@@ -172,7 +172,7 @@ TEST_F(ContentTest, UncommittedBatchLeavesTheArchiveByteForByte)
 
 TEST_F(ContentTest, BatchRefusesNodesBeyondTheLimit)
 {
-    ImportBatch batch(m_tree, archive(), Password);
+    ImportBatch batch(m_tree, MakeArchiveRef(archive(), Password));
     ASSERT_TRUE(batch.begin().ok());
     const TFileInfo folder = NewFolderRecord();
     while (m_tree.nodeCount() < MaxArchiveNodes - 1)
@@ -185,7 +185,7 @@ TEST_F(ContentTest, BatchRefusesNodesBeyondTheLimit)
 TEST_F(ContentTest, CrcMismatchAndCancelWhenDecryptingToFile)
 {
     const std::vector<uint8_t> content = RandomBytes(2 * 1048560 + 33, 3);
-    ImportBatch batch(m_tree, archive(), Password);
+    ImportBatch batch(m_tree, MakeArchiveRef(archive(), Password));
     ASSERT_TRUE(batch.begin().ok());
     ASSERT_TRUE(batch.addFile(m_tree.root(), source(QStringLiteral("c.bin"), content)).ok());
     ASSERT_TRUE(batch.commit().ok());
@@ -193,7 +193,7 @@ TEST_F(ContentTest, CrcMismatchAndCancelWhenDecryptingToFile)
 
     info.FileCRC32 ^= 1;
     const QString out = m_dir.path(QStringLiteral("out.bin"));
-    const ContentDecryption mismatch = DecryptItemToFile(archive(), Password, out, info);
+    const ContentDecryption mismatch = DecryptItemToFile(MakeArchiveRef(archive(), Password), out, info);
     EXPECT_TRUE(mismatch.ok());
     EXPECT_FALSE(mismatch.crcMatches);
     EXPECT_EQ(ReadFileBytes(out), content);  // kept
@@ -204,7 +204,7 @@ TEST_F(ContentTest, CrcMismatchAndCancelWhenDecryptingToFile)
     ContentProgress progress;
     progress.onChunk = [&](int64_t, int64_t) { cancel = true; };
     progress.cancel = &cancel;
-    const ContentDecryption cancelled = DecryptItemToFile(archive(), Password, out, info, progress);
+    const ContentDecryption cancelled = DecryptItemToFile(MakeArchiveRef(archive(), Password), out, info, progress);
     EXPECT_EQ(cancelled.error.code, ArchiveErrorCode::Cancelled);
     EXPECT_EQ(ReadFileBytes(out), content);
     EXPECT_EQ(QDir(m_dir.path({})).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
@@ -236,7 +236,7 @@ TEST_F(ContentTest, DamagedRegionsAreRefusedBeforeReading)
         info.FileSize = c.size;
         info.FileEncryptSize = c.encryptSize;
         QByteArray memory;
-        const ContentDecryption result = DecryptItemToMemory(archive(), Password, info, memory);
+        const ContentDecryption result = DecryptItemToMemory(MakeArchiveRef(archive(), Password), info, memory);
         EXPECT_EQ(result.error.code, c.code) << c.position << " " << c.size;
         if (c.message) {
             EXPECT_EQ(result.error.message.toStdString(), c.message);
@@ -244,7 +244,7 @@ TEST_F(ContentTest, DamagedRegionsAreRefusedBeforeReading)
         EXPECT_TRUE(memory.isEmpty());
 
         for (const QString &out : {absent, existing}) {
-            const ContentDecryption toFile = DecryptItemToFile(archive(), Password, out, info);
+            const ContentDecryption toFile = DecryptItemToFile(MakeArchiveRef(archive(), Password), out, info);
             EXPECT_EQ(toFile.error.code, c.code) << c.position << " " << c.size;
         }
         EXPECT_FALSE(QFile::exists(absent));
@@ -300,9 +300,9 @@ TEST_F(ContentTest, PicturesAreReadFromTheirSizedBlobs)
     info.ThumbSize = 1000;
     info.ThumbEncryptSize = 8 + 1008;
     QByteArray read;
-    ASSERT_TRUE(ReadItemThumbnail(archive(), Password, info, read).ok());
+    ASSERT_TRUE(ReadItemThumbnail(MakeArchiveRef(archive(), Password), info, read).ok());
     EXPECT_EQ(std::vector<uint8_t>(read.begin(), read.end()), image);
-    EXPECT_TRUE(ReadItemPreviewPicture(archive(), Password, info, read).ok());  // absent: -1
+    EXPECT_TRUE(ReadItemPreviewPicture(MakeArchiveRef(archive(), Password), info, read).ok());  // absent: -1
     EXPECT_TRUE(read.isEmpty());
 
     const struct {
@@ -320,7 +320,7 @@ TEST_F(ContentTest, PicturesAreReadFromTheirSizedBlobs)
         info.ThumbPostion = d.position;
         info.ThumbSize = d.size;
         info.ThumbEncryptSize = d.encryptSize;
-        const ArchiveError error = ReadItemThumbnail(archive(), Password, info, read);
+        const ArchiveError error = ReadItemThumbnail(MakeArchiveRef(archive(), Password), info, read);
         EXPECT_EQ(error.message.toStdString(), d.message);
         EXPECT_TRUE(read.isEmpty());
     }

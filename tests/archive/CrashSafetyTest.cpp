@@ -47,7 +47,7 @@ void restore(const QString &path, const Bytes &bytes)
 ArchiveTree loaded(const QString &archive)
 {
     ArchiveTree tree;
-    const NodeTableLoad load = LoadNodeTable(tree, archive, Password);
+    const NodeTableLoad load = LoadNodeTable(tree, MakeArchiveRef(archive, Password));
     EXPECT_TRUE(load.ok()) << load.error.message.toStdString();
     return tree;
 }
@@ -63,7 +63,7 @@ ArchiveNode *childNamed(ArchiveNode *parent, const QString &name)
 ArchiveError addFolder(ArchiveTree &tree, ArchiveNode *parent, const QString &name)
 {
     TFileInfo record = NewFolderRecord();
-    if (ArchiveError error = EncodeNodeName(name, record, Password))
+    if (ArchiveError error = EncodeNodeName(name, record, *KeysOfPassword(Password)))
         return error;
     tree.addNode(parent, name, record);
     return {};
@@ -90,9 +90,9 @@ QString source(const QString &folder, const QString &name, size_t size, char fil
 void populated(const QString &archive, const QString &folder)
 {
     ArchiveTree tree;
-    ASSERT_TRUE(CreateArchive(archive, Password, tree).ok());
+    ASSERT_TRUE(CreateArchive(MakeArchiveRef(archive, Password), tree).ok());
     ASSERT_TRUE(addFolder(tree, tree.root(), QStringLiteral("docs")).ok());
-    ImportBatch batch(tree, archive, Password);
+    ImportBatch batch(tree, MakeArchiveRef(archive, Password));
     ASSERT_TRUE(batch.begin().ok());
     ASSERT_TRUE(batch.addFile(childNamed(tree.root(), QStringLiteral("docs")), source(folder, QStringLiteral("a.txt"), 3000, 'a')).ok());
     ASSERT_TRUE(batch.addFile(tree.root(), source(folder, QStringLiteral("b.bin"), 70000, 'b')).ok());
@@ -103,12 +103,12 @@ const Scenario Scenarios[] = {
     {"NewArchive", [](const QString &, const QString &) {},
      [](const QString &archive, const QString &) {
          ArchiveTree tree;
-         return CreateArchive(archive, Password, tree, ExistingFile::Refuse);
+         return CreateArchive(MakeArchiveRef(archive, Password), tree, ExistingFile::Refuse);
      }},
     {"ReplacedArchive", populated,
      [](const QString &archive, const QString &) {
          ArchiveTree tree;
-         return CreateArchive(archive, Password, tree, ExistingFile::Replace);
+         return CreateArchive(MakeArchiveRef(archive, Password), tree, ExistingFile::Replace);
      }},
     {"NewFolderMovingLaterRecords", populated,
      [](const QString &archive, const QString &) {
@@ -123,14 +123,14 @@ const Scenario Scenarios[] = {
          ArchiveNode *node = childNamed(tree.root(), QStringLiteral("b.bin"));
          // Long enough for the record's new bytes to span two sectors, which a power loss may tear.
          node->setName(QString(200, u'r') + QStringLiteral(".bin"));
-         if (ArchiveError error = EncodeNodeName(node->name(), node->info(), Password))
+         if (ArchiveError error = EncodeNodeName(node->name(), node->info(), *KeysOfPassword(Password)))
              return error;
          return SaveNodeTable(tree, archive);
      }},
     {"ImportBatch", populated,
      [](const QString &archive, const QString &folder) {
          ArchiveTree tree = loaded(archive);
-         ImportBatch batch(tree, archive, Password);
+         ImportBatch batch(tree, MakeArchiveRef(archive, Password));
          if (ArchiveError error = batch.begin())
              return error;
          const std::pair<const char *, size_t> files[] = {{"c.txt", 1048561}, {"d.txt", 10}};
@@ -143,7 +143,7 @@ const Scenario Scenarios[] = {
     {"AbortedImportBatch", populated,
      [](const QString &archive, const QString &folder) {
          ArchiveTree tree = loaded(archive);
-         ImportBatch batch(tree, archive, Password);
+         ImportBatch batch(tree, MakeArchiveRef(archive, Password));
          if (ArchiveError error = batch.begin())
              return error;
          if (ArchiveError error = batch.addFile(tree.root(), source(folder, QStringLiteral("e.txt"), 5000, 'e')))
@@ -185,7 +185,7 @@ TEST_P(CrashSafetyTest, EveryFailedCallKillAndPowerLossLeavesTheOldOrTheNewArchi
     }
     const Bytes after = reopened();
     ASSERT_TRUE(after.has_value());
-    EXPECT_TRUE(VerifyArchive(archive(), Password).ok());
+    EXPECT_TRUE(VerifyArchive(MakeArchiveRef(archive(), Password)).ok());
     ASSERT_GT(calls, 3);
 
     struct Case {

@@ -29,8 +29,8 @@ protected:
     {
         s_dir = new test::TempDir;
         ArchiveTree tree;
-        ASSERT_TRUE(CreateArchive(archive(), Password, tree).ok());
-        ImportBatch batch(tree, archive(), Password);
+        ASSERT_TRUE(CreateArchive(MakeArchiveRef(archive(), Password), tree).ok());
+        ImportBatch batch(tree, MakeArchiveRef(archive(), Password));
         ASSERT_TRUE(batch.begin().ok());
         for (size_t size : {1000, 100, 0}) {
             const QString path = s_dir->path(QStringLiteral("item%1").arg(size));
@@ -65,7 +65,7 @@ protected:
 TEST_F(ItemContentReaderTest, ReadsAnswerAsTheAdapterDoes)
 {
     ItemContentReader reader;
-    ASSERT_TRUE(reader.open(archive(), Password, s_items[0]).ok());
+    ASSERT_TRUE(reader.open(MakeArchiveRef(archive(), Password), s_items[0]).ok());
     expectRead(reader, 5, 10, 10);     // inside one block
     expectRead(reader, 10, 10, 10);    // across a block boundary
     expectRead(reader, 20, 12, 12);
@@ -82,19 +82,19 @@ TEST_F(ItemContentReaderTest, ReadsAnswerAsTheAdapterDoes)
 TEST_F(ItemContentReaderTest, SmallAndEmptyItems)
 {
     ItemContentReader reader;
-    ASSERT_TRUE(reader.open(archive(), Password, s_items[1]).ok());
+    ASSERT_TRUE(reader.open(MakeArchiveRef(archive(), Password), s_items[1]).ok());
     std::vector<uint8_t> buffer(32768);
     EXPECT_EQ(reader.read(buffer.data(), 32768), 100);
     EXPECT_EQ(reader.read(buffer.data(), 32768), 0);
 
-    ASSERT_TRUE(reader.open(archive(), Password, s_items[2]).ok());
+    ASSERT_TRUE(reader.open(MakeArchiveRef(archive(), Password), s_items[2]).ok());
     EXPECT_EQ(reader.read(buffer.data(), 10), 0);
 }
 
 TEST_F(ItemContentReaderTest, SeeksAnswerTheSizeQuery)
 {
     ItemContentReader reader;
-    ASSERT_TRUE(reader.open(archive(), Password, s_items[0]).ok());
+    ASSERT_TRUE(reader.open(MakeArchiveRef(archive(), Password), s_items[0]).ok());
     EXPECT_EQ(reader.seek(300, SeekOrigin::Beginning), 300);
     EXPECT_EQ(reader.seek(0, SeekOrigin::Current), 300);
     EXPECT_EQ(reader.seek(0, SeekOrigin::End), 1000);
@@ -121,7 +121,7 @@ TEST_F(ItemContentReaderTest, TruncatedArchiveEndsTheStreamAtTheLastWholeBlock)
     WriteFileBytes(cut, bytes);
 
     ItemContentReader reader;
-    ASSERT_TRUE(reader.open(cut, Password, s_items[0]).ok());
+    ASSERT_TRUE(reader.open(MakeArchiveRef(cut, Password), s_items[0]).ok());
     expectRead(reader, 90, 100, 6);  // up to byte 96
     expectRead(reader, 96, 100, 0);
     expectRead(reader, 0, 1000, 96);
@@ -132,7 +132,7 @@ TEST_F(ItemContentReaderTest, DamagedRecordIsNotOpened)
     TFileInfo info = s_items[0];
     info.FileEncryptSize = 1001;
     ItemContentReader reader;
-    EXPECT_EQ(reader.open(archive(), Password, info).code, ArchiveErrorCode::DamagedRecord);
+    EXPECT_EQ(reader.open(MakeArchiveRef(archive(), Password), info).code, ArchiveErrorCode::DamagedRecord);
     EXPECT_FALSE(reader.isOpen());
     char byte;
     EXPECT_EQ(reader.read(&byte, 1), -1);

@@ -1,5 +1,6 @@
 #include "ArchiveFixtures.h"
 
+#include "core/archive/ArchiveRef.h"
 #include "core/archive/NodeName.h"
 #include "core/crypto/AES.h"
 
@@ -23,10 +24,10 @@ TEST(NodeName, TextLenFollowsTheNameLength)
     for (const auto &c : cases) {
         TFileInfo info{};
         const QString name(c.units, u'名');
-        ASSERT_TRUE(EncodeNodeName(name, info, Password).ok());
+        ASSERT_TRUE(EncodeNodeName(name, info, *KeysOfPassword(Password)).ok());
         EXPECT_EQ(info.TextLen, c.textLen) << c.units;
         QString back;
-        ASSERT_TRUE(DecodeNodeName(info, Password, back).ok());
+        ASSERT_TRUE(DecodeNodeName(info, *KeysOfPassword(Password), back).ok());
         EXPECT_EQ(back, name);
         EXPECT_EQ(back.isEmpty(), c.units == 0);
     }
@@ -36,7 +37,7 @@ TEST(NodeName, TooLongNameLeavesTheRecordAlone)
 {
     TFileInfo info{};
     info.TextLen = 8;
-    const ArchiveError error = EncodeNodeName(QString(265, u'x'), info, Password);
+    const ArchiveError error = EncodeNodeName(QString(265, u'x'), info, *KeysOfPassword(Password));
     EXPECT_EQ(error.code, ArchiveErrorCode::NameTooLong);
     EXPECT_EQ(info.TextLen, 8);
 }
@@ -46,7 +47,7 @@ TEST(NodeName, BytesAreTheSizedBlobOfTheUtf16Name)
     // Against the crypto layer's own sized blob (selector 0), which follows the format.
     for (const QString &name : {QStringLiteral("photos.lkbx"), QString::fromUtf16(u"照片 2016.05"), QString(100, u'z')}) {
         TFileInfo info{};
-        ASSERT_TRUE(EncodeNodeName(name, info, Password).ok());
+        ASSERT_TRUE(EncodeNodeName(name, info, *KeysOfPassword(Password)).ok());
         std::vector<uint8_t> plain;
         for (const QChar c : name) {
             plain.push_back(static_cast<uint8_t>(c.unicode() & 0xFF));
@@ -63,9 +64,9 @@ TEST(NodeName, BytesAreTheSizedBlobOfTheUtf16Name)
 TEST(NodeName, WrongPasswordGivesOtherTextWithoutError)
 {
     TFileInfo info{};
-    ASSERT_TRUE(EncodeNodeName(QStringLiteral("holiday"), info, Password).ok());
+    ASSERT_TRUE(EncodeNodeName(QStringLiteral("holiday"), info, *KeysOfPassword(Password)).ok());
     QString name;
-    EXPECT_TRUE(DecodeNodeName(info, QStringLiteral("S3cret"), name).ok());
+    EXPECT_TRUE(DecodeNodeName(info, *KeysOfPassword(QStringLiteral("S3cret")), name).ok());
     EXPECT_NE(name, QStringLiteral("holiday"));
 }
 
@@ -87,7 +88,7 @@ TEST(NodeName, DamagedTextIsRefused)
         info.TextLen = c.textLen;
         info.Text[0] = c.storedLength;
         QString name;
-        const ArchiveError error = DecodeNodeName(info, Password, name);
+        const ArchiveError error = DecodeNodeName(info, *KeysOfPassword(Password), name);
         EXPECT_EQ(error.code, ArchiveErrorCode::DamagedRecord) << c.textLen;
         EXPECT_EQ(error.message.toStdString(), c.message);
     }
@@ -101,10 +102,12 @@ TEST(NodeName, ManyNamesDecodeAlikeAndStandAlone)
                                    QStringLiteral("damaged"), QStringLiteral("IMG_0001.jpg")};
     std::vector<TFileInfo> records(static_cast<size_t>(originals.size()));
     for (qsizetype i = 0; i < originals.size(); ++i)
-        ASSERT_TRUE(EncodeNodeName(originals[i], records[static_cast<size_t>(i)], Password).ok());
+        ASSERT_TRUE(EncodeNodeName(originals[i], records[static_cast<size_t>(i)], *KeysOfPassword(Password)).ok());
     records[4].TextLen = 30;
 
-    const NodeNameCodec codec(Password);
+    const auto codecKeys = KeysOfPassword(Password);
+
+    const NodeNameCodec codec(*codecKeys);
     std::vector<QString> names(records.size(), QStringLiteral("untouched"));
     codec.decodeMany(records, names);
     for (size_t i = 0; i < records.size(); ++i) {

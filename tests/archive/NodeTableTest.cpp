@@ -70,7 +70,7 @@ protected:
     NodeTableLoad loadCrafted(const std::vector<TFileInfo> &records, int64_t nodeCount = -1)
     {
         WriteFileBytes(archivePath(), CraftArchive(records, nodeCount));
-        return LoadNodeTable(m_tree, archivePath(), Password);
+        return LoadNodeTable(m_tree, MakeArchiveRef(archivePath(), Password));
     }
 
     test::TempDir m_dir;
@@ -79,7 +79,7 @@ protected:
 
 TEST_F(NodeTableTest, NewArchiveHasTheFormatsLayout)
 {
-    ASSERT_TRUE(CreateArchive(archivePath(), Password, m_tree).ok());
+    ASSERT_TRUE(CreateArchive(MakeArchiveRef(archivePath(), Password), m_tree).ok());
     const std::vector<uint8_t> bytes = ReadFileBytes(archivePath());
     ASSERT_EQ(bytes.size(), 13600272u);
     EXPECT_EQ(ReadI64(bytes, 16), 1);
@@ -103,25 +103,25 @@ TEST_F(NodeTableTest, NewArchiveHasTheFormatsLayout)
     ASSERT_EQ(m_tree.nodeCount(), 1);
     EXPECT_EQ(m_tree.root()->name(), QStringLiteral("photos.lkbx"));
     ArchiveTree reopened;
-    ASSERT_TRUE(LoadNodeTable(reopened, archivePath(), Password).ok());
+    ASSERT_TRUE(LoadNodeTable(reopened, MakeArchiveRef(archivePath(), Password)).ok());
     EXPECT_EQ(shape(reopened), "photos.lkbx");
 }
 
 TEST_F(NodeTableTest, CreateCanRefuseAnExistingFile)
 {
     WriteFileBytes(archivePath(), {1, 2, 3});
-    EXPECT_EQ(CreateArchive(archivePath(), Password, m_tree, ExistingFile::Refuse).code, ArchiveErrorCode::FileSystem);
+    EXPECT_EQ(CreateArchive(MakeArchiveRef(archivePath(), Password), m_tree, ExistingFile::Refuse).code, ArchiveErrorCode::FileSystem);
     EXPECT_EQ(ReadFileBytes(archivePath()).size(), 3u);
-    EXPECT_TRUE(CreateArchive(archivePath(), Password, m_tree, ExistingFile::Replace).ok());
+    EXPECT_TRUE(CreateArchive(MakeArchiveRef(archivePath(), Password), m_tree, ExistingFile::Replace).ok());
 }
 
 TEST_F(NodeTableTest, PasswordCheckComparesDigestsIgnoringCase)
 {
-    ASSERT_TRUE(CreateArchive(archivePath(), QString::fromUtf16(u"Pässword"), m_tree).ok());
-    EXPECT_TRUE(CheckArchivePassword(archivePath(), QString::fromUtf16(u"Pässword")));
-    EXPECT_FALSE(CheckArchivePassword(archivePath(), QString::fromUtf16(u"pässword")));
+    ASSERT_TRUE(CreateArchive(MakeArchiveRef(archivePath(), QString::fromUtf16(u"Pässword")), m_tree).ok());
+    EXPECT_TRUE(CheckArchivePassword(MakeArchiveRef(archivePath(), QString::fromUtf16(u"Pässword"))));
+    EXPECT_FALSE(CheckArchivePassword(MakeArchiveRef(archivePath(), QString::fromUtf16(u"pässword"))));
     // Characters outside ASCII all become '?' in the digest.
-    EXPECT_TRUE(CheckArchivePassword(archivePath(), QString::fromUtf16(u"P密ssword")));
+    EXPECT_TRUE(CheckArchivePassword(MakeArchiveRef(archivePath(), QString::fromUtf16(u"P密ssword"))));
 
     // A stored digest in lower case still matches; a first 16 bytes that are not the
     // signature do not matter.
@@ -131,17 +131,17 @@ TEST_F(NodeTableTest, PasswordCheckComparesDigestsIgnoringCase)
             bytes[i] = static_cast<uint8_t>(bytes[i] + 32);
     std::fill(bytes.begin(), bytes.begin() + 16, uint8_t{0x11});
     WriteFileBytes(archivePath(), bytes);
-    EXPECT_TRUE(CheckArchivePassword(archivePath(), QString::fromUtf16(u"Pässword")));
+    EXPECT_TRUE(CheckArchivePassword(MakeArchiveRef(archivePath(), QString::fromUtf16(u"Pässword"))));
 
     bytes.resize(271);
     WriteFileBytes(archivePath(), bytes);
-    EXPECT_FALSE(CheckArchivePassword(archivePath(), QString::fromUtf16(u"Pässword")));
-    EXPECT_FALSE(CheckArchivePassword(m_dir.path(QStringLiteral("missing.lkbx")), Password));
+    EXPECT_FALSE(CheckArchivePassword(MakeArchiveRef(archivePath(), QString::fromUtf16(u"Pässword"))));
+    EXPECT_FALSE(CheckArchivePassword(MakeArchiveRef(m_dir.path(QStringLiteral("missing.lkbx")), Password)));
 }
 
 TEST_F(NodeTableTest, HeaderCheckTellsAWrongPasswordFromAFileThatIsNoArchive)
 {
-    ASSERT_TRUE(CreateArchive(archivePath(), Password, m_tree).ok());
+    ASSERT_TRUE(CreateArchive(MakeArchiveRef(archivePath(), Password), m_tree).ok());
     const std::vector<uint8_t> good = ReadFileBytes(archivePath());
     std::vector<uint8_t> noSignature = good;
     std::fill(noSignature.begin(), noSignature.begin() + 16, uint8_t{0});
@@ -164,9 +164,9 @@ TEST_F(NodeTableTest, HeaderCheckTellsAWrongPasswordFromAFileThatIsNoArchive)
     };
     for (const auto &c : cases) {
         WriteFileBytes(archivePath(), c.bytes);
-        EXPECT_EQ(CheckArchiveHeader(archivePath(), c.password).code, c.code) << c.what;
+        EXPECT_EQ(CheckArchiveHeader(MakeArchiveRef(archivePath(), c.password)).code, c.code) << c.what;
     }
-    EXPECT_EQ(CheckArchiveHeader(m_dir.path(QStringLiteral("missing.lkbx")), Password).code, ArchiveErrorCode::FileSystem);
+    EXPECT_EQ(CheckArchiveHeader(MakeArchiveRef(m_dir.path(QStringLiteral("missing.lkbx")), Password)).code, ArchiveErrorCode::FileSystem);
 }
 
 TEST_F(NodeTableTest, LevelsPlaceNodesInPreOrder)
@@ -261,7 +261,7 @@ TEST_F(NodeTableTest, NodeCountUsesItsLowWordSigned)
         WriteI64(bytes, 16, c.nodeCount);
         WriteFileBytes(archivePath(), bytes);
         m_tree.addNode(nullptr, QStringLiteral("stale"), NewFolderRecord());
-        EXPECT_TRUE(LoadNodeTable(m_tree, archivePath(), Password).ok()) << c.nodeCount;
+        EXPECT_TRUE(LoadNodeTable(m_tree, MakeArchiveRef(archivePath(), Password)).ok()) << c.nodeCount;
         EXPECT_EQ(m_tree.nodeCount(), c.nodes) << c.nodeCount;
     }
 }
@@ -297,7 +297,7 @@ TEST_F(NodeTableTest, DamagedTablesAreRefusedWithTheirReason)
         m_tree.clear();
         m_tree.addNode(nullptr, QStringLiteral("before"), NewFolderRecord());
         WriteFileBytes(archivePath(), c.bytes);
-        const NodeTableLoad load = LoadNodeTable(m_tree, archivePath(), Password);
+        const NodeTableLoad load = LoadNodeTable(m_tree, MakeArchiveRef(archivePath(), Password));
         EXPECT_EQ(load.error.code, c.code) << c.what;
         EXPECT_EQ(load.error.message.toStdString(), c.message) << c.what;
         // -1: refused before the tree was touched.
@@ -324,13 +324,13 @@ TEST_F(NodeTableTest, SaveWritesDepthsAndKeepsSlotsBeyondTheCount)
     for (size_t i = 0; i < 5; ++i)
         EXPECT_EQ(ReadI32(bytes, 272 + 680 * i), levels[i]) << i;
     ArchiveTree reopened;
-    ASSERT_TRUE(LoadNodeTable(reopened, archivePath(), Password).ok());
+    ASSERT_TRUE(LoadNodeTable(reopened, MakeArchiveRef(archivePath(), Password)).ok());
     EXPECT_EQ(shape(reopened), "root(A(A1(A1a)),B)");
 }
 
 TEST_F(NodeTableTest, TreeBeyondTheLimitIsSavedAsItsFirst20000Nodes)
 {
-    ASSERT_TRUE(CreateArchive(archivePath(), Password, m_tree).ok());
+    ASSERT_TRUE(CreateArchive(MakeArchiveRef(archivePath(), Password), m_tree).ok());
     ArchiveNode *folder = m_tree.addNode(m_tree.root(), QStringLiteral("f"), FolderAt(0, QStringLiteral("f")));
     const TFileInfo item = FolderAt(0, QStringLiteral("n"));
     while (m_tree.nodeCount() < MaxArchiveNodes)
@@ -345,7 +345,7 @@ TEST_F(NodeTableTest, TreeBeyondTheLimitIsSavedAsItsFirst20000Nodes)
     EXPECT_EQ(ReadI32(bytes, 272 + 680 * 19999), 2);  // the last slot holds a child of "f"
 
     ArchiveTree reopened;
-    ASSERT_TRUE(LoadNodeTable(reopened, archivePath(), Password).ok());
+    ASSERT_TRUE(LoadNodeTable(reopened, MakeArchiveRef(archivePath(), Password)).ok());
     EXPECT_EQ(reopened.nodeCount(), 20000);
     EXPECT_EQ(reopened.root()->childCount(), 1);
 }
@@ -358,7 +358,7 @@ namespace {
 
 TEST_F(NodeTableTest, SaveRefusesARecordWithoutAName)
 {
-    ASSERT_TRUE(CreateArchive(archivePath(), Password, m_tree).ok());
+    ASSERT_TRUE(CreateArchive(MakeArchiveRef(archivePath(), Password), m_tree).ok());
     const std::vector<uint8_t> before = ReadFileBytes(archivePath());
     m_tree.addNode(m_tree.root(), QStringLiteral("never encoded"), NewFolderRecord());
     const ArchiveError error = SaveNodeTable(m_tree, archivePath());
@@ -425,7 +425,7 @@ TEST_F(NodeTableTest, DamageDeepInALargeTableKeepsTheNodesBefore)
     }
     for (const LoadCase &c : cases) {
         WriteFileBytes(archivePath(), c.bytes);
-        const NodeTableLoad load = LoadNodeTable(m_tree, archivePath(), Password);
+        const NodeTableLoad load = LoadNodeTable(m_tree, MakeArchiveRef(archivePath(), Password));
         EXPECT_EQ(load.error.code, c.code) << c.what;
         EXPECT_EQ(load.error.message.toStdString(), c.message) << c.what;
         EXPECT_EQ(load.stoppedAtRecord, c.stoppedAt) << c.what;

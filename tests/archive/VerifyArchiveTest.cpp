@@ -20,9 +20,9 @@ protected:
     void SetUp() override
     {
         ArchiveTree tree;
-        ASSERT_TRUE(CreateArchive(archive(), Password, tree).ok());
+        ASSERT_TRUE(CreateArchive(MakeArchiveRef(archive(), Password), tree).ok());
         ArchiveNode *folder = tree.addNode(tree.root(), QStringLiteral("docs"), test::FolderAt(0, QStringLiteral("docs")));
-        ImportBatch batch(tree, archive(), Password);
+        ImportBatch batch(tree, MakeArchiveRef(archive(), Password));
         ASSERT_TRUE(batch.begin().ok());
         for (int i = 0; i < 3; ++i) {
             const QString path = m_dir.path(QStringLiteral("f%1.txt").arg(i));
@@ -43,7 +43,7 @@ protected:
 
 TEST_F(VerifyArchiveTest, SoundArchiveHasNoProblems)
 {
-    const VerifyReport report = VerifyArchive(archive(), Password);
+    const VerifyReport report = VerifyArchive(MakeArchiveRef(archive(), Password));
     EXPECT_TRUE(report.ok());
     EXPECT_EQ(report.nodes, 5);
     EXPECT_EQ(report.items, 3);
@@ -57,7 +57,7 @@ TEST_F(VerifyArchiveTest, EachDamagedItemIsListedOnItsOwn)
     m_bytes.resize(m_bytes.size() - 16);                           // f2's last block is gone
     WriteFileBytes(archive(), m_bytes);
 
-    const VerifyReport report = VerifyArchive(archive(), Password);
+    const VerifyReport report = VerifyArchive(MakeArchiveRef(archive(), Password));
     ASSERT_EQ(report.problems.size(), 3u);
     EXPECT_EQ(report.problems[0].record, 2);
     EXPECT_EQ(report.problems[0].path, QStringLiteral("docs/f0.txt"));
@@ -73,7 +73,7 @@ TEST_F(VerifyArchiveTest, PictureRegionsAreChecked)
 {
     WriteI64(m_bytes, field(2, 64), 50);  // a preview picture position inside the header
     WriteFileBytes(archive(), m_bytes);
-    const VerifyReport report = VerifyArchive(archive(), Password);
+    const VerifyReport report = VerifyArchive(MakeArchiveRef(archive(), Password));
     ASSERT_EQ(report.problems.size(), 1u);
     EXPECT_EQ(report.problems[0].message, QStringLiteral("preview picture: stored size -1 is not 8 for size -1"));
 }

@@ -81,7 +81,7 @@ protected:
     QStringList treeOf(const QString &archive) const
     {
         ArchiveTree tree;
-        const NodeTableLoad load = LoadNodeTable(tree, path(archive), Password);
+        const NodeTableLoad load = LoadNodeTable(tree, MakeArchiveRef(path(archive), Password));
         EXPECT_TRUE(load.ok()) << load.error.message.toStdString();
         QStringList nodes;
         for (const ArchiveNode *node : tree.preOrder()) {
@@ -119,13 +119,13 @@ protected:
     void renameNodes(const QString &archive, const std::function<QString(const ArchiveNode *)> &newName) const
     {
         ArchiveTree tree;
-        ASSERT_TRUE(LoadNodeTable(tree, path(archive), Password).ok());
+        ASSERT_TRUE(LoadNodeTable(tree, MakeArchiveRef(path(archive), Password)).ok());
         for (ArchiveNode *node : tree.preOrder()) {
             const QString name = newName(node);
             if (name == node->name())
                 continue;
             node->setName(name);
-            ASSERT_FALSE(EncodeNodeName(name, node->info(), Password));
+            ASSERT_FALSE(EncodeNodeName(name, node->info(), *KeysOfPassword(Password)));
         }
         ASSERT_FALSE(SaveNodeTable(tree, path(archive)));
     }
@@ -1080,8 +1080,9 @@ TEST_F(LkbxTest, TheNodeLimitRefusesNewNodes)
     const QString a = QStringLiteral("a.lkbx");
     {
         ArchiveTree tree;
-        ASSERT_TRUE(LoadNodeTable(tree, path(a), Password).ok());
-        const NodeNameCodec codec(Password);
+        ASSERT_TRUE(LoadNodeTable(tree, MakeArchiveRef(path(a), Password)).ok());
+        const auto codecKeys = KeysOfPassword(Password);
+        const NodeNameCodec codec(*codecKeys);
         for (int i = 1; i < 19999; ++i) {
             TFileInfo folder = NewFolderRecord();
             ASSERT_FALSE(codec.encode(QString::number(i), folder));

@@ -46,10 +46,10 @@ class DecryptJobTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(CreateArchive(m_dir.path(QStringLiteral("j.lkbx")), Password, m_tree).ok());
+        ASSERT_TRUE(CreateArchive(MakeArchiveRef(m_dir.path(QStringLiteral("j.lkbx")), Password), m_tree).ok());
         m_sub = m_tree.addNode(m_tree.root(), QStringLiteral("sub"), test::FolderAt(0, QStringLiteral("sub")));
         m_tree.addNode(m_sub, QStringLiteral("empty"), test::FolderAt(0, QStringLiteral("empty")));
-        ImportBatch batch(m_tree, archive(), Password);
+        ImportBatch batch(m_tree, MakeArchiveRef(archive(), Password));
         ASSERT_TRUE(batch.begin().ok());
         for (const auto &[parent, name] : {std::pair{m_tree.root(), "a.txt"}, {m_sub, "b.txt"}, {m_sub, "c.txt"}, {m_tree.root(), "d.txt"}}) {
             const QString source = m_dir.path(QStringLiteral("src/") + QString::fromLatin1(name));
@@ -72,7 +72,7 @@ protected:
 
     DecryptJobResult run(std::vector<const ArchiveNode *> roots, const DecryptJobCallbacks &callbacks = {})
     {
-        return RunDecryptJob(archive(), Password, roots, out(), callbacks);
+        return RunDecryptJob(MakeArchiveRef(archive(), Password), roots, out(), callbacks);
     }
 
     // A folder "big" of three items of three chunks each: big.bin, big (1).bin, big (2).bin.
@@ -81,7 +81,7 @@ protected:
         const QString big = m_dir.path(QStringLiteral("big.bin"));
         WriteFileBytes(big, std::vector<uint8_t>(3 * 1048560, 7));
         ArchiveNode *folder = m_tree.addNode(m_tree.root(), QStringLiteral("big"), test::FolderAt(0, QStringLiteral("big")));
-        ImportBatch batch(m_tree, archive(), Password);
+        ImportBatch batch(m_tree, MakeArchiveRef(archive(), Password));
         EXPECT_TRUE(batch.begin().ok());
         for (int i = 0; i < 3; ++i)
             EXPECT_TRUE(batch.addFile(folder, big).ok());
@@ -95,7 +95,7 @@ protected:
         ArchiveNode *many = m_tree.addNode(m_tree.root(), QStringLiteral("many"), test::FolderAt(0, QStringLiteral("many")));
         const QString source = m_dir.path(QStringLiteral("small.txt"));
         WriteFileBytes(source, {'s'});
-        ImportBatch batch(m_tree, archive(), Password);
+        ImportBatch batch(m_tree, MakeArchiveRef(archive(), Password));
         EXPECT_TRUE(batch.begin().ok());
         for (int i = 0; i < count; ++i)
             EXPECT_TRUE(batch.addFile(many, source).ok());
@@ -348,7 +348,7 @@ TEST_F(DecryptJobTest, NothingInAFoldersWayIsGoneThrough)
     ArchiveNode *inner = m_tree.addNode(late, QStringLiteral("inner"), test::FolderAt(0, QStringLiteral("inner")));
     WriteFileBytes(m_dir.path(QStringLiteral("src/x.txt")), contentOf(QStringLiteral("x.txt")));
     {
-        ImportBatch batch(m_tree, archive(), Password);
+        ImportBatch batch(m_tree, MakeArchiveRef(archive(), Password));
         ASSERT_TRUE(batch.begin().ok());
         ASSERT_TRUE(batch.addFile(inner, m_dir.path(QStringLiteral("src/x.txt"))).ok());
         ASSERT_TRUE(batch.commit().ok());
@@ -501,7 +501,7 @@ TEST_F(DecryptJobTest, DeepTreesGoBackUpOnlyToTheFoldersTheyLeft)
         folder = m_tree.addNode(folder, bottom.back(), test::FolderAt(0, bottom.back()));
     }
     {
-        ImportBatch batch(m_tree, archive(), Password);
+        ImportBatch batch(m_tree, MakeArchiveRef(archive(), Password));
         ASSERT_TRUE(batch.begin().ok());
         for (const auto &[parent, name] : {std::pair{folder, "bottom.txt"}, {deep, "after.txt"}}) {
             const QString source = m_dir.path(QStringLiteral("src/") + QLatin1String(name));
@@ -667,7 +667,7 @@ TEST_F(DecryptJobTest, AnItemNamedLikeTheArchiveNeverReplacesIt)
         ADD_FAILURE() << "the archive is no file to ask about";
         return std::nullopt;
     };
-    const DecryptJobResult result = RunDecryptJob(archive(), Password, {named}, alias, callbacks);
+    const DecryptJobResult result = RunDecryptJob(MakeArchiveRef(archive(), Password), {named}, alias, callbacks);
     ASSERT_TRUE(result.ok()) << result.error.message.toStdString();
     EXPECT_EQ(ReadFileBytes(archive()), before);
     EXPECT_EQ(ReadFileBytes(m_dir.path(QStringLiteral("j (1).lkbx"))), contentOf(QStringLiteral("a.txt")));
@@ -678,7 +678,7 @@ TEST_F(DecryptJobTest, AnItemNamedLikeTheArchiveNeverReplacesIt)
     EXPECT_EQ(result.diverted[0].reason, DivertedFile::Reason::Archive);
 
     // A caller that names the archive as the output itself is refused.
-    const ContentDecryption direct = DecryptItemToFile(archive(), Password, alias + QStringLiteral("/j.lkbx"), named->info());
+    const ContentDecryption direct = DecryptItemToFile(MakeArchiveRef(archive(), Password), alias + QStringLiteral("/j.lkbx"), named->info());
     EXPECT_EQ(direct.error.code, ArchiveErrorCode::FileSystem);
     EXPECT_EQ(ReadFileBytes(archive()), before);
 }

@@ -25,8 +25,8 @@ protected:
     // `count` items of `size` bytes at the root, then one of two chunks, which is never read ahead.
     void makeArchive(int count, int64_t size)
     {
-        ASSERT_TRUE(CreateArchive(archive(), Password, m_tree).ok());
-        ImportBatch batch(m_tree, archive(), Password);
+        ASSERT_TRUE(CreateArchive(MakeArchiveRef(archive(), Password), m_tree).ok());
+        ImportBatch batch(m_tree, MakeArchiveRef(archive(), Password));
         ASSERT_TRUE(batch.begin().ok());
         for (int i = 0; i <= count; ++i) {
             const QString source = m_dir.path(QStringLiteral("item%1").arg(i));
@@ -55,7 +55,7 @@ TEST_F(ItemPrefetchTest, ItemsTakenInOrderOrPassedOverComeBackWhole)
 {
     constexpr int Count = 6;
     makeArchive(Count, 5000);
-    ItemPrefetch prefetch(archive(), Password, ItemsInJobOrder({m_tree.root()}));
+    ItemPrefetch prefetch(MakeArchiveRef(archive(), Password), ItemsInJobOrder({m_tree.root()}));
     expectItem(prefetch.take(item(0)), 0, 5000);
     expectItem(prefetch.take(item(3)), 3, 5000);  // 1 and 2 passed over, as a skipped file is
     EXPECT_FALSE(prefetch.take(item(1)));         // gone once passed
@@ -71,8 +71,8 @@ TEST_F(ItemPrefetchTest, ContentsHandedBackCarryTheNextItemsWhole)
 {
     const int count = static_cast<int>(ItemPrefetch::MaxBytesAhead / ContentChunkSize) * 2;
     auto sizeOf = [](int i) { return i % 3 == 0 ? ContentChunkSize : int64_t(i) * 1000; };
-    ASSERT_TRUE(CreateArchive(archive(), Password, m_tree).ok());
-    ImportBatch batch(m_tree, archive(), Password);
+    ASSERT_TRUE(CreateArchive(MakeArchiveRef(archive(), Password), m_tree).ok());
+    ImportBatch batch(m_tree, MakeArchiveRef(archive(), Password));
     ASSERT_TRUE(batch.begin().ok());
     for (int i = 0; i < count; ++i) {
         const QString source = m_dir.path(QStringLiteral("item%1").arg(i));
@@ -80,7 +80,7 @@ TEST_F(ItemPrefetchTest, ContentsHandedBackCarryTheNextItemsWhole)
         ASSERT_TRUE(batch.addFile(m_tree.root(), source).ok());
     }
     ASSERT_TRUE(batch.commit().ok());
-    ItemPrefetch prefetch(archive(), Password, ItemsInJobOrder({m_tree.root()}));
+    ItemPrefetch prefetch(MakeArchiveRef(archive(), Password), ItemsInJobOrder({m_tree.root()}));
     for (int i = 0; i < count; ++i) {
         std::optional<ItemPrefetch::Item> taken = prefetch.take(item(i));
         expectItem(taken, i, sizeOf(i));
@@ -95,7 +95,7 @@ TEST_F(ItemPrefetchTest, PassingOverMoreThanMayWaitDoesNotStall)
 {
     const int count = static_cast<int>(ItemPrefetch::MaxBytesAhead / ContentChunkSize) * 2 + 1;
     makeArchive(count, ContentChunkSize);
-    ItemPrefetch prefetch(archive(), Password, ItemsInJobOrder({m_tree.root()}));
+    ItemPrefetch prefetch(MakeArchiveRef(archive(), Password), ItemsInJobOrder({m_tree.root()}));
     expectItem(prefetch.take(item(count - 1)), count - 1, ContentChunkSize);
 }
 
@@ -104,7 +104,7 @@ TEST_F(ItemPrefetchTest, ADamagedItemIsLeftToTheJob)
 {
     makeArchive(2, 100);
     const_cast<ArchiveNode *>(item(0))->info().FileSize = 5;  // FileEncryptSize no longer fits
-    ItemPrefetch prefetch(archive(), Password, ItemsInJobOrder({m_tree.root()}));
+    ItemPrefetch prefetch(MakeArchiveRef(archive(), Password), ItemsInJobOrder({m_tree.root()}));
     EXPECT_FALSE(prefetch.take(item(0)));
     expectItem(prefetch.take(item(1)), 1, 100);
 }

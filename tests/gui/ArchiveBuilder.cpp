@@ -34,14 +34,14 @@ QByteArray PngBytes(const QImage &image)
 ArchiveBuilder::ArchiveBuilder(const QString &path, const QString &password)
     : m_path(path), m_password(password)
 {
-    const ArchiveError error = CreateArchive(path, password, m_tree);
+    const ArchiveError error = CreateArchive(MakeArchiveRef(path, password), m_tree);
     EXPECT_TRUE(error.ok()) << error.message.toStdString();
 }
 
 ArchiveNode *ArchiveBuilder::folder(ArchiveNode *parent, const QString &name)
 {
     TFileInfo info = NewFolderRecord();
-    EXPECT_TRUE(EncodeNodeName(name, info, m_password).ok());
+    EXPECT_TRUE(EncodeNodeName(name, info, *KeysOfPassword(m_password)).ok());
     return m_tree.addNode(parent, name, info);
 }
 
@@ -87,7 +87,7 @@ ArchiveNode *ArchiveBuilder::item(ArchiveNode *parent, const QString &name, Item
         info.ThumbPostion = appendPicture(spec.thumbnail, info.ThumbSize, info.ThumbEncryptSize);
     if (!spec.preview.isNull())
         info.VideoPhotoPostion = appendPicture(spec.preview, info.VideoPhotoSize, info.VideoPhotoEncryptSize);
-    EXPECT_TRUE(EncodeNodeName(name, info, m_password).ok());
+    EXPECT_TRUE(EncodeNodeName(name, info, *KeysOfPassword(m_password)).ok());
     return m_tree.addNode(parent, name, info);
 }
 

@@ -40,7 +40,7 @@ QString statusTexts(TFmMain &window)
 QStringList namesOnDisk(const QString &path, const QString &password)
 {
     ArchiveTree tree;
-    EXPECT_TRUE(LoadNodeTable(tree, path, password).ok());
+    EXPECT_TRUE(LoadNodeTable(tree, MakeArchiveRef(path, password)).ok());
     QStringList names;
     for (const ArchiveNode *node : tree.preOrder())
         names << node->name();
@@ -342,9 +342,9 @@ TEST_F(ArchiveFlow, AChangeByAnotherProgramIsNeverOverwritten)
     test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
     {
         ArchiveTree other;
-        ASSERT_TRUE(LoadNodeTable(other, path, QStringLiteral("pw")).ok());
+        ASSERT_TRUE(LoadNodeTable(other, MakeArchiveRef(path, QStringLiteral("pw"))).ok());
         TFileInfo record = NewFolderRecord();
-        ASSERT_TRUE(EncodeNodeName(QStringLiteral("theirs"), record, QStringLiteral("pw")).ok());
+        ASSERT_TRUE(EncodeNodeName(QStringLiteral("theirs"), record, *KeysOfPassword(QStringLiteral("pw"))).ok());
         other.addNode(other.root(), QStringLiteral("theirs"), record);
         ASSERT_TRUE(SaveNodeTable(other, path).ok());
     }

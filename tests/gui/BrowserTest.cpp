@@ -65,7 +65,7 @@ TEST(NodeTreeModelSizes, FolderTotalsFollowTheTree)
         b.save();
     }
     NodeTreeModel model;
-    ASSERT_TRUE(model.load(path, QStringLiteral("pw")).ok());
+    ASSERT_TRUE(model.load(MakeArchiveRef(path, QStringLiteral("pw"))).ok());
     ArchiveNode *root = model.tree().root();
     ArchiveNode *inner = root->child(0);
     EXPECT_EQ(model.folderEncryptSize(root), 48);
@@ -466,7 +466,7 @@ TEST_F(Browser, ViewersNeverReachANodeOfAClosedArchive)
     NodeHandle orphan;
     {
         NodeTreeModel model;
-        ASSERT_TRUE(model.load(path, QStringLiteral("pw")).ok());
+        ASSERT_TRUE(model.load(MakeArchiveRef(path, QStringLiteral("pw"))).ok());
         orphan = NodeHandle(&model, model.tree().root());
         EXPECT_EQ(orphan.get(), model.tree().root());
     }
@@ -487,7 +487,7 @@ TEST_F(Browser, ReloadingEmptiesTheListBeforeTheTreeIsReplaced)
     size_t listedAtReset = SIZE_MAX;
     QObject::connect(window.browser()->treeModel(), &QAbstractItemModel::modelAboutToBeReset,
                      [&] { listedAtReset = window.browser()->listModel()->nodes().size(); });
-    ASSERT_TRUE(window.browser()->loadArchive(path, QStringLiteral("pw")).ok());
+    ASSERT_TRUE(window.browser()->loadArchive(MakeArchiveRef(path, QStringLiteral("pw"))).ok());
     EXPECT_EQ(listedAtReset, 0u);
     EXPECT_EQ(window.browser()->listModel()->nodes().size(), 1u);
 }

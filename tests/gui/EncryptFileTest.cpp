@@ -195,8 +195,8 @@ TEST_F(EncryptWindow, StartIsRefusedForNoFilesThenTooManyNodesThenTooLittleSpace
     for (int i = 0; i < MaxArchiveNodes - 2; ++i)
         tree.addNode(treeRoot, QString::number(i), NewItemRecord(ItemKind::Other));
     model.adopt(std::move(tree));
-    const OpenArchive roomy{dir.filePath(QStringLiteral("a.lkbx")), Password};
-    const OpenArchive nowhere{QStringLiteral("/no such folder/a.lkbx"), Password};
+    const OpenArchive roomy = MakeArchiveRef(dir.filePath(QStringLiteral("a.lkbx")), Password);
+    const OpenArchive nowhere = MakeArchiveRef(QStringLiteral("/no such folder/a.lkbx"), Password);
     const QString file = writeFile(source(QStringLiteral("f.txt")), "text");
 
     struct Case {
@@ -330,13 +330,13 @@ TEST_F(EncryptWindow, BatchAddsTheFilesUnderUniqueNamesAndTheFolderShowsThem)
 
     // What the file holds, read back without the window.
     ArchiveTree reread;
-    ASSERT_TRUE(LoadNodeTable(reread, path, Password).ok());
+    ASSERT_TRUE(LoadNodeTable(reread, MakeArchiveRef(path, Password)).ok());
     ArchiveNode *docsOnDisk = reread.root()->child(0);
     EXPECT_EQ(test::ChildNames(docsOnDisk), expected);
     const QByteArray contents[] = {"old", "new a", bigText, "new a", {}};
     for (int row = 0; row < 5; ++row) {
         QByteArray content;
-        const ItemRead read = ReadItemContent(path, Password, docsOnDisk->child(row)->info(), content);
+        const ItemRead read = ReadItemContent(MakeArchiveRef(path, Password), docsOnDisk->child(row)->info(), content);
         EXPECT_TRUE(read.ok && read.crcMatches) << row;
         EXPECT_EQ(content, contents[row]) << row;
     }
@@ -513,7 +513,7 @@ TEST_F(EncryptWindow, AnAbortStopsTheRunBeforeTheNextFileWhateverThatFileIs)
             if (row == abortAfterRow)
                 abort = true;
         };
-        ImportBatch batch(treeModel()->tree(), path, Password, ImportSettings{});
+        ImportBatch batch(treeModel()->tree(), MakeArchiveRef(path, Password), ImportSettings{});
         const EncryptRunResult result = RunEncrypt(batch, root(), files, callbacks);
 
         EXPECT_EQ(result.error.code, ArchiveErrorCode::Cancelled);
@@ -613,9 +613,9 @@ TEST_F(EncryptWindow, AnErrorBeyondOneFileEndsTheBatchWithItsReasonAndTheTreeIsR
         if (changedOnDisk) {
             // Another program adds a folder after the window loaded the tree.
             ArchiveTree other;
-            ASSERT_TRUE(LoadNodeTable(other, path, Password).ok());
+            ASSERT_TRUE(LoadNodeTable(other, MakeArchiveRef(path, Password)).ok());
             TFileInfo record = NewFolderRecord();
-            ASSERT_TRUE(EncodeNodeName(QStringLiteral("other"), record, Password).ok());
+            ASSERT_TRUE(EncodeNodeName(QStringLiteral("other"), record, *KeysOfPassword(Password)).ok());
             other.addNode(other.root(), QStringLiteral("other"), record);
             ASSERT_TRUE(SaveNodeTable(other, path).ok());
         } else {

@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         archive.fileName = dir.filePath(QStringLiteral("v.lkbx"));
-        archive.password = QStringLiteral("pw");
+        archive.keys = KeysOfPassword(QStringLiteral("pw"));
         image.setArchive(&archive);
     }
 
@@ -92,11 +92,11 @@ protected:
 TEST_F(ImageViewer, OpensFittedAndPaintsOnlyTheViewRectangle)
 {
     {
-        test::ArchiveBuilder b(archive.fileName, archive.password);
+        test::ArchiveBuilder b(archive.fileName, QStringLiteral("pw"));
         b.item(b.root(), QStringLiteral("wide.png"), ItemKind::Photo, {test::PngBytes(halves(4000, 1000)), 4000, 1000});
         b.save();
     }
-    ASSERT_TRUE(model.load(archive.fileName, archive.password).ok());
+    ASSERT_TRUE(model.load(archive).ok());
     ArchiveNode *photo = model.tree().root()->child(0);
     image.SetImage({&model, photo});
     waitForPhoto();
@@ -159,11 +159,11 @@ TEST_F(ImageViewer, RotationTurnsThePictureOnlyAndFitsAgain)
     QImage corner = test::SolidImage(300, 200, Qt::white);
     corner.setPixelColor(0, 0, Qt::black);
     {
-        test::ArchiveBuilder b(archive.fileName, archive.password);
+        test::ArchiveBuilder b(archive.fileName, QStringLiteral("pw"));
         b.item(b.root(), QStringLiteral("r.png"), ItemKind::Photo, {test::PngBytes(corner), 300, 200});
         b.save();
     }
-    ASSERT_TRUE(model.load(archive.fileName, archive.password).ok());
+    ASSERT_TRUE(model.load(archive).ok());
     image.SetImage({&model, model.tree().root()->child(0)});
     waitForPhoto();
     image.show();
@@ -191,7 +191,7 @@ TEST_F(ImageViewer, RotationTurnsThePictureOnlyAndFitsAgain)
 TEST_F(ImageViewer, PreviousAndNextPassOverOtherSiblingsWithoutWrapping)
 {
     {
-        test::ArchiveBuilder b(archive.fileName, archive.password);
+        test::ArchiveBuilder b(archive.fileName, QStringLiteral("pw"));
         const ItemSpec small{test::PngBytes(test::SolidImage(4, 4, Qt::green)), 4, 4};
         b.item(b.root(), QStringLiteral("a.png"), ItemKind::Photo, small);
         b.item(b.root(), QStringLiteral("t.txt"), ItemKind::Text, {QByteArray("x")});
@@ -204,7 +204,7 @@ TEST_F(ImageViewer, PreviousAndNextPassOverOtherSiblingsWithoutWrapping)
         b.item(only, QStringLiteral("alone.png"), ItemKind::Photo, small);
         b.save();
     }
-    ASSERT_TRUE(model.load(archive.fileName, archive.password).ok());
+    ASSERT_TRUE(model.load(archive).ok());
     ArchiveNode *root = model.tree().root();
     const auto nav = [this] {
         return QStringLiteral("%1 %2 %3").arg(image.node() ? image.node()->name() : QStringLiteral("-"),
@@ -237,13 +237,13 @@ TEST_F(ImageViewer, PreviousAndNextPassOverOtherSiblingsWithoutWrapping)
 TEST_F(ImageViewer, KeysActAsTheButtons)
 {
     {
-        test::ArchiveBuilder b(archive.fileName, archive.password);
+        test::ArchiveBuilder b(archive.fileName, QStringLiteral("pw"));
         const ItemSpec photo{test::PngBytes(test::SolidImage(2000, 1000, Qt::gray)), 2000, 1000};
         b.item(b.root(), QStringLiteral("a.png"), ItemKind::Photo, photo);
         b.item(b.root(), QStringLiteral("b.png"), ItemKind::Photo, photo);
         b.save();
     }
-    ASSERT_TRUE(model.load(archive.fileName, archive.password).ok());
+    ASSERT_TRUE(model.load(archive).ok());
     ArchiveNode *root = model.tree().root();
     image.SetImage({&model, root->child(0)});
     waitForPhoto();
@@ -271,14 +271,14 @@ TEST_F(ImageViewer, KeysActAsTheButtons)
 TEST_F(ImageViewer, ChecksumMismatchWarnsAndShowsNothing)
 {
     {
-        test::ArchiveBuilder b(archive.fileName, archive.password);
+        test::ArchiveBuilder b(archive.fileName, QStringLiteral("pw"));
         ItemSpec bad{test::PngBytes(test::SolidImage(900, 700, Qt::red)), 900, 700};
         bad.corruptCrc = true;
         b.item(b.root(), QStringLiteral("bad.png"), ItemKind::Photo, bad);
         b.item(b.root(), QStringLiteral("next.png"), ItemKind::Photo, {test::PngBytes(test::SolidImage(9, 9, Qt::red)), 9, 9});
         b.save();
     }
-    ASSERT_TRUE(model.load(archive.fileName, archive.password).ok());
+    ASSERT_TRUE(model.load(archive).ok());
     image.SetImage({&model, model.tree().root()->child(0)});
     waitForPhoto();
     ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -294,11 +294,11 @@ TEST_F(ImageViewer, ChecksumMismatchWarnsAndShowsNothing)
 TEST_F(ImageViewer, LetsGoOfThePhotoWhenTheArchiveCloses)
 {
     {
-        test::ArchiveBuilder b(archive.fileName, archive.password);
+        test::ArchiveBuilder b(archive.fileName, QStringLiteral("pw"));
         b.item(b.root(), QStringLiteral("a.png"), ItemKind::Photo, {test::PngBytes(test::SolidImage(50, 50, Qt::red)), 50, 50});
         b.save();
     }
-    ASSERT_TRUE(model.load(archive.fileName, archive.password).ok());
+    ASSERT_TRUE(model.load(archive).ok());
     image.SetImage({&model, model.tree().root()->child(0)});
     waitForPhoto();
     ASSERT_FALSE(image.bitmap().isNull());

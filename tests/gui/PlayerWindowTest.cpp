@@ -118,18 +118,18 @@ protected:
     void SetUp() override
     {
         archive.fileName = dir.filePath(QStringLiteral("p.lkbx"));
-        archive.password = QStringLiteral("pw");
+        archive.keys = KeysOfPassword(QStringLiteral("pw"));
     }
 
     // Builds the archive with `fill`, loads its tree and makes the window.
     void build(const std::function<void(test::ArchiveBuilder &)> &fill)
     {
         {
-            test::ArchiveBuilder builder(archive.fileName, archive.password);
+            test::ArchiveBuilder builder(archive.fileName, QStringLiteral("pw"));
             fill(builder);
             builder.save();
         }
-        ASSERT_TRUE(model.load(archive.fileName, archive.password).ok());
+        ASSERT_TRUE(model.load(archive).ok());
         player.emplace();
         player->setArchive(&archive);
         QObject::connect(&player->player(), &TFFPlayer::OnFileOpen, [this] { opened << player->windowTitle(); });
@@ -140,7 +140,7 @@ protected:
 
     void play(int row)
     {
-        player->PlayNode({&model, child(row)}, archive.password);
+        player->PlayNode({&model, child(row)});
         player->show();
     }
 
@@ -179,7 +179,7 @@ TEST_F(PlayerWindow, PreviousAndNextSkipOtherKindsAndTheEndOfTheLastStops)
         bool next;
     };
     for (const Case c : {Case{1, false, true}, Case{3, true, true}, Case{4, true, false}}) {
-        player->PlayNode({&model, child(c.row)}, archive.password);
+        player->PlayNode({&model, child(c.row)});
         EXPECT_EQ(player->SBtnPrevious->isEnabled(), c.previous) << c.row;
         EXPECT_EQ(player->SBtnNext->isEnabled(), c.next) << c.row;
     }
@@ -480,14 +480,14 @@ TEST_F(PlayerWindow, APictureSizedOnlyByItsFramesSizesThePanelAtTheFirst)
 TEST_F(PlayerWindow, MainWindowPlaysTheSelectedItemAndClosingTheArchiveStopsIt)
 {
     {
-        test::ArchiveBuilder b(archive.fileName, archive.password);
+        test::ArchiveBuilder b(archive.fileName, QStringLiteral("pw"));
         fiveKinds(b);
         b.save();
     }
     TFmMain window;
     TFmPlayer shownPlayer;
     window.setViewers(nullptr, &shownPlayer);
-    test::OpenArchiveIn(window, dialogs, archive.fileName, archive.password);
+    test::OpenArchiveIn(window, dialogs, archive.fileName, QStringLiteral("pw"));
     TArchiveBrowser &browser = *window.browser();
     ArchiveNode *clip = browser.treeModel()->tree().root()->child(1);
     browser.selectNode(clip);

@@ -51,7 +51,7 @@ ImageBytes Describe(const QByteArray &bytes)
 
 class ImportItemTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(CreateArchive(archive(), Password, m_tree).ok()); }
+    void SetUp() override { ASSERT_TRUE(CreateArchive(MakeArchiveRef(archive(), Password), m_tree).ok()); }
 
     QString archive() const { return m_dir.path(QStringLiteral("a.lkbx")); }
     QString path(const QString &name) const { return m_dir.path(name); }
@@ -59,7 +59,7 @@ protected:
     // Imports the files in one batch; returns each file's error code and leaves the records in m_tree.
     std::vector<ArchiveErrorCode> import(const QStringList &files, const ImportSettings &settings = packSettings())
     {
-        ImportBatch batch(m_tree, archive(), Password, settings);
+        ImportBatch batch(m_tree, MakeArchiveRef(archive(), Password), settings);
         EXPECT_TRUE(batch.begin().ok());
         std::vector<ArchiveErrorCode> codes;
         for (const QString &file : files)
@@ -86,21 +86,21 @@ protected:
     QByteArray thumbnail(const QString &name) const
     {
         QByteArray bytes;
-        EXPECT_TRUE(ReadItemThumbnail(archive(), Password, item(name), bytes).ok());
+        EXPECT_TRUE(ReadItemThumbnail(MakeArchiveRef(archive(), Password), item(name), bytes).ok());
         return bytes;
     }
 
     QByteArray preview(const QString &name) const
     {
         QByteArray bytes;
-        EXPECT_TRUE(ReadItemPreviewPicture(archive(), Password, item(name), bytes).ok());
+        EXPECT_TRUE(ReadItemPreviewPicture(MakeArchiveRef(archive(), Password), item(name), bytes).ok());
         return bytes;
     }
 
     QByteArray content(const QString &name) const
     {
         QByteArray bytes;
-        EXPECT_TRUE(DecryptItemToMemory(archive(), Password, item(name), bytes).ok());
+        EXPECT_TRUE(DecryptItemToMemory(MakeArchiveRef(archive(), Password), item(name), bytes).ok());
         return bytes;
     }
 
@@ -225,7 +225,7 @@ TEST_F(ImportItemTest, ACancelWhileAVideoIsProbedStopsTheBatch)
     ASSERT_TRUE(hostile.resize(qint64{64} << 30));
     hostile.close();
 
-    ImportBatch batch(m_tree, archive(), Password, packSettings());
+    ImportBatch batch(m_tree, MakeArchiveRef(archive(), Password), packSettings());
     ASSERT_TRUE(batch.begin().ok());
     std::atomic<bool> cancel{false};
     ContentProgress progress;

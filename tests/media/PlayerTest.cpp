@@ -404,8 +404,8 @@ protected:
     {
         s_dir = new test::TempDir;
         ArchiveTree tree;
-        ASSERT_TRUE(CreateArchive(Archive(), Password(), tree).ok());
-        ImportBatch batch(tree, Archive(), Password());
+        ASSERT_TRUE(CreateArchive(MakeArchiveRef(Archive(), Password()), tree).ok());
+        ImportBatch batch(tree, MakeArchiveRef(Archive(), Password()));
         ASSERT_TRUE(batch.begin().ok());
         for (const QString &path : {Movie(), TwoSides()})
             ASSERT_TRUE(batch.addFile(tree.root(), path).ok());
@@ -451,7 +451,7 @@ TEST_F(ArchivePlaybackTest, PlaysAnItemWithoutPlaintextOnDisk)
     const QStringList watched{QDir::tempPath(), QFileInfo(Archive()).absolutePath()};
     const auto before = FilesBelow(watched);
     ASSERT_FALSE(before.empty());
-    cli::ItemStream stream(Archive(), Password(), *s_movie);
+    cli::ItemStream stream(MakeArchiveRef(Archive(), Password()), *s_movie);
     TFFPlayer player;
     Recorder recorder(player);
     player.TryOpen(stream.Url(), &recorder);
@@ -466,7 +466,7 @@ TEST_F(ArchivePlaybackTest, PlaysAnItemWithoutPlaintextOnDisk)
 
 TEST_F(ArchivePlaybackTest, AWrongKeyEndsInOpenFailed)
 {
-    cli::ItemStream stream(Archive(), QStringLiteral("not-it"), *s_movie);
+    cli::ItemStream stream(MakeArchiveRef(Archive(), QStringLiteral("not-it")), *s_movie);
     TFFPlayer player;
     Recorder recorder(player);
     player.TryOpen(stream.Url(), &recorder);
@@ -477,8 +477,8 @@ TEST_F(ArchivePlaybackTest, AWrongKeyEndsInOpenFailed)
 
 TEST_F(ArchivePlaybackTest, OpeningAnotherItemWhileOnePlays)
 {
-    cli::ItemStream movie(Archive(), Password(), *s_movie);
-    cli::ItemStream sound(Archive(), Password(), *s_sound);
+    cli::ItemStream movie(MakeArchiveRef(Archive(), Password()), *s_movie);
+    cli::ItemStream sound(MakeArchiveRef(Archive(), Password()), *s_sound);
     TFFPlayer player;
     Recorder recorder(player);
     player.TryOpen(movie.Url(), &recorder);

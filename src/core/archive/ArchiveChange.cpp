@@ -1,6 +1,6 @@
 #include "ArchiveChange.h"
 
-#include "ArchiveIo.h"
+#include "EngineErrors.h"
 #include "core/file/FileCalls.h"
 
 #include <QFile>

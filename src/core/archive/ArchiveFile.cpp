@@ -1,13 +1,12 @@
 #include "ArchiveFile.h"
 
 #include "ArchiveChange.h"
-#include "ArchiveIo.h"
+#include "EngineErrors.h"
 #include "ArchiveJournal.h"
 #include "NameRules.h"
 #include "NodeName.h"
 #include "NodeTable.h"
 #include "core/file/FileCalls.h"
-#include "core/crypto/PasswordDigest.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -24,11 +23,10 @@ namespace arkelo {
 
 namespace {
 
-std::array<char16_t, 32> digestUnits(const QString &password)
+std::array<char16_t, 32> digestUnits(const ArchiveKeys &keys)
 {
-    const std::string digest = MakePasswordDigest(password.toStdU16String());
     std::array<char16_t, 32> units{};
-    std::copy_n(digest.begin(), std::min<size_t>(digest.size(), units.size()), units.begin());
+    std::copy(keys.digest().begin(), keys.digest().end(), units.begin());
     return units;
 }
 
@@ -37,9 +35,9 @@ char16_t upperAscii(char16_t c)
     return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
 }
 
-bool digestMatches(const TArchiveHeader &header, const QString &password)
+bool digestMatches(const TArchiveHeader &header, const ArchiveKeys &keys)
 {
-    const std::array<char16_t, 32> expected = digestUnits(password);
+    const std::array<char16_t, 32> expected = digestUnits(keys);
     size_t stored = 0;
     while (stored < 32 && header.PasswordDigest[stored] != 0)
         ++stored;
@@ -75,12 +73,12 @@ std::unique_ptr<FileStream> createTemporaryBeside(const std::string &path, std::
 
 } // namespace
 
-ArchiveError CreateArchive(const QString &archiveFileName, const QString &password, ArchiveTree &tree, ExistingFile existing,
-                           const LockWait &wait)
+ArchiveError CreateArchive(const ArchiveRef &archive, ArchiveTree &tree, ExistingFile existing, const LockWait &wait)
 {
+    const QString &archiveFileName = archive.fileName;
     TFileInfo root = NewRootRecord();
     const QString rootName = FileNameWithoutFolder(archiveFileName);
-    if (ArchiveError error = EncodeNodeName(rootName, root, password))
+    if (ArchiveError error = EncodeNodeName(rootName, root, *archive.keys))
         return error;
 
     const std::string path = LocalPath(archiveFileName);
@@ -98,7 +96,7 @@ ArchiveError CreateArchive(const QString &archiveFileName, const QString &passwo
         uint32_t fingerprint = 0;
         {
             std::unique_ptr<FileStream> file = createTemporaryBeside(path, temporaryPath);
-            TArchiveHeader header = NewArchiveHeader(digestUnits(password));
+            TArchiveHeader header = NewArchiveHeader(digestUnits(*archive.keys));
             header.NodeCount = 1;
             uint8_t raw[ArchiveHeaderSize];
             SerializeHeader(header, std::span<uint8_t, ArchiveHeaderSize>(raw));
@@ -147,16 +145,17 @@ ArchiveError CreateArchive(const QString &archiveFileName, const QString &passwo
     }
 }
 
-bool CheckArchivePassword(const QString &archiveFileName, const QString &password)
+bool CheckArchivePassword(const ArchiveRef &archive)
 {
     TArchiveHeader header{};
-    if (ReadArchiveHeader(archiveFileName, header))
+    if (ReadArchiveHeader(archive.fileName, header))
         return false;
-    return digestMatches(header, password);
+    return digestMatches(header, *archive.keys);
 }
 
-ArchiveError CheckArchiveHeader(const QString &archiveFileName, const QString &password)
+ArchiveError CheckArchiveHeader(const ArchiveRef &archive)
 {
+    const QString &archiveFileName = archive.fileName;
     TArchiveHeader header{};
     try {
         const FileStream file(LocalPath(archiveFileName), FileStream::Mode::ReadOnly);
@@ -171,7 +170,7 @@ ArchiveError CheckArchiveHeader(const QString &archiveFileName, const QString &p
     } catch (...) {
         return ErrorFromCurrentException();
     }
-    if (digestMatches(header, password))
+    if (digestMatches(header, *archive.keys))
         return {};
     if (!HasArchiveSignature(header))
         return MakeArchiveError(ArchiveErrorCode::NotAnArchive, QStringLiteral("neither its signature nor its password digest is an archive's"));

@@ -5,6 +5,7 @@
 
 #include "ArchiveChange.h"
 #include "ArchiveError.h"
+#include "ArchiveRef.h"
 #include "ArchiveTree.h"
 
 #include <QString>
@@ -23,20 +24,20 @@ enum class ExistingFile { Replace, Refuse };
 // existing file. A root name longer than 264 characters gives NameTooLong. An archive is
 // replaced only while no change of it is under way: Busy when its writer keeps it past the
 // wait.
-ArchiveError CreateArchive(const QString &archiveFileName, const QString &password, ArchiveTree &tree,
+ArchiveError CreateArchive(const ArchiveRef &archive, ArchiveTree &tree,
                            ExistingFile existing = ExistingFile::Replace, const LockWait &wait = {});
 
 // The password test of the open sequence: the header's PasswordDigest (up to 32 code units,
 // ending early at a zero one) equals the password's digest, ignoring the case of letters.
 // False for a missing file, an unreadable one, or one shorter than the header.
-bool CheckArchivePassword(const QString &archiveFileName, const QString &password);
+bool CheckArchivePassword(const ArchiveRef &archive);
 
-// Why `password` does not open the archive, or no error when it does. NotAnArchive for a
+// Why the keys do not open the archive, or no error when it does. NotAnArchive for a
 // file shorter than a new archive (the header and the node table area), an unreadable header,
 // or a header whose Signature and digest are both wrong; WrongPassword when only the digest
 // is wrong; FileSystem when the file cannot be read at all. A wrong Signature with the right
 // digest opens: readers never verified the Signature, so archives with any may exist.
-ArchiveError CheckArchiveHeader(const QString &archiveFileName, const QString &password);
+ArchiveError CheckArchiveHeader(const ArchiveRef &archive);
 
 // The header as stored, for display and checks. ShortFile when the file is shorter than
 // the header; nothing else is validated.

@@ -1,6 +1,6 @@
 #include "ContentWriter.h"
 
-#include "ArchiveIo.h"
+#include "EngineErrors.h"
 #include "core/crypto/UnitCrc32.h"
 
 #include <QFileInfo>
@@ -9,9 +9,8 @@
 
 namespace arkelo {
 
-
-ContentWriter::ContentWriter(const QString &password)
-    : m_schedule(archive_detail::ContentEncryptSchedule(password))
+ContentWriter::ContentWriter(std::shared_ptr<const ArchiveKeys> keys)
+    : m_keys(std::move(keys))
     , m_pipeline(ContentChunkSize)
 {
 }
@@ -64,7 +63,7 @@ void ContentWriter::appendSource(FileStream &archive, int64_t size, const Source
         UpdateCrc32(buffer, want, crc);
         const int64_t padded = ContentRegionSize(want);
         std::memset(buffer + want, 0, static_cast<size_t>(padded - want));
-        EncryptBlocksEcb(m_schedule, buffer, buffer, static_cast<size_t>(padded / 16));
+        EncryptBlocksEcb(m_keys->contentEncrypt(), buffer, buffer, static_cast<size_t>(padded / 16));
         return padded;
     };
 

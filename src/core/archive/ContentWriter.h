@@ -8,7 +8,7 @@
 #include "ArchiveError.h"
 #include "ArchiveFormat.h"
 #include "ChunkPipeline.h"
-#include "core/crypto/AES.h"
+#include "core/crypto/ArchiveKeys.h"
 #include "core/file/Stream.h"
 
 #include <QByteArrayView>
@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace arkelo {
 
@@ -28,7 +29,7 @@ struct ContentProgress {
 
 class ContentWriter {
 public:
-    explicit ContentWriter(const QString &password);
+    explicit ContentWriter(std::shared_ptr<const ArchiveKeys> keys);
 
     // Appends the regular file `sourcePath` at the end of `archive` and fills FilePostion
     // (the end of the archive before the write), FileSize, FileEncryptSize and FileCRC32.
@@ -46,7 +47,7 @@ private:
     void appendSource(FileStream &archive, int64_t size, const SourceRead &read, const QString &sourceName,
                       TFileInfo &info, const ContentProgress &progress);
 
-    TAESEncryptSchedule m_schedule;
+    std::shared_ptr<const ArchiveKeys> m_keys;
     ChunkPipeline m_pipeline;
 };
 

@@ -1,6 +1,6 @@
 #include "ItemContent.h"
 
-#include "ArchiveIo.h"
+#include "EngineErrors.h"
 #include "core/crypto/UnitCrc32.h"
 
 #include <algorithm>
@@ -55,14 +55,14 @@ int64_t decryptChunk(const FileStream &archive, const TAESDecryptSchedule &sched
 
 } // namespace
 
-ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, const QString &password,
+ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, const ArchiveKeys &keys,
                                      const TFileInfo &info, const ContentProgress &progress)
 {
     ContentDecryption result;
     try {
         if (ArchiveError error = CheckContentRegion(info, archive.size()))
             throw ArchiveFailure{error};
-        const TAESDecryptSchedule schedule = archive_detail::ContentDecryptSchedule(password);
+        const TAESDecryptSchedule &schedule = keys.contentDecrypt();
         // One pipeline per thread, so every item decrypted here reuses the same buffers; a
         // nested call (from a progress callback) gets its own.
         thread_local ChunkPipeline shared(ContentChunkSize);
@@ -118,13 +118,12 @@ ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, 
     return result;
 }
 
-ContentDecryption DecryptItemToMemory(const QString &archiveFileName, const QString &password, const TFileInfo &info,
-                                      QByteArray &content)
+ContentDecryption DecryptItemToMemory(const ArchiveRef &archive, const TFileInfo &info, QByteArray &content)
 {
     content.clear();
     try {
-        const FileStream archive(LocalPath(archiveFileName), FileStream::Mode::ReadOnly);
-        return DecryptItemToMemory(archive, password, info, content);
+        const FileStream file(LocalPath(archive.fileName), FileStream::Mode::ReadOnly);
+        return DecryptItemToMemory(file, *archive.keys, info, content);
     } catch (...) {
         ContentDecryption result;
         result.error = ErrorFromCurrentException();
@@ -132,7 +131,7 @@ ContentDecryption DecryptItemToMemory(const QString &archiveFileName, const QStr
     }
 }
 
-ContentDecryption DecryptItemToMemory(const FileStream &archive, const QString &password, const TFileInfo &info,
+ContentDecryption DecryptItemToMemory(const FileStream &archive, const ArchiveKeys &keys, const TFileInfo &info,
                                       QByteArray &content)
 {
     ContentDecryption result;
@@ -144,7 +143,7 @@ ContentDecryption DecryptItemToMemory(const FileStream &archive, const QString &
         // Each chunk is decrypted where it is read, so the content is never copied.
         content.resize(static_cast<qsizetype>(info.FileEncryptSize));
         auto *bytes = reinterpret_cast<uint8_t *>(content.data());
-        const TAESDecryptSchedule schedule = archive_detail::ContentDecryptSchedule(password);
+        const TAESDecryptSchedule &schedule = keys.contentDecrypt();
         uint32_t crc = 0xFFFFFFFF;
         for (int64_t offset = 0; offset < info.FileEncryptSize; offset += ContentChunkSize)
             decryptChunk(archive, schedule, info, offset, bytes + offset, crc);
@@ -161,7 +160,7 @@ ContentDecryption DecryptItemToMemory(const FileStream &archive, const QString &
 
 namespace {
 
-ArchiveError readPicture(const QString &archiveFileName, const QString &password, const char *what, int64_t position,
+ArchiveError readPicture(const ArchiveRef &archiveRef, const char *what, int64_t position,
                          int32_t size, int32_t encryptSize, QByteArray &image)
 {
     image.clear();
@@ -173,7 +172,7 @@ ArchiveError readPicture(const QString &archiveFileName, const QString &password
         return MakeArchiveError(ArchiveErrorCode::DamagedRecord,
                                 QStringLiteral("%1: position %2 lies before the payload area").arg(name).arg(position));
     try {
-        const FileStream archive(LocalPath(archiveFileName), FileStream::Mode::ReadOnly);
+        const FileStream archive(LocalPath(archiveRef.fileName), FileStream::Mode::ReadOnly);
         const int64_t fileSize = archive.size();
         if (position > fileSize || encryptSize > fileSize - position)
             Fail(ArchiveErrorCode::ShortFile, QStringLiteral("%1: region %2 + %3 ends past the end of the file").arg(name).arg(position).arg(encryptSize));
@@ -188,7 +187,7 @@ ArchiveError readPicture(const QString &archiveFileName, const QString &password
             Fail(ArchiveErrorCode::DamagedRecord, QStringLiteral("%1: blob holds %2 bytes, record says %3").arg(name).arg(stored).arg(size));
         SpanStream source(static_cast<const uint8_t *>(blob.data()), encryptSize);
         MemoryStream plain;
-        DecryptSizedStream(source, plain, archive_detail::PasswordUnits(password).units(), 2);
+        DecryptSizedStream(source, plain, archiveRef.keys->pictureDecrypt());
         image = QByteArray(reinterpret_cast<const char *>(plain.bytes().data()), static_cast<qsizetype>(plain.size()));
         return {};
     } catch (...) {
@@ -199,21 +198,20 @@ ArchiveError readPicture(const QString &archiveFileName, const QString &password
 
 } // namespace
 
-ArchiveError ReadItemThumbnail(const QString &archiveFileName, const QString &password, const TFileInfo &info, QByteArray &image)
+ArchiveError ReadItemThumbnail(const ArchiveRef &archive, const TFileInfo &info, QByteArray &image)
 {
     image.clear();
     if (info.ThumbPostion == 0 && info.ThumbSize == 0 && info.ThumbEncryptSize == 0)
         return {};
-    return readPicture(archiveFileName, password, "thumbnail", info.ThumbPostion, info.ThumbSize, info.ThumbEncryptSize, image);
+    return readPicture(archive, "thumbnail", info.ThumbPostion, info.ThumbSize, info.ThumbEncryptSize, image);
 }
 
-ArchiveError ReadItemPreviewPicture(const QString &archiveFileName, const QString &password, const TFileInfo &info,
-                                    QByteArray &image)
+ArchiveError ReadItemPreviewPicture(const ArchiveRef &archive, const TFileInfo &info, QByteArray &image)
 {
     image.clear();
     if (info.VideoPhotoPostion <= 0)
         return {};
-    return readPicture(archiveFileName, password, "preview picture", info.VideoPhotoPostion, info.VideoPhotoSize,
+    return readPicture(archive, "preview picture", info.VideoPhotoPostion, info.VideoPhotoSize,
                        info.VideoPhotoEncryptSize, image);
 }
 

@@ -5,6 +5,7 @@
 // content region makes first, and the encrypted total below a node.
 
 #include "ArchiveError.h"
+#include "ArchiveRef.h"
 #include "ArchiveTree.h"
 #include "ContentWriter.h"
 #include "core/file/Stream.h"
@@ -32,14 +33,13 @@ struct ContentDecryption {
 // bytes. The record is checked first (CheckContentRegion); a short read of the archive is
 // ShortFile, never unfilled bytes. Progress reports plaintext bytes written; cancel is
 // tested before every chunk.
-ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, const QString &password,
+ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, const ArchiveKeys &keys,
                                      const TFileInfo &info, const ContentProgress &progress = {});
 
 // The whole content in memory (for viewers); `content` is empty on error.
-ContentDecryption DecryptItemToMemory(const QString &archiveFileName, const QString &password, const TFileInfo &info,
-                                      QByteArray &content);
+ContentDecryption DecryptItemToMemory(const ArchiveRef &archive, const TFileInfo &info, QByteArray &content);
 // The same from an archive already open, for a caller that reads many items.
-ContentDecryption DecryptItemToMemory(const FileStream &archive, const QString &password, const TFileInfo &info,
+ContentDecryption DecryptItemToMemory(const FileStream &archive, const ArchiveKeys &keys, const TFileInfo &info,
                                       QByteArray &content);
 
 // The item's thumbnail (ThumbPostion, ThumbEncryptSize) or preview picture
@@ -48,9 +48,8 @@ ContentDecryption DecryptItemToMemory(const FileStream &archive, const QString &
 // not above 0) gives an empty result and no error. A region outside the payload area or
 // the file, a stored size that does not fit the blob, or a blob that claims more than it
 // carries gives DamagedRecord or ShortFile and an empty result.
-ArchiveError ReadItemThumbnail(const QString &archiveFileName, const QString &password, const TFileInfo &info, QByteArray &image);
-ArchiveError ReadItemPreviewPicture(const QString &archiveFileName, const QString &password, const TFileInfo &info,
-                                    QByteArray &image);
+ArchiveError ReadItemThumbnail(const ArchiveRef &archive, const TFileInfo &info, QByteArray &image);
+ArchiveError ReadItemPreviewPicture(const ArchiveRef &archive, const TFileInfo &info, QByteArray &image);
 
 // Adds the node's FileEncryptSize to `total` when it is an item, else that of every item
 // below it. Reads the records only.

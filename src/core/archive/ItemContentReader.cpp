@@ -1,6 +1,6 @@
 #include "ItemContentReader.h"
 
-#include "ArchiveIo.h"
+#include "EngineErrors.h"
 #include "ItemContent.h"
 
 #include <algorithm>
@@ -17,25 +17,26 @@ constexpr int64_t ScratchSize = 64 * 1024;
 
 ItemContentReader::~ItemContentReader() = default;
 
-ArchiveError ItemContentReader::open(const QString &archiveFileName, const QString &password, const TFileInfo &info)
+ArchiveError ItemContentReader::open(const ArchiveRef &archive, const TFileInfo &info)
 {
     try {
-        return open(std::make_unique<FileStream>(LocalPath(archiveFileName), FileStream::Mode::ReadOnly),
-                    password, info);
+        return open(std::make_unique<FileStream>(LocalPath(archive.fileName), FileStream::Mode::ReadOnly), archive.keys,
+                    info);
     } catch (...) {
         close();
         return ErrorFromCurrentException();
     }
 }
 
-ArchiveError ItemContentReader::open(std::unique_ptr<Stream> archive, const QString &password, const TFileInfo &info)
+ArchiveError ItemContentReader::open(std::unique_ptr<Stream> archive, std::shared_ptr<const ArchiveKeys> keys,
+                                     const TFileInfo &info)
 {
     close();
     // Everything but the end of the file: a region cut short is read up to where it ends.
     if (ArchiveError error = CheckContentRegion(info, std::numeric_limits<int64_t>::max()))
         return error;
     m_archive = std::move(archive);
-    m_schedule = archive_detail::ContentDecryptSchedule(password);
+    m_keys = std::move(keys);
     m_filePosition = info.FilePostion;
     m_fileSize = info.FileSize;
     m_position = 0;
@@ -46,7 +47,7 @@ ArchiveError ItemContentReader::open(std::unique_ptr<Stream> archive, const QStr
 void ItemContentReader::close()
 {
     m_archive.reset();
-    SecureWipe(&m_schedule, sizeof m_schedule);
+    m_keys.reset();
 }
 
 int32_t ItemContentReader::read(void *buffer, int32_t count)
@@ -71,7 +72,7 @@ int32_t ItemContentReader::read(void *buffer, int32_t count)
             const int64_t whole = got / 16 * 16;
             if (whole <= v)
                 break;  // the file ends here
-            DecryptBlocksEcb(m_schedule, m_scratch.data(), m_scratch.data(), static_cast<size_t>(whole / 16));
+            DecryptBlocksEcb(m_keys->contentDecrypt(), m_scratch.data(), m_scratch.data(), static_cast<size_t>(whole / 16));
             const int64_t n = std::min(whole - v, wanted - delivered);
             std::memcpy(out + delivered, m_scratch.data() + v, static_cast<size_t>(n));
             delivered += n;

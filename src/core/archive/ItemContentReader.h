@@ -18,7 +18,7 @@
 
 #include "ArchiveError.h"
 #include "ArchiveFormat.h"
-#include "core/crypto/AES.h"
+#include "ArchiveRef.h"
 #include "core/file/Stream.h"
 
 #include <QString>
@@ -39,9 +39,9 @@ public:
     // FileEncryptSize = 16 * ceil(FileSize / 16), FilePostion at least 13,600,272);
     // otherwise DamagedRecord and the reader stays closed. A region that runs past the end
     // of the file is allowed: reads end where the file does.
-    ArchiveError open(const QString &archiveFileName, const QString &password, const TFileInfo &info);
+    ArchiveError open(const ArchiveRef &archive, const TFileInfo &info);
     // The same over an archive already open (tests, fuzzing); the reader takes ownership.
-    ArchiveError open(std::unique_ptr<Stream> archive, const QString &password, const TFileInfo &info);
+    ArchiveError open(std::unique_ptr<Stream> archive, std::shared_ptr<const ArchiveKeys> keys, const TFileInfo &info);
     void close();
     bool isOpen() const { return m_archive != nullptr; }
 
@@ -54,7 +54,7 @@ public:
 
 private:
     std::unique_ptr<Stream> m_archive;
-    TAESDecryptSchedule m_schedule{};
+    std::shared_ptr<const ArchiveKeys> m_keys;
     int64_t m_filePosition = 0;
     int64_t m_fileSize = 0;
     int64_t m_position = 0;

@@ -1,8 +1,5 @@
 #include "NodeName.h"
 
-#include "ArchiveIo.h"
-#include "core/crypto/KeyRules.h"
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -32,16 +29,6 @@ void toUtf16(const uint8_t *bytes, qsizetype units, char16_t *out)
 }
 
 } // namespace
-
-NodeNameCodec::NodeNameCodec(const QString &password)
-{
-    // The name key is the sized-blob key at 16 bytes, so these schedules give exactly the
-    // bytes of EncryptSizedStream / DecryptSizedStream with selector 0.
-    TAESKey128 key = MakeNameKey(archive_detail::PasswordUnits(password).units());
-    const WipeOnExit wipeKey(key);
-    m_encrypt = ExpandAesEncryptKey(key);
-    m_decrypt = ExpandAesDecryptKey(key);
-}
 
 ArchiveError NodeNameCodec::encode(const QString &name, TFileInfo &info) const
 {
@@ -150,14 +137,14 @@ void NodeNameCodec::decodeMany(std::span<const TFileInfo> records, std::span<QSt
     }
 }
 
-ArchiveError EncodeNodeName(const QString &name, TFileInfo &info, const QString &password)
+ArchiveError EncodeNodeName(const QString &name, TFileInfo &info, const ArchiveKeys &keys)
 {
-    return NodeNameCodec(password).encode(name, info);
+    return NodeNameCodec(keys).encode(name, info);
 }
 
-ArchiveError DecodeNodeName(const TFileInfo &info, const QString &password, QString &name)
+ArchiveError DecodeNodeName(const TFileInfo &info, const ArchiveKeys &keys, QString &name)
 {
-    return NodeNameCodec(password).decode(info, name);
+    return NodeNameCodec(keys).decode(info, name);
 }
 
 } // namespace arkelo

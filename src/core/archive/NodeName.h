@@ -7,7 +7,7 @@
 
 #include "ArchiveError.h"
 #include "ArchiveFormat.h"
-#include "core/crypto/AES.h"
+#include "core/crypto/ArchiveKeys.h"
 
 #include <QString>
 
@@ -17,17 +17,17 @@ namespace arkelo {
 
 // Encodes `name` into info.Text and info.TextLen, zeroing the rest of Text. A name longer
 // than MaxNodeNameLength leaves the record unchanged and gives NameTooLong.
-ArchiveError EncodeNodeName(const QString &name, TFileInfo &info, const QString &password);
+ArchiveError EncodeNodeName(const QString &name, TFileInfo &info, const ArchiveKeys &keys);
 
-// Decodes the first TextLen bytes of info.Text. A wrong password gives meaningless text and
+// Decodes the first TextLen bytes of info.Text. Keys of a wrong password give meaningless text and
 // no error. A damaged record gives DamagedRecord: TextLen above 550, below 8 or not 8 plus a
 // multiple of 16, or a recorded length larger than the ciphertext.
-ArchiveError DecodeNodeName(const TFileInfo &info, const QString &password, QString &name);
+ArchiveError DecodeNodeName(const TFileInfo &info, const ArchiveKeys &keys, QString &name);
 
-// The same with the key schedules prepared once, for loading or saving many records.
+// The same for many records; the keys must outlive the codec.
 class NodeNameCodec {
 public:
-    explicit NodeNameCodec(const QString &password);
+    explicit NodeNameCodec(const ArchiveKeys &keys) : m_encrypt(keys.nameEncrypt()), m_decrypt(keys.nameDecrypt()) {}
     ArchiveError encode(const QString &name, TFileInfo &info) const;
     ArchiveError decode(const TFileInfo &info, QString &name) const;
 
@@ -40,8 +40,8 @@ public:
     void decodeMany(std::span<const TFileInfo> records, std::span<QString> names) const;
 
 private:
-    TAESEncryptSchedule m_encrypt;
-    TAESDecryptSchedule m_decrypt;
+    const TAESEncryptSchedule &m_encrypt;
+    const TAESDecryptSchedule &m_decrypt;
 };
 
 } // namespace arkelo

@@ -1,6 +1,6 @@
 #include "NodeTable.h"
 
-#include "ArchiveIo.h"
+#include "EngineErrors.h"
 #include "NodeName.h"
 #include "PageMapping.h"
 #include "core/crypto/UnitCrc32.h"
@@ -465,8 +465,9 @@ ArchiveError SaveNodeTable(ArchiveTree &tree, const QString &archiveFileName, co
     return SaveNodeTable(tree, change);
 }
 
-NodeTableLoad LoadNodeTable(ArchiveTree &tree, const QString &archiveFileName, const QString &password)
+NodeTableLoad LoadNodeTable(ArchiveTree &tree, const ArchiveRef &archive)
 {
+    const QString &archiveFileName = archive.fileName;
     NodeTableLoad result;
     const ArchiveRecovery recovery = RecoverArchive(archiveFileName);
     if (recovery.error) {
@@ -499,7 +500,7 @@ NodeTableLoad LoadNodeTable(ArchiveTree &tree, const QString &archiveFileName, c
         // claims.
         const int64_t held = std::max<int64_t>(0, (file.size() - NodeTablePosition) / FileInfoSize);
         const std::span<TFileInfo> records = tree.reserveRecords(static_cast<int>(std::min<int64_t>(count, held)));
-        const NodeNameCodec codec(password);
+        const NodeNameCodec codec(*archive.keys);
         TreeRebuild rebuild(tree);
         std::array<QString, RecordsPerPiece> names;
         TableReader reader(file, records);

@@ -6,6 +6,7 @@
 
 #include "ArchiveChange.h"
 #include "ArchiveError.h"
+#include "ArchiveRef.h"
 #include "ArchiveTree.h"
 
 #include <QString>
@@ -52,7 +53,7 @@ struct NodeTableLoad {
 // First rolls back what a crashed change left (RecoverArchive), then, holding the table's
 // shared lock so that no change writes it meanwhile, replaces the tree's contents with the
 // node table's records, names decoded with the
-// password (a wrong one gives meaningless names, never an error). NodeCount's low 32 bits
+// keys (those of a wrong password give meaningless names, never an error). NodeCount's low 32 bits
 // are the signed record count; zero or less gives an empty tree.
 //
 // Outcomes:
@@ -67,6 +68,6 @@ struct NodeTableLoad {
 //   keeps the nodes placed before it.
 // Records are numbered from 0, the root's slot. Placed nodes get LargeIndex and SmallIndex
 // -1; their other fields are kept as read and checked only when an item is read.
-NodeTableLoad LoadNodeTable(ArchiveTree &tree, const QString &archiveFileName, const QString &password);
+NodeTableLoad LoadNodeTable(ArchiveTree &tree, const ArchiveRef &archive);
 
 } // namespace arkelo

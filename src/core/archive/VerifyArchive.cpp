@@ -1,7 +1,7 @@
 #include "VerifyArchive.h"
 
 #include "ArchiveFile.h"
-#include "ArchiveIo.h"
+#include "EngineErrors.h"
 #include "ItemContent.h"
 #include "NodeTable.h"
 
@@ -38,8 +38,9 @@ QString hex32(uint32_t value)
 
 } // namespace
 
-VerifyReport VerifyArchive(const QString &archiveFileName, const QString &password, const ContentProgress &progress)
+VerifyReport VerifyArchive(const ArchiveRef &archive, const ContentProgress &progress)
 {
+    const QString &archiveFileName = archive.fileName;
     VerifyReport report;
     auto problem = [&](int record, const QString &path, ArchiveErrorCode code, const QString &message) {
         report.problems.push_back({record, path, code, message});
@@ -49,7 +50,7 @@ VerifyReport VerifyArchive(const QString &archiveFileName, const QString &passwo
     if (ReadArchiveHeader(archiveFileName, header).ok() && !HasArchiveSignature(header))
         problem(-1, QString(), ArchiveErrorCode::DamagedHeader, QStringLiteral("header: the Signature is not an archive's"));
     ArchiveTree tree;
-    const NodeTableLoad load = LoadNodeTable(tree, archiveFileName, password);
+    const NodeTableLoad load = LoadNodeTable(tree, archive);
     if (!load.ok())
         problem(-1, QString(), load.error.code, QStringLiteral("node table: ") + load.error.message);
     if (load.stoppedAtRecord >= 0)
@@ -95,9 +96,9 @@ VerifyReport VerifyArchive(const QString &archiveFileName, const QString &passwo
             }
             const TFileInfo &info = node->info();
             QByteArray picture;
-            if (ArchiveError error = ReadItemThumbnail(archiveFileName, password, info, picture))
+            if (ArchiveError error = ReadItemThumbnail(archive, info, picture))
                 problem(index, path, error.code, error.message);
-            if (ArchiveError error = ReadItemPreviewPicture(archiveFileName, password, info, picture))
+            if (ArchiveError error = ReadItemPreviewPicture(archive, info, picture))
                 problem(index, path, error.code, error.message);
 
             DiscardStream sink;
@@ -107,7 +108,7 @@ VerifyReport VerifyArchive(const QString &archiveFileName, const QString &passwo
                 itemProgress.onChunk = [&](int64_t written, int64_t) {
                     progress.onChunk(done + std::min(ContentRegionSize(written), info.FileEncryptSize), total);
                 };
-            const ContentDecryption content = DecryptItemContent(file, sink, password, info, itemProgress);
+            const ContentDecryption content = DecryptItemContent(file, sink, *archive.keys, info, itemProgress);
             if (content.error.code == ArchiveErrorCode::Cancelled) {
                 report.cancelled = true;
                 return report;

@@ -5,6 +5,7 @@
 // not fatal: one damaged item does not hide the others.
 
 #include "ArchiveError.h"
+#include "ArchiveRef.h"
 #include "ContentWriter.h"
 
 #include <QString>
@@ -29,9 +30,9 @@ struct VerifyReport {
     bool ok() const { return problems.empty() && !cancelled; }
 };
 
-// Runs every check with the given password (check it first with CheckArchivePassword: a
-// wrong one makes every content fail its CRC). Progress counts encrypted content bytes
+// Runs every check with the given keys (check them first with CheckArchivePassword:
+// a wrong password's make every content fail its CRC). Progress counts encrypted content bytes
 // against the total of all items; cancel is tested before every chunk.
-VerifyReport VerifyArchive(const QString &archiveFileName, const QString &password, const ContentProgress &progress = {});
+VerifyReport VerifyArchive(const ArchiveRef &archive, const ContentProgress &progress = {});
 
 } // namespace arkelo

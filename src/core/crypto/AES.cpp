@@ -247,9 +247,8 @@ void DecryptStreamEcb(Stream &source, uint32_t count, const TAESDecryptSchedule 
         processStream(source, n, schedule, dest, DecryptBlocksEcb);
 }
 
-void EncryptSizedStream(Stream &source, Stream &dest, const std::u16string &password, int keySizeSelector)
+void EncryptSizedStream(Stream &source, Stream &dest, const TAESEncryptSchedule &schedule)
 {
-    const int keyLength = keyLengthForSelector(keySizeSelector);
     source.setPosition(0);
     const int64_t length = source.size();
     uint8_t prefix[8];
@@ -259,16 +258,11 @@ void EncryptSizedStream(Stream &source, Stream &dest, const std::u16string &pass
         dest.writeBuffer(prefix, 8);
         return;
     }
-
-    std::array<uint8_t, 32> key = MakeSizedBlobKey(password, keyLength);
-    const WipeOnExit wipeKey(key);
-    const TAESEncryptSchedule schedule = ExpandAesEncryptKey(std::span(key.data(), static_cast<size_t>(keyLength)));
     processStream(source, length, schedule, dest, EncryptBlocksEcb, prefix);
 }
 
-void DecryptSizedStream(Stream &source, Stream &dest, const std::u16string &password, int keySizeSelector)
+void DecryptSizedStream(Stream &source, Stream &dest, const TAESDecryptSchedule &schedule)
 {
-    const int keyLength = keyLengthForSelector(keySizeSelector);
     source.setPosition(0);
     const int64_t start = dest.position();
     uint8_t prefix[8];
@@ -285,13 +279,26 @@ void DecryptSizedStream(Stream &source, Stream &dest, const std::u16string &pass
     if (length > static_cast<uint64_t>(cipherLength))
         throw EReadError();
 
-    std::array<uint8_t, 32> key = MakeSizedBlobKey(password, keyLength);
-    const WipeOnExit wipeKey(key);
-    const TAESDecryptSchedule schedule = ExpandAesDecryptKey(std::span(key.data(), static_cast<size_t>(keyLength)));
     if (cipherLength > 0)
         processStream(source, cipherLength, schedule, dest, DecryptBlocksEcb);
     dest.setSize(start + static_cast<int64_t>(length));
     dest.setPosition(start);
+}
+
+void EncryptSizedStream(Stream &source, Stream &dest, const std::u16string &password, int keySizeSelector)
+{
+    const int keyLength = keyLengthForSelector(keySizeSelector);
+    std::array<uint8_t, 32> key = MakeSizedBlobKey(password, keyLength);
+    const WipeOnExit wipeKey(key);
+    EncryptSizedStream(source, dest, ExpandAesEncryptKey(std::span(key.data(), static_cast<size_t>(keyLength))));
+}
+
+void DecryptSizedStream(Stream &source, Stream &dest, const std::u16string &password, int keySizeSelector)
+{
+    const int keyLength = keyLengthForSelector(keySizeSelector);
+    std::array<uint8_t, 32> key = MakeSizedBlobKey(password, keyLength);
+    const WipeOnExit wipeKey(key);
+    DecryptSizedStream(source, dest, ExpandAesDecryptKey(std::span(key.data(), static_cast<size_t>(keyLength))));
 }
 
 } // namespace arkelo

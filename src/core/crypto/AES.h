@@ -82,6 +82,9 @@ enum class AesKeySize : int { Aes128 = 0, Aes192 = 1, Aes256 = 2 };
 // 8 bytes raises EReadError with `dest` untouched.
 void EncryptSizedStream(Stream &source, Stream &dest, const std::u16string &password, int keySizeSelector);
 void DecryptSizedStream(Stream &source, Stream &dest, const std::u16string &password, int keySizeSelector);
+// The same with the key's schedule ready (ArchiveKeys holds them).
+void EncryptSizedStream(Stream &source, Stream &dest, const TAESEncryptSchedule &schedule);
+void DecryptSizedStream(Stream &source, Stream &dest, const TAESDecryptSchedule &schedule);
 
 // Size of the sized blob for a plaintext of `plainLength` bytes.
 constexpr int64_t SizedBlobSize(int64_t plainLength)

@@ -27,14 +27,13 @@ namespace {
 
 class DecryptJob {
 public:
-    DecryptJob(const QString &archiveFileName, const QString &password, const std::vector<const ArchiveNode *> &roots,
-               const DecryptJobCallbacks &callbacks, DecryptJobResult &result)
-        : m_archiveFileName(archiveFileName)
-        , m_password(password)
+    DecryptJob(const ArchiveRef &archive, const std::vector<const ArchiveNode *> &roots, const DecryptJobCallbacks &callbacks,
+               DecryptJobResult &result)
+        : m_archiveRef(archive)
         , m_callbacks(callbacks)
         , m_result(result)
-        , m_archive(IdentityOfFile(archiveFileName))
-        , m_prefetch(archiveFileName, password, ItemsInJobOrder(roots))
+        , m_archive(IdentityOfFile(archive.fileName))
+        , m_prefetch(archive, ItemsInJobOrder(roots))
     {
     }
 
@@ -270,7 +269,7 @@ private:
                 content = writeDecrypted(*ahead, output->stream(), itemProgress);
                 m_prefetch.giveBack(std::move(ahead->content));
             } else {
-                content = DecryptItemToOutput(m_archiveFileName, m_password, *output, info, itemProgress);
+                content = DecryptItemToOutput(m_archiveRef, *output, info, itemProgress);
             }
         } catch (...) {
             content.error = ErrorFromCurrentException();
@@ -319,8 +318,7 @@ private:
         progress();
     }
 
-    const QString &m_archiveFileName;
-    const QString &m_password;
+    const ArchiveRef &m_archiveRef;
     const DecryptJobCallbacks &m_callbacks;
     DecryptJobResult &m_result;
     TOverwriteChoice m_choice = TOverwriteChoice::ocAsk;
@@ -341,15 +339,14 @@ private:
 
 } // namespace
 
-DecryptJobResult RunDecryptJob(const QString &archiveFileName, const QString &password,
-                               const std::vector<const ArchiveNode *> &roots, const QString &directory,
-                               const DecryptJobCallbacks &callbacks)
+DecryptJobResult RunDecryptJob(const ArchiveRef &archive, const std::vector<const ArchiveNode *> &roots,
+                               const QString &directory, const DecryptJobCallbacks &callbacks)
 {
     DecryptJobResult result;
     for (const ArchiveNode *root : roots)
         if (root)
             TotalEncryptSize(root, result.total);
-    DecryptJob job(archiveFileName, password, roots, callbacks, result);
+    DecryptJob job(archive, roots, callbacks, result);
     if (std::ranges::any_of(roots, [](const ArchiveNode *root) { return root != nullptr; })
         && job.open(QDir::cleanPath(directory))) {
         for (const ArchiveNode *root : roots) {

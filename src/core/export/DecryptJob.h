@@ -30,6 +30,7 @@
 // for a link while the job runs cannot lead it outside either.
 
 #include "core/archive/ArchiveError.h"
+#include "core/archive/ArchiveRef.h"
 #include "core/archive/ArchiveTree.h"
 
 #include <QString>
@@ -106,8 +107,7 @@ struct DecryptJobResult {
 
 // Runs a job over `roots` (null entries are skipped) into `directory`, which is created
 // with any missing parents and may be a link. The archive is opened by name for each item.
-DecryptJobResult RunDecryptJob(const QString &archiveFileName, const QString &password,
-                               const std::vector<const ArchiveNode *> &roots, const QString &directory,
-                               const DecryptJobCallbacks &callbacks = {});
+DecryptJobResult RunDecryptJob(const ArchiveRef &archive, const std::vector<const ArchiveNode *> &roots,
+                               const QString &directory, const DecryptJobCallbacks &callbacks = {});
 
 } // namespace arkelo

@@ -38,9 +38,8 @@ bool readAheadFits(const ArchiveNode *node)
 
 } // namespace
 
-ItemPrefetch::ItemPrefetch(const QString &archiveFileName, const QString &password, const std::vector<const ArchiveNode *> &items)
-    : m_archiveFileName(archiveFileName)
-    , m_password(password)
+ItemPrefetch::ItemPrefetch(const ArchiveRef &archive, const std::vector<const ArchiveNode *> &items)
+    : m_archive(archive)
 {
     for (const ArchiveNode *node : items)
         if (readAheadFits(node))
@@ -133,7 +132,7 @@ void ItemPrefetch::readAhead()
     // ahead and the job meets the failure itself.
     std::optional<FileStream> archive;
     try {
-        archive.emplace(LocalPath(m_archiveFileName), FileStream::Mode::ReadOnly);
+        archive.emplace(LocalPath(m_archive.fileName), FileStream::Mode::ReadOnly);
     } catch (...) {
     }
     for (const ArchiveNode *node : m_items) {
@@ -151,7 +150,7 @@ void ItemPrefetch::readAhead()
         if (archive) {
             Item read;
             read.content = takeSpare(info.FileEncryptSize);
-            read.decryption = DecryptItemToMemory(*archive, m_password, info, read.content);
+            read.decryption = DecryptItemToMemory(*archive, *m_archive.keys, info, read.content);
             if (read.decryption.ok())
                 item = std::move(read);
         }

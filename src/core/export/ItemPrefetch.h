@@ -41,7 +41,7 @@ public:
     static constexpr int64_t RefillBelow = MaxBytesAhead / 2;
 
     // Starts reading ahead the items of `items` that fit one chunk, in that order.
-    ItemPrefetch(const QString &archiveFileName, const QString &password, const std::vector<const ArchiveNode *> &items);
+    ItemPrefetch(const ArchiveRef &archive, const std::vector<const ArchiveNode *> &items);
     // Stops the reading and drops what waits.
     ~ItemPrefetch();
     ItemPrefetch(const ItemPrefetch &) = delete;
@@ -60,8 +60,7 @@ private:
     void wakeReadingIfRoom();  // with the mutex held
     QByteArray takeSpare(int64_t size);
 
-    const QString m_archiveFileName;
-    const QString m_password;  // shared with the caller's, never a buffer of its own to wipe
+    const ArchiveRef m_archive;
     std::vector<const ArchiveNode *> m_items;  // the small ones, in job order
     std::mutex m_mutex;
     std::condition_variable m_room;     // the reading waits for room

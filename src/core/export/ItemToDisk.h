@@ -11,7 +11,7 @@ namespace arkelo {
 
 // Decrypts into `output`, a temporary file that the caller puts in place (a decrypt job puts
 // many in place at once). A damaged record is refused before anything is written to it.
-ContentDecryption DecryptItemToOutput(const QString &archiveFileName, const QString &password, PendingOutputFile &output,
+ContentDecryption DecryptItemToOutput(const ArchiveRef &archive, PendingOutputFile &output,
                                       const TFileInfo &info, const ContentProgress &progress = {});
 
 // Decrypts into a temporary file beside `outputFileName` (PendingOutputFile) and renames it
@@ -20,7 +20,7 @@ ContentDecryption DecryptItemToOutput(const QString &archiveFileName, const QStr
 // record and the archive itself (by identity, whatever the path) are refused before anything
 // is written, a directory under the name when the file is put in place. After a cancel or
 // any error nothing under `outputFileName` has changed and no temporary file is left.
-ContentDecryption DecryptItemToFile(const QString &archiveFileName, const QString &password, const QString &outputFileName,
+ContentDecryption DecryptItemToFile(const ArchiveRef &archive, const QString &outputFileName,
                                     const TFileInfo &info, const ContentProgress &progress = {});
 
 } // namespace arkelo

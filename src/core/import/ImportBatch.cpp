@@ -1,7 +1,6 @@
 #include "ImportBatch.h"
 
-#include "core/archive/ArchiveIo.h"
-#include "core/archive/SecretText.h"
+#include "core/archive/EngineErrors.h"
 #include "core/archive/ItemKinds.h"
 #include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
@@ -13,12 +12,10 @@
 
 namespace arkelo {
 
-
-ImportBatch::ImportBatch(ArchiveTree &tree, const QString &archiveFileName, const QString &password,
-                         const ImportSettings &settings)
+ImportBatch::ImportBatch(ArchiveTree &tree, const ArchiveRef &archive, const ImportSettings &settings)
     : m_tree(tree)
-    , m_password(password.constData(), password.size())  // unshared, so that it can be wiped
-    , m_change(archiveFileName)
+    , m_keys(archive.keys)
+    , m_change(archive.fileName)
     , m_settings(settings)
 {
 }
@@ -26,7 +23,6 @@ ImportBatch::ImportBatch(ArchiveTree &tree, const QString &archiveFileName, cons
 ImportBatch::~ImportBatch()
 {
     (void)rollback();
-    WipeUnsharedString(m_password);
 }
 
 ArchiveError ImportBatch::begin(const LockWait &wait)
@@ -44,7 +40,7 @@ ArchiveError ImportBatch::begin(const LockWait &wait)
         if (m_tree.tableFingerprint() && *m_tree.tableFingerprint() != ReadTableFingerprint(m_change.archive()))
             Fail(ArchiveErrorCode::ChangedOnDisk,
                  QStringLiteral("the archive was changed by another program since it was opened; reopen it and add the files again"));
-        m_importer = std::make_unique<ItemImporter>(m_password, m_settings);
+        m_importer = std::make_unique<ItemImporter>(m_keys, m_settings);
         return {};
     } catch (...) {
         ArchiveError error = ErrorFromCurrentException();
@@ -108,7 +104,7 @@ ArchiveError ImportBatch::addFile(ImportTarget parent, const QString &sourcePath
     TakenNames &taken = takenNamesOf(parent);
     const QString name = MakeUniqueName(StoredNameForFile(fileName), taken);
     TFileInfo info = NewItemRecord(ItemKindForFileName(fileName));
-    if (ArchiveError error = EncodeNodeName(name, info, m_password))
+    if (ArchiveError error = EncodeNodeName(name, info, *m_keys))
         return MakeArchiveError(error.code, QStringLiteral("\"%1\": ").arg(sourcePath) + error.message);
     // The tree may be loaded after begin(), under the lock; it is looked at before the
     // first append.
@@ -133,7 +129,7 @@ ArchiveError ImportBatch::addFolder(ImportTarget parent, const QString &name, Im
     TakenNames &taken = takenNamesOf(parent);
     const QString unique = MakeUniqueName(StoredNameForFile(name), taken);
     TFileInfo info = NewFolderRecord();
-    if (ArchiveError error = EncodeNodeName(unique, info, m_password))
+    if (ArchiveError error = EncodeNodeName(unique, info, *m_keys))
         return MakeArchiveError(error.code, QStringLiteral("folder \"%1\": ").arg(name) + error.message);
     taken.add(unique);
     m_pending.push_back({parent, unique, info});

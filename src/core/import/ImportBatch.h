@@ -14,6 +14,7 @@
 #include "ImportItem.h"
 #include "core/archive/ArchiveChange.h"
 #include "core/archive/ArchiveError.h"
+#include "core/archive/ArchiveRef.h"
 #include "core/archive/ArchiveTree.h"
 #include "core/archive/NameRules.h"
 
@@ -39,8 +40,7 @@ struct ImportTarget {
 
 class ImportBatch {
 public:
-    ImportBatch(ArchiveTree &tree, const QString &archiveFileName, const QString &password,
-                const ImportSettings &settings = {});
+    ImportBatch(ArchiveTree &tree, const ArchiveRef &archive, const ImportSettings &settings = {});
     ~ImportBatch();
     ImportBatch(const ImportBatch &) = delete;
     ImportBatch &operator=(const ImportBatch &) = delete;
@@ -90,7 +90,7 @@ private:
     TakenNames &takenNamesOf(ImportTarget parent);
 
     ArchiveTree &m_tree;
-    QString m_password;
+    std::shared_ptr<const ArchiveKeys> m_keys;
     ArchiveChange m_change;
     ImportSettings m_settings;
     std::unique_ptr<ItemImporter> m_importer;

@@ -1,8 +1,7 @@
 #include "ImportItem.h"
 
 #include "MediaPictures.h"
-#include "core/archive/ArchiveIo.h"
-#include "core/archive/SecretText.h"
+#include "core/archive/EngineErrors.h"
 #include "core/crypto/AES.h"
 #include "core/media/FFDecoder.h"
 #include "core/media/MediaPack.h"
@@ -13,7 +12,6 @@
 #include <limits>
 
 namespace arkelo {
-
 
 namespace {
 
@@ -26,14 +24,14 @@ struct AppendedBlob {
     int32_t encryptSize;
 };
 
-AppendedBlob appendSizedBlob(FileStream &archive, const QByteArray &bytes, const QString &password)
+AppendedBlob appendSizedBlob(FileStream &archive, const QByteArray &bytes, const ArchiveKeys &keys)
 {
     if (bytes.size() > std::numeric_limits<int32_t>::max() - 32)
         Fail(ArchiveErrorCode::RunTime, QStringLiteral("a picture of %1 bytes is too large for an item record").arg(bytes.size()));
     SpanStream source(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
     const int64_t position = archive.size();
     archive.setPosition(position);
-    EncryptSizedStream(source, archive, archive_detail::PasswordUnits(password).units(), 2);
+    EncryptSizedStream(source, archive, keys.pictureEncrypt());
     return {position, static_cast<int32_t>(bytes.size()), static_cast<int32_t>(archive.size() - position)};
 }
 
@@ -59,16 +57,11 @@ bool IsFileOnlyFailure(ArchiveErrorCode code)
         || code == ArchiveErrorCode::MediaUnreadable;
 }
 
-ItemImporter::ItemImporter(const QString &password, const ImportSettings &settings)
-    : m_password(password.constData(), password.size())  // unshared, so that it can be wiped
+ItemImporter::ItemImporter(std::shared_ptr<const ArchiveKeys> keys, const ImportSettings &settings)
+    : m_keys(keys)
     , m_settings(settings)
-    , m_content(password)
+    , m_content(std::move(keys))
 {
-}
-
-ItemImporter::~ItemImporter()
-{
-    WipeUnsharedString(m_password);
 }
 
 ArchiveError ItemImporter::EncryptFromFile256(FileStream &archive, const QString &sourcePath, TFileInfo &info,
@@ -98,7 +91,7 @@ ArchiveError ItemImporter::appendPhoto(FileStream &archive, const QString &sourc
     if (!photo)
         return MakeArchiveError(ArchiveErrorCode::PhotoUndecodable,
                                 QStringLiteral("\"%1\" is not a BMP, GIF, JPEG or PNG picture that can be decoded").arg(sourcePath));
-    const AppendedBlob thumbnail = appendSizedBlob(archive, photo->thumbnail, m_password);
+    const AppendedBlob thumbnail = appendSizedBlob(archive, photo->thumbnail, *m_keys);
     info.ThumbPostion = thumbnail.position;
     info.ThumbSize = thumbnail.size;
     info.ThumbEncryptSize = thumbnail.encryptSize;
@@ -133,11 +126,11 @@ void ItemImporter::appendMediaPictures(FileStream &archive, const QString &sourc
     const MediaPictures pictures = MakeMediaPictures(frame);
     info.ImageWidth = frame.width();
     info.ImageHeight = frame.height();
-    const AppendedBlob preview = appendSizedBlob(archive, pictures.preview, m_password);
+    const AppendedBlob preview = appendSizedBlob(archive, pictures.preview, *m_keys);
     info.VideoPhotoPostion = preview.position;
     info.VideoPhotoSize = preview.size;
     info.VideoPhotoEncryptSize = preview.encryptSize;
-    const AppendedBlob thumbnail = appendSizedBlob(archive, pictures.thumbnail, m_password);
+    const AppendedBlob thumbnail = appendSizedBlob(archive, pictures.thumbnail, *m_keys);
     info.ThumbPostion = thumbnail.position;
     info.ThumbSize = thumbnail.size;
     info.ThumbEncryptSize = thumbnail.encryptSize;

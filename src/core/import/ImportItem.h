@@ -28,8 +28,7 @@ bool IsFileOnlyFailure(ArchiveErrorCode code);
 
 class ItemImporter {
 public:
-    ItemImporter(const QString &password, const ImportSettings &settings);
-    ~ItemImporter();
+    ItemImporter(std::shared_ptr<const ArchiveKeys> keys, const ImportSettings &settings);
     ItemImporter(const ItemImporter &) = delete;
     ItemImporter &operator=(const ItemImporter &) = delete;
 
@@ -46,7 +45,7 @@ private:
     void appendMediaPictures(FileStream &archive, const QString &sourcePath, TFileInfo &info,
                              const std::atomic<bool> *cancel);
 
-    QString m_password;
+    std::shared_ptr<const ArchiveKeys> m_keys;
     ImportSettings m_settings;
     ContentWriter m_content;
 };

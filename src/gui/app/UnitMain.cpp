@@ -422,7 +422,7 @@ void TFmMain::PlayNode(const NodeHandle &node)
 {
     if (!m_fmPlayer)
         return;
-    m_fmPlayer->PlayNode(node, m_browser->archive().password);
+    m_fmPlayer->PlayNode(node);
     showInFront(m_fmPlayer);
 }
 

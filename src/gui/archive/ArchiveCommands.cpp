@@ -62,7 +62,7 @@ bool ArchiveCommands::RunCreateSequence(QWidget *owner, bool clearFileName)
         return false;
 
     m_hooks.closeArchive();
-    LoadArchive(dialog.fileName(), dialog.password());
+    LoadArchive({dialog.fileName(), dialog.keys()});
     return true;
 }
 
@@ -85,22 +85,20 @@ bool ArchiveCommands::OpenWithPassword(QWidget *owner, const QString &path)
     if (Dialogs::current().exec(login) != QDialog::Accepted)
         return false;
     m_hooks.closeArchive();
-    LoadArchive(path, login.password());
+    LoadArchive({path, login.keys()});
     return true;
 }
 
 void ArchiveCommands::ReloadArchive()
 {
-    // Copies: a failed load closes the archive, which wipes the browser's password.
-    const QString fileName = m_browser.archive().fileName;
-    QString password(m_browser.archive().password.constData(), m_browser.archive().password.size());
-    LoadArchive(fileName, password);
-    password.fill(QChar(0));
+    // A copy: a failed load closes the archive, which lets go of the browser's.
+    const ArchiveRef archive = m_browser.archive();
+    LoadArchive(archive);
 }
 
-void ArchiveCommands::LoadArchive(const QString &fileName, const QString &password)
+void ArchiveCommands::LoadArchive(const ArchiveRef &archive)
 {
-    const NodeTableLoad load = m_browser.loadArchive(fileName, password);
+    const NodeTableLoad load = m_browser.loadArchive(archive);
     if (!load.ok()) {
         m_hooks.closeArchive();
         ShowWarning(m_window, MsgCaption::Hint, QStringLiteral("打开加密档案失败。"));
@@ -136,7 +134,7 @@ void ArchiveCommands::MnNewFolderClick()
 
     const QString name = FolderNameFromText(dialog.name());
     TFileInfo record = NewFolderRecord();
-    if (const ArchiveError error = EncodeNodeName(name, record, m_browser.archive().password)) {
+    if (const ArchiveError error = EncodeNodeName(name, record, *m_browser.archive().keys)) {
         ShowWarning(m_window, MsgCaption::Hint, error.message);
         return;
     }
@@ -174,7 +172,7 @@ void ArchiveCommands::MnRenameClick()
     const QString newName = dialog.name();
     if (IsSameName(newName, node->name()))
         return;
-    if (const ArchiveError error = EncodeNodeName(newName, node->info(), m_browser.archive().password)) {
+    if (const ArchiveError error = EncodeNodeName(newName, node->info(), *m_browser.archive().keys)) {
         ShowWarning(m_window, MsgCaption::Hint, error.message);
         return;
     }

@@ -13,6 +13,7 @@ class QWidget;
 
 namespace arkelo {
 
+struct ArchiveRef;
 class ArchiveTree;
 class TArchiveBrowser;
 struct ArchiveError;
@@ -47,7 +48,7 @@ public:
     void MnRenameClick();
 
 private:
-    void LoadArchive(const QString &fileName, const QString &password);
+    void LoadArchive(const ArchiveRef &archive);
 
     TArchiveBrowser &m_browser;
     QWidget *m_window;

@@ -97,11 +97,6 @@ QString TFmNewArchive::fileName() const
     return m_fileName;
 }
 
-QString TFmNewArchive::password() const
-{
-    return LEditPassword->text();
-}
-
 void TFmNewArchive::BtnSaveAsClick()
 {
     const QFileInfo current(fileName());
@@ -137,13 +132,15 @@ void TFmNewArchive::BtnOkClick()
         return;
     }
     ArchiveTree TreeViewCreate;
-    if (!CreateArchive(fileName(), password(), TreeViewCreate, ExistingFile::Replace).ok()) {
+    std::shared_ptr<const ArchiveKeys> keys = KeysOfPassword(LEditPassword->text());
+    if (!CreateArchive({fileName(), keys}, TreeViewCreate, ExistingFile::Replace).ok()) {
         ShowWarning(this, MsgCaption::Info, QStringLiteral("创建加密档案失败，请重新设置加密档案文件名。"));
         return;
     }
     ShowInformation(this, MsgCaption::Info,
                     QStringLiteral("加密档案创建完成，请务必牢记您的密码，一旦忘记密码，我们也无法为您取回。\r\n\r\n加密档案文件名: ")
                         + fileName());
+    m_keys = std::move(keys);
     accept();
 }
 

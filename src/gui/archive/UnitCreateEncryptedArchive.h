@@ -3,7 +3,11 @@
 // TFmNewArchive: names a new archive and takes its password twice. On OK it writes the new
 // archive itself; the dialog closes with OK only when the archive was written.
 
+#include "core/archive/ArchiveRef.h"
+
 #include <QDialog>
+
+#include <memory>
 
 class QCheckBox;
 class QLineEdit;
@@ -18,7 +22,8 @@ public:
 
     void setFileName(const QString &path);
     QString fileName() const;
-    QString password() const;
+    // The keys of the new archive, once the dialog was accepted.
+    std::shared_ptr<const ArchiveKeys> keys() const { return m_keys; }
 
     QLineEdit *LEditFilename;
     QPushButton *BtnSaveAs;
@@ -37,6 +42,7 @@ private:
     void CheckBoxShowPswdClick();
 
     QString m_fileName;
+    std::shared_ptr<const ArchiveKeys> m_keys;
 };
 
 } // namespace arkelo

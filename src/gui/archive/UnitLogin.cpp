@@ -87,11 +87,6 @@ TFmLogin::TFmLogin(const QString &archiveFileName, QWidget *parent)
     EditPassword->setFocus();
 }
 
-QString TFmLogin::password() const
-{
-    return EditPassword->text();
-}
-
 void TFmLogin::BtnOkClick()
 {
     if (EditPassword->text().isEmpty()) {
@@ -99,7 +94,9 @@ void TFmLogin::BtnOkClick()
         EditPassword->setFocus();
         return;
     }
-    if (CheckArchivePassword(FArchivesFileName, EditPassword->text())) {
+    std::shared_ptr<const ArchiveKeys> keys = KeysOfPassword(EditPassword->text());
+    if (CheckArchivePassword({FArchivesFileName, keys})) {
+        m_keys = std::move(keys);
         accept();
         return;
     }

@@ -3,7 +3,11 @@
 // TFmLogin: asks for the password of the archive FArchivesFileName and closes with OK only
 // once the password passes the archive's check.
 
+#include "core/archive/ArchiveRef.h"
+
 #include <QDialog>
+
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -17,7 +21,8 @@ class TFmLogin final : public QDialog {
 public:
     explicit TFmLogin(const QString &archiveFileName, QWidget *parent = nullptr);
 
-    QString password() const;
+    // The keys of the password that opened the archive, once the dialog was accepted.
+    std::shared_ptr<const ArchiveKeys> keys() const { return m_keys; }
 
     QString FArchivesFileName;
     QLabel *LabelFileName;
@@ -28,6 +33,8 @@ public:
 
 private:
     void BtnOkClick();
+
+    std::shared_ptr<const ArchiveKeys> m_keys;
 };
 
 } // namespace arkelo

@@ -107,13 +107,12 @@ void TArchiveBrowser::setStatusPanels(const std::array<QLabel *, 4> &panels)
     m_statusPanels = panels;
 }
 
-NodeTableLoad TArchiveBrowser::loadArchive(const QString &fileName, const QString &password)
+NodeTableLoad TArchiveBrowser::loadArchive(const ArchiveRef &archive)
 {
     // The list points into the tree that a reload frees.
     m_listModel->clear();
-    // A copy of its own, so that wiping it at close cannot miss a buffer shared elsewhere.
-    m_archive = {fileName, QString(password.constData(), password.size())};
-    const NodeTableLoad load = m_treeModel->load(m_archive.fileName, m_archive.password);
+    m_archive = archive;
+    const NodeTableLoad load = m_treeModel->load(m_archive);
     if (!load.ok())
         return load;
     setArchivePaint(true);
@@ -135,8 +134,7 @@ void TArchiveBrowser::closeArchive()
     m_textDecode->cancel();
     PanelImage->setImage({});
     m_panelPhotoNode = {};
-    // The password leaves memory with the archive.
-    m_archive.password.fill(QChar(0));
+    // The keys leave memory with the last read that still holds them.
     m_archive = {};
     clearStatusPanels();
     setArchivePaint(false);
@@ -292,7 +290,7 @@ void TArchiveBrowser::TreeView1Change(ArchiveNode *node)
 void TArchiveBrowser::showPhoto(const TFileInfo &info)
 {
     PanelImage->setImage({});
-    m_photoDecode->start(m_archive.fileName, m_archive.password, info);
+    m_photoDecode->start(m_archive, info);
 }
 
 void TArchiveBrowser::photoRead(const BitmapRead &read)
@@ -320,7 +318,7 @@ void TArchiveBrowser::showPreview(const TFileInfo &info)
         return;
     }
     PanelVideo->setPicture({});
-    m_previewDecode->start(m_archive.fileName, m_archive.password, info);
+    m_previewDecode->start(m_archive, info);
 }
 
 void TArchiveBrowser::previewRead(const BitmapRead &read)
@@ -340,7 +338,7 @@ void TArchiveBrowser::showText(const TFileInfo &info)
 {
     PanelText->clear();
     PanelText->setLoading(true);
-    m_textDecode->start(m_archive.fileName, m_archive.password, info, PanelText->documentFont());
+    m_textDecode->start(m_archive, info, PanelText->documentFont());
 }
 
 void TArchiveBrowser::textRead(TextRead &read)

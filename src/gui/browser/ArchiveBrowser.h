@@ -2,7 +2,7 @@
 
 // The archive browser, the main window's working area: the folder tree TreeView1, the
 // splitter, and on the right either the item list ListView1 or one preview panel. It holds
-// the open archive (file name, password, tree), lists and previews the selected node, writes
+// the open archive (file name, keys, tree), lists and previews the selected node, writes
 // the status panels it is given, and reports the commands it cannot run itself (play, view,
 // pop-up menu) as signals. Nothing here changes the archive.
 
@@ -41,12 +41,11 @@ public:
 
     const OpenArchive &archive() const { return m_archive; }
     bool archiveOpen() const { return !m_archive.fileName.isEmpty(); }
-    // Takes `fileName` and `password` as the open archive and loads its node table; on
-    // success shows it with the root expanded and selected. After an error the caller
-    // closes again.
-    NodeTableLoad loadArchive(const QString &fileName, const QString &password);
+    // Takes `archive` as the open archive and loads its node table; on success shows it
+    // with the root expanded and selected. After an error the caller closes again.
+    NodeTableLoad loadArchive(const ArchiveRef &archive);
     // Empties the tree, the list and the previews, clears the status panels and forgets
-    // the archive, wiping the password.
+    // the archive and its keys.
     void closeArchive();
 
     NodeTreeModel *treeModel() const { return m_treeModel; }

@@ -145,7 +145,7 @@ QVariant ItemListModel::picture(ArchiveNode &node) const
     if (slot < 0 || slot >= list.count()) {
         slot = kindIndex(info.ImageIndex);
         if (info.ImageIndex == int32_t(ItemKind::Photo)) {
-            const QPixmap thumbnail = LoadThumbnailBitmap(m_archive.fileName, m_archive.password, info, list.size(),
+            const QPixmap thumbnail = LoadThumbnailBitmap(m_archive, info, list.size(),
                                                           qApp->devicePixelRatio());
             if (!thumbnail.isNull())
                 slot = list.append(thumbnail);

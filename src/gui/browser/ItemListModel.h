@@ -5,6 +5,7 @@
 // for that row. In the icon views a photo's thumbnail is made the first time its row is
 // painted and kept in the picture list until the pictures are reset.
 
+#include "core/archive/ArchiveRef.h"
 #include "core/archive/ArchiveTree.h"
 
 #include <QAbstractTableModel>
@@ -16,11 +17,8 @@
 
 namespace arkelo {
 
-// Where the open archive is; the list reads pictures from it.
-struct OpenArchive {
-    QString fileName;
-    QString password;
-};
+// The open archive: its file and its keys; the list reads pictures from it.
+using OpenArchive = ArchiveRef;
 
 // A picture list: the base kind icons at the indices of their kinds, then thumbnails.
 class PictureList {

@@ -6,17 +6,17 @@
 
 namespace arkelo {
 
-ItemRead ReadItemContent(const QString &archiveFileName, const QString &password, const TFileInfo &info,
+ItemRead ReadItemContent(const ArchiveRef &archive, const TFileInfo &info,
                          QByteArray &content)
 {
-    const ContentDecryption decryption = DecryptItemToMemory(archiveFileName, password, info, content);
+    const ContentDecryption decryption = DecryptItemToMemory(archive, info, content);
     return {decryption.ok(), decryption.ok() && decryption.crcMatches, decryption.error.message};
 }
 
-BitmapRead DecryptToBitmap(const QString &archiveFileName, const QString &password, const TFileInfo &info)
+BitmapRead DecryptToBitmap(const ArchiveRef &archive, const TFileInfo &info)
 {
     QByteArray content;
-    const ItemRead read = ReadItemContent(archiveFileName, password, info, content);
+    const ItemRead read = ReadItemContent(archive, info, content);
     if (!read.ok)
         return {{}, read.message};
     if (!read.crcMatches)

@@ -3,6 +3,7 @@
 // What the browser and the viewers read from items: an item's whole content in memory (for
 // the photo and text panels), a photo decoded, and a folder's encrypted total.
 
+#include "core/archive/ArchiveRef.h"
 #include "core/archive/ArchiveTree.h"
 
 #include <QByteArray>
@@ -18,7 +19,7 @@ struct ItemRead {
 };
 
 // Decrypts the item's content into `content` (exactly FileSize bytes when ok).
-ItemRead ReadItemContent(const QString &archiveFileName, const QString &password, const TFileInfo &info,
+ItemRead ReadItemContent(const ArchiveRef &archive, const TFileInfo &info,
                          QByteArray &content);
 
 // DecryptToBitmap: the photo item decoded. When it cannot be shown the picture is null and
@@ -28,7 +29,7 @@ struct BitmapRead {
     QImage bitmap;
     QString warning;
 };
-BitmapRead DecryptToBitmap(const QString &archiveFileName, const QString &password, const TFileInfo &info);
+BitmapRead DecryptToBitmap(const ArchiveRef &archive, const TFileInfo &info);
 
 // The sum of FileEncryptSize over the items at and below `node`.
 int64_t FolderEncryptSize(const ArchiveNode *node);

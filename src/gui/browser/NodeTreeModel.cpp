@@ -23,12 +23,12 @@ QModelIndex NodeTreeModel::indexOf(const ArchiveNode *node) const
     return node ? createIndex(node->row(), 0, const_cast<ArchiveNode *>(node)) : QModelIndex();
 }
 
-NodeTableLoad NodeTreeModel::load(const QString &archiveFileName, const QString &password)
+NodeTableLoad NodeTreeModel::load(const ArchiveRef &archive)
 {
     beginResetModel();
     ++m_generation;
     m_folderSizes.clear();
-    NodeTableLoad result = LoadNodeTable(m_tree, archiveFileName, password);
+    NodeTableLoad result = LoadNodeTable(m_tree, archive);
     if (result.ok() && m_tree.root())
         m_folderSizes.insert(m_tree.root(), result.rootEncryptSize);
     endResetModel();

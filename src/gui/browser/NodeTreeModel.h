@@ -27,7 +27,7 @@ public:
     QModelIndex indexOf(const ArchiveNode *node) const;
 
     // Replaces the tree with the archive's node table (LoadNodeTable).
-    NodeTableLoad load(const QString &archiveFileName, const QString &password);
+    NodeTableLoad load(const ArchiveRef &archive);
     // Takes over a tree built elsewhere (a new archive's).
     void adopt(ArchiveTree tree);
     void clear();

@@ -1,7 +1,6 @@
 #include "PictureDecode.h"
 
 #include "PictureLoader.h"
-#include "core/archive/SecretText.h"
 
 namespace arkelo {
 
@@ -11,17 +10,16 @@ PictureDecode::PictureDecode(Picture picture, QObject *parent)
 {
 }
 
-void PictureDecode::start(const QString &archiveFileName, const QString &password, const TFileInfo &info)
+void PictureDecode::start(const ArchiveRef &archive, const TFileInfo &info)
 {
-    // The read works on copies, since the archive may be closed before it ends; the password
-    // is one of its own, which it wipes, so that closing never leaves a shared one unwiped.
+    // The read works on copies, since the archive may be closed before it ends; the keys are
+    // shared and go when the last read holding them ends.
     m_reads.start(
-        [archiveFileName, key = QString(password.constData(), password.size()), info, picture = m_picture](auto stillWanted) mutable {
+        [archive, info, picture = m_picture](auto stillWanted) {
             BitmapRead read;
             if (stillWanted())
-                read = picture == Picture::Photo ? DecryptToBitmap(archiveFileName, key, info)
-                                                 : BitmapRead{ReadPreviewPicture(archiveFileName, key, info), {}};
-            WipeUnsharedString(key);
+                read = picture == Picture::Photo ? DecryptToBitmap(archive, info)
+                                                 : BitmapRead{ReadPreviewPicture(archive, info), {}};
             // The layout the windows paint from, made here rather than on their thread.
             read.bitmap.convertTo(read.bitmap.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
             return read;

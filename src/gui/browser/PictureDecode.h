@@ -23,7 +23,7 @@ public:
     explicit PictureDecode(Picture picture, QObject *parent = nullptr);
 
     // Starts reading the picture of `info`, in place of any request before it.
-    void start(const QString &archiveFileName, const QString &password, const TFileInfo &info);
+    void start(const ArchiveRef &archive, const TFileInfo &info);
     // Forgets the request in progress: its result is never delivered.
     void cancel() { m_reads.cancel(); }
     // Whether a result is still to come.

@@ -54,12 +54,12 @@ QImage DecodePicture(const QByteArray &bytes)
     return reader.read();
 }
 
-QPixmap LoadThumbnailBitmap(const QString &archiveFileName, const QString &password, const TFileInfo &info,
+QPixmap LoadThumbnailBitmap(const ArchiveRef &archive, const TFileInfo &info,
                             int size, qreal devicePixelRatio)
 {
     noteRead();
     QByteArray bytes;
-    ReadItemThumbnail(archiveFileName, password, info, bytes);
+    ReadItemThumbnail(archive, info, bytes);
     QImage image = DecodePicture(bytes);
     if (image.isNull())
         return {};
@@ -81,12 +81,12 @@ QPixmap LoadThumbnailBitmap(const QString &archiveFileName, const QString &passw
     return square;
 }
 
-QImage ReadPreviewPicture(const QString &archiveFileName, const QString &password, const TFileInfo &info)
+QImage ReadPreviewPicture(const ArchiveRef &archive, const TFileInfo &info)
 {
     if (info.VideoPhotoPostion <= 0)
         return {};
     QByteArray bytes;
-    ReadItemPreviewPicture(archiveFileName, password, info, bytes);
+    ReadItemPreviewPicture(archive, info, bytes);
     return DecodePicture(bytes);
 }
 

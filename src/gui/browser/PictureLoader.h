@@ -6,6 +6,7 @@
 // null, and the caller shows the item's kind icon instead.
 
 #include "core/archive/ArchiveFormat.h"
+#include "core/archive/ArchiveRef.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -25,12 +26,12 @@ void SetPictureReadObserver(std::function<void()> observer);
 // The icon-view picture of a photo: the thumbnail scaled (area averaging, halves rounded to
 // even) to fit `size` x `size` when larger, drawn centred on a white square of that size.
 // Made at `devicePixelRatio` for sharp high-density screens.
-QPixmap LoadThumbnailBitmap(const QString &archiveFileName, const QString &password, const TFileInfo &info,
+QPixmap LoadThumbnailBitmap(const ArchiveRef &archive, const TFileInfo &info,
                             int size, qreal devicePixelRatio = 1.0);
 
 // The video panel's picture: the video or audio item's stored preview at its full size;
 // null when the item has none or it does not decode. Safe on any thread.
-QImage ReadPreviewPicture(const QString &archiveFileName, const QString &password, const TFileInfo &info);
+QImage ReadPreviewPicture(const ArchiveRef &archive, const TFileInfo &info);
 
 enum class RotateDirection { RotateLeft, RotateRight };
 // A quarter turn counter-clockwise (left) or clockwise (right); width and height swap.

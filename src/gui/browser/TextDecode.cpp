@@ -1,7 +1,6 @@
 #include "TextDecode.h"
 
 #include "ItemReaders.h"
-#include "core/archive/SecretText.h"
 
 #include <QThread>
 
@@ -12,15 +11,15 @@ TextDecode::TextDecode(QObject *parent)
 {
 }
 
-void TextDecode::start(const QString &archiveFileName, const QString &password, const TFileInfo &info, const QFont &font)
+void TextDecode::start(const ArchiveRef &archive, const TFileInfo &info, const QFont &font)
 {
-    // As for pictures: copies, and a password of the read's own that it wipes.
+    // As for pictures: copies, the keys shared.
     m_reads.start(
-        [archiveFileName, key = QString(password.constData(), password.size()), info, font, owner = thread()](auto stillWanted) mutable {
+        [archive, info, font, owner = thread()](auto stillWanted) {
             TextRead read;
             if (stillWanted()) {
                 QByteArray content;
-                const ItemRead item = ReadItemContent(archiveFileName, key, info, content);
+                const ItemRead item = ReadItemContent(archive, info, content);
                 if (!item.ok)
                     read.warning = item.message;
                 else if (!item.crcMatches)
@@ -28,7 +27,6 @@ void TextDecode::start(const QString &archiveFileName, const QString &password, 
                 else
                     read.document = MakeTextDocument(content, font, owner);
             }
-            WipeUnsharedString(key);
             return read;
         },
         [this](TextRead &read) { Q_EMIT finished(read); });

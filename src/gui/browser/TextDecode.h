@@ -6,6 +6,7 @@
 
 #include "LatestRead.h"
 #include "core/archive/ArchiveFormat.h"
+#include "core/archive/ArchiveRef.h"
 #include "gui/viewers/TextDocument.h"
 
 #include <QObject>
@@ -24,7 +25,7 @@ public:
     explicit TextDecode(QObject *parent = nullptr);
 
     // Starts reading the text of `info`, laid out in `font`, in place of any request before it.
-    void start(const QString &archiveFileName, const QString &password, const TFileInfo &info, const QFont &font);
+    void start(const ArchiveRef &archive, const TFileInfo &info, const QFont &font);
     // Forgets the request in progress: its result is never delivered.
     void cancel() { m_reads.cancel(); }
     // Whether a result is still to come.

@@ -41,7 +41,7 @@ DecryptJobResult RunFolderJobWithProgress(QWidget *owner, const OpenArchive &arc
             TotalEncryptSize(root, total);
     DecryptJobResult result;
     TFmProgress progress(owner, [&](const DecryptJobCallbacks &callbacks) {
-        result = RunDecryptJob(archive.fileName, archive.password, roots, directory, callbacks);
+        result = RunDecryptJob(archive, roots, directory, callbacks);
     }, total);
     Dialogs::current().exec(progress);
     return result;
@@ -121,7 +121,7 @@ void DecryptCommands::decryptToFile(QWidget *owner, const ArchiveNode &node, con
             callbacks.onProgress(std::min(ContentRegionSize(written), info.FileEncryptSize), info.FileEncryptSize);
         };
         callbacks.onFile(fileName);
-        content = DecryptItemToFile(archive.fileName, archive.password, fileName, info, itemProgress);
+        content = DecryptItemToFile(archive, fileName, info, itemProgress);
         if (content.ok() && !content.crcMatches)
             callbacks.onFileDone({&node, fileName, DecryptedFile::Outcome::CrcMismatch, content.crc32, {}});
     }, info.FileEncryptSize);

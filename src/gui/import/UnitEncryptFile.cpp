@@ -241,7 +241,7 @@ void TFmEncryptFile::startBatch(ArchiveNode *target, const PhotoLimit &maxPhoto)
     for (QPushButton *button : {BtnAddFile, BtnSelectAll, BtnRemove, BtnStartEncryption})
         button->setEnabled(false);
 
-    m_batch = std::make_unique<ImportBatch>(m_tree.tree(), m_archive.fileName, m_archive.password,
+    m_batch = std::make_unique<ImportBatch>(m_tree.tree(), m_archive,
                                             ImportSettings{maxPhoto, m_mediaPackFolder});
     m_abort = false;
     m_result = {};

@@ -26,7 +26,8 @@ class QTreeWidget;
 namespace arkelo {
 
 class NodeTreeModel;
-struct OpenArchive;
+struct ArchiveRef;
+using OpenArchive = ArchiveRef;
 
 class TFmEncryptFile final : public QDialog {
     Q_OBJECT

@@ -94,16 +94,12 @@ TFmPlayer::~TFmPlayer()
     FFPlayer->Stop(true);
 }
 
-void TFmPlayer::PlayNode(const NodeHandle &node, const QString &password)
+void TFmPlayer::PlayNode(const NodeHandle &node)
 {
     if (const ArchiveNode *chosen = node.get()) {
         FPlayNode = node;
         setWindowTitle(chosen->name() + QStringLiteral(" - ") + PlayerCaption);
         SetPlayBtnEnabled();
-    }
-    {
-        const auto lock = MAA.Lock();
-        FPassword = password;
     }
     PlayCurrent();
 }
@@ -121,7 +117,7 @@ void TFmPlayer::PlayCurrent()
     FFPlayer->Stop(true);
     {
         const auto lock = MAA.Lock();
-        FArchiveFileName = m_archive->fileName;
+        FArchive = *m_archive;
         FPFInfo = playing->info();
     }
     FFPlayer->TryOpen(MAA.Url(), PanelPlay, false);
@@ -134,7 +130,7 @@ void TFmPlayer::clearNode()
     FPlayNode = {};
     {
         const auto lock = MAA.Lock();
-        FPassword.clear();
+        FArchive = {};
     }
     setWindowTitle(PlayerCaption);
     SetPlayBtnEnabled();
@@ -289,7 +285,7 @@ void TFmPlayer::SBtnPreviousClick()
 {
     if (ArchiveNode *previous = SiblingMedia(FPlayNode.get(), false)) {
         FPlayNode = FPlayNode.sameTree(previous);
-        PlayNode(FPlayNode, FPassword);
+        PlayNode(FPlayNode);
     }
     SetPlayBtnEnabled();
 }
@@ -298,7 +294,7 @@ void TFmPlayer::SBtnNextClick()
 {
     if (ArchiveNode *next = SiblingMedia(FPlayNode.get(), true)) {
         FPlayNode = FPlayNode.sameTree(next);
-        PlayNode(FPlayNode, FPassword);
+        PlayNode(FPlayNode);
     }
     SetPlayBtnEnabled();
 }
@@ -609,7 +605,7 @@ void TFmPlayer::closeEvent(QCloseEvent *event)
 bool TFmPlayer::MAAOpen()
 {
     m_reader.close();
-    return m_reader.open(FArchiveFileName, FPassword, FPFInfo).ok();
+    return m_reader.open(FArchive, FPFInfo).ok();
 }
 
 int32_t TFmPlayer::MAARead(void *buffer, int32_t count)

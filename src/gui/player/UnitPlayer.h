@@ -42,12 +42,12 @@ public:
     // The open archive whose items PlayNode plays (the main window's, not owned).
     void setArchive(const OpenArchive *archive) { m_archive = archive; }
 
-    // Plays the video or audio item `node` with the archive's password; the outcome arrives
-    // as the player's events. The caller shows the window.
-    void PlayNode(const NodeHandle &node, const QString &password);
+    // Plays the video or audio item `node` of the open archive; the outcome arrives as the
+    // player's events. The caller shows the window.
+    void PlayNode(const NodeHandle &node);
     // The playing item's node; nullptr once the archive closed.
     ArchiveNode *node() const { return FPlayNode.get(); }
-    // Lets go of the node and the password when its archive closes.
+    // Lets go of the node and the keys when its archive closes.
     void clearNode();
 
     void SetPlayBtnEnabled();
@@ -156,8 +156,7 @@ private:
     const OpenArchive *m_archive = nullptr;
     NodeHandle FPlayNode;
     // What the reader opens; written on the main thread under the adapter's lock.
-    QString FArchiveFileName;
-    QString FPassword;
+    ArchiveRef FArchive;
     TFileInfo FPFInfo{};
     ItemContentReader m_reader;
     TMemoryAccessAdapter MAA;

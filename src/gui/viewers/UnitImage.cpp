@@ -223,7 +223,7 @@ void TFmImage::loadBitmap()
     m_view.setPhoto({}, PanelImage->contentsRect().size());
     const ArchiveNode *node = FNode.get();
     if (node && m_archive)
-        m_decode->start(m_archive->fileName, m_archive->password, node->info());
+        m_decode->start(*m_archive, node->info());
 }
 
 void TFmImage::bitmapRead(const BitmapRead &read)

@@ -1,0 +1,16 @@
+#pragma once
+
+// Memory for secrets: kept out of swap where the system allows it, left out of core dumps,
+// and wiped before it is given back.
+
+#include <cstddef>
+
+namespace arkelo {
+
+// `size` bytes of zeros in pages of their own, locked in memory when the system lets this
+// process lock more. Throws std::bad_alloc when there is no memory at all.
+void *AllocateSecureMemory(size_t size);
+// Wipes and returns what AllocateSecureMemory gave; null is ignored.
+void FreeSecureMemory(void *memory, size_t size);
+
+} // namespace arkelo

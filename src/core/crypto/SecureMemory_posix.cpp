@@ -1,0 +1,34 @@
+#include "SecureMemory.h"
+
+#include "SecureWipe.h"
+
+#include <sys/mman.h>
+
+#include <new>
+
+namespace arkelo {
+
+void *AllocateSecureMemory(size_t size)
+{
+    void *memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        throw std::bad_alloc();
+    // Both are refusals we can live with: an unprivileged process has a small lock limit,
+    // and an older kernel may not know the advice. The keys work either way.
+    (void)::mlock(memory, size);
+#ifdef MADV_DONTDUMP
+    (void)::madvise(memory, size, MADV_DONTDUMP);
+#endif
+    return memory;
+}
+
+void FreeSecureMemory(void *memory, size_t size)
+{
+    if (!memory)
+        return;
+    SecureWipe(memory, size);
+    (void)::munlock(memory, size);
+    ::munmap(memory, size);
+}
+
+} // namespace arkelo
