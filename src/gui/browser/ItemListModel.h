@@ -6,6 +6,7 @@
 // painted and kept in the picture list until the pictures are reset.
 
 #include "core/archive/ArchiveTree.h"
+#include "gui/session/OpenArchive.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>
@@ -15,12 +16,6 @@
 #include <vector>
 
 namespace arkelo {
-
-// Where the open archive is; the list reads pictures from it.
-struct OpenArchive {
-    QString fileName;
-    QString password;
-};
 
 // A picture list: the base kind icons at the indices of their kinds, then thumbnails.
 class PictureList {

@@ -2,7 +2,7 @@
 
 #include "DecryptTexts.h"
 #include "UnitHintDlg.h"
-#include "gui/app/Dialogs.h"
+#include "gui/common/Dialogs.h"
 
 #include <QDir>
 #include <QHBoxLayout>

@@ -9,7 +9,7 @@
 // when the job ends; closing it from its title bar does not cancel.
 
 #include "core/export/DecryptJob.h"
-#include "gui/app/WorkerHold.h"
+#include "gui/common/WorkerHold.h"
 
 #include <QDialog>
 

@@ -6,11 +6,11 @@
 #include "core/archive/ItemKinds.h"
 #include "core/archive/ItemTexts.h"
 #include "core/archive/NameRules.h"
-#include "gui/app/Dialogs.h"
-#include "gui/archive/ArchiveCommands.h"
-#include "gui/browser/ItemListModel.h"
-#include "gui/browser/KindIcons.h"
-#include "gui/browser/NodeTreeModel.h"
+#include "gui/common/Dialogs.h"
+#include "gui/common/KindIcons.h"
+#include "gui/session/ChangeReport.h"
+#include "gui/session/NodeTreeModel.h"
+#include "gui/session/OpenArchive.h"
 
 #include <QFileInfo>
 #include <QGridLayout>

@@ -10,7 +10,7 @@
 // dialog was left without a batch.
 
 #include "EncryptRun.h"
-#include "gui/app/WorkerHold.h"
+#include "gui/common/WorkerHold.h"
 
 #include <QDialog>
 

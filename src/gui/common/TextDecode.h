@@ -5,8 +5,8 @@
 // earlier one is dropped.
 
 #include "LatestRead.h"
+#include "TextDocument.h"
 #include "core/archive/ArchiveFormat.h"
-#include "gui/viewers/TextDocument.h"
 
 #include <QObject>
 #include <QString>
