@@ -2,7 +2,7 @@
 // character must come from at least one input byte (nesting, numbers and escapes cannot
 // make it grow the text or loop).
 
-#include "gui/viewers/RtfReader.h"
+#include "gui/common/RtfReader.h"
 
 #include <cstdlib>
 

@@ -8,7 +8,7 @@
 #include "DecliningDialogs.h"
 
 #include "core/archive/NodeTable.h"
-#include "gui/export/DecryptCommands.h"
+#include "gui/app/DecryptCommands.h"
 #include "gui/export/UnitProgress.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 // against the item's frames to tell the dropped ones.
 
 #include "core/media/MediaPack.h"
-#include "gui/browser/NodeTreeModel.h"
 #include "gui/player/UnitPlayer.h"
+#include "gui/session/NodeTreeModel.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -4,7 +4,7 @@
 // message box is a failure of the run, told on stderr. A benchmark overrides exec() for the
 // one dialog it expects.
 
-#include "gui/app/Dialogs.h"
+#include "gui/common/Dialogs.h"
 
 #include <QDialog>
 

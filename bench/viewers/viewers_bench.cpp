@@ -8,9 +8,9 @@
 
 #include "core/archive/ArchiveFile.h"
 #include "core/import/ImportBatch.h"
-#include "gui/browser/NodeTreeModel.h"
 #include "gui/browser/PreviewPanels.h"
-#include "gui/viewers/TextDocument.h"
+#include "gui/common/TextDocument.h"
+#include "gui/session/NodeTreeModel.h"
 #include "gui/viewers/UnitImage.h"
 
 #include <QApplication>

@@ -8,10 +8,10 @@
 #include "core/archive/ArchiveFile.h"
 #include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
+#include "gui/app/ArchiveCommands.h"
 #include "gui/app/UnitMain.h"
-#include "gui/archive/ArchiveCommands.h"
 #include "gui/browser/ArchiveBrowser.h"
-#include "gui/browser/NodeTreeModel.h"
+#include "gui/session/NodeTreeModel.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -2,7 +2,7 @@
 // in the interface's language.
 
 #include "gui/app/AppEntry.h"
-#include "gui/app/Dialogs.h"
+#include "gui/common/Dialogs.h"
 
 #include <QDialogButtonBox>
 #include <QGuiApplication>

@@ -8,7 +8,7 @@
 #include "gui/archive/NameDialog.h"
 #include "gui/browser/ItemListModel.h"
 #include "gui/browser/ItemListView.h"
-#include "gui/browser/NodeTreeModel.h"
+#include "gui/session/NodeTreeModel.h"
 
 #include <QAbstractItemView>
 #include <QAction>

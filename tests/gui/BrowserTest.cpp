@@ -7,13 +7,13 @@
 #include "gui/browser/BrowserTexts.h"
 #include "gui/browser/ItemListModel.h"
 #include "gui/browser/ItemListView.h"
-#include "gui/browser/NodeTreeModel.h"
-#include "gui/browser/PictureDecode.h"
-#include "gui/browser/PictureLoader.h"
 #include "gui/browser/PreviewPanels.h"
-#include "gui/browser/TextDecode.h"
-#include "gui/viewers/UnitImage.h"
+#include "gui/common/PictureDecode.h"
+#include "gui/common/PictureLoader.h"
+#include "gui/common/TextDecode.h"
 #include "gui/player/UnitPlayer.h"
+#include "gui/session/NodeTreeModel.h"
+#include "gui/viewers/UnitImage.h"
 
 #include <QAction>
 #include <QBuffer>

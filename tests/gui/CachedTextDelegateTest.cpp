@@ -4,7 +4,7 @@
 // forgets its layouts when the model resets.
 
 #include "gui/browser/CachedTextDelegate.h"
-#include "gui/browser/KindIcons.h"
+#include "gui/common/KindIcons.h"
 
 #include <QHeaderView>
 #include <QImage>

@@ -5,13 +5,13 @@
 #include "GuiTestSupport.h"
 #include "core/archive/ItemContent.h"
 #include "core/file/FileCalls.h"
+#include "gui/app/DecryptCommands.h"
 #include "gui/browser/ItemListView.h"
-#include "gui/browser/NodeTreeModel.h"
-#include "gui/export/DecryptCommands.h"
 #include "gui/export/DecryptTexts.h"
 #include "gui/export/ItemSaveDialog.h"
 #include "gui/export/UnitHintDlg.h"
 #include "gui/export/UnitProgress.h"
+#include "gui/session/NodeTreeModel.h"
 #include "gui/viewers/UnitImage.h"
 
 #include <QAction>

@@ -8,12 +8,14 @@
 #include "core/file/FileCalls.h"
 #include "core/media/MediaPack.h"
 #include "gui/browser/ItemListView.h"
-#include "gui/browser/ItemReaders.h"
-#include "gui/browser/NodeTreeModel.h"
+#include "gui/common/ItemReaders.h"
 #include "gui/import/EncryptFileTypes.h"
 #include "gui/import/EncryptRun.h"
 #include "gui/import/UnitEncryptFile.h"
 #include "gui/import/UnitEncryptOptions.h"
+#include "gui/session/ChangeReport.h"
+#include "gui/session/NodeTreeModel.h"
+#include "gui/session/OpenArchive.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "GuiTestSupport.h"
 
 #include "core/archive/ArchiveTree.h"
-#include "gui/app/Settings.h"
-#include "gui/browser/PictureDecode.h"
-#include "gui/browser/TextDecode.h"
+#include "gui/common/PictureDecode.h"
+#include "gui/common/Settings.h"
+#include "gui/common/TextDecode.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,8 +3,8 @@
 // Shared steps of the window tests.
 
 #include "ScriptedDialogs.h"
+#include "gui/app/ArchiveCommands.h"
 #include "gui/app/UnitMain.h"
-#include "gui/archive/ArchiveCommands.h"
 #include "gui/browser/ArchiveBrowser.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "ScriptedDialogs.h"
-#include "gui/app/Settings.h"
 #include "gui/app/UnitMain.h"
 #include "gui/app/UnitWelcom.h"
+#include "gui/common/Settings.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "ArchiveBuilder.h"
 #include "GuiTestSupport.h"
 #include "gui/archive/UnitLogin.h"
-#include "gui/browser/NodeTreeModel.h"
+#include "gui/session/NodeTreeModel.h"
 #include "gui/viewers/UnitImage.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // dialogs, questions and the program's own modal dialogs from scripts queued by the test.
 // Installed for its lifetime.
 
-#include "gui/app/Dialogs.h"
+#include "gui/common/Dialogs.h"
 
 #include <QDialog>
 #include <QStringList>

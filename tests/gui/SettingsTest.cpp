@@ -1,8 +1,8 @@
 #include "ScriptedDialogs.h"
-#include "gui/app/Settings.h"
 #include "gui/app/UnitMain.h"
 #include "gui/browser/ArchiveBrowser.h"
 #include "gui/browser/ItemListView.h"
+#include "gui/common/Settings.h"
 
 #include <QAction>
 #include <QFile>

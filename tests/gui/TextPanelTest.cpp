@@ -5,9 +5,9 @@
 #include "ArchiveBuilder.h"
 #include "GuiTestSupport.h"
 #include "gui/browser/PreviewPanels.h"
-#include "gui/viewers/RtfReader.h"
-#include "gui/viewers/TextDecoding.h"
-#include "gui/viewers/TextDocument.h"
+#include "gui/common/RtfReader.h"
+#include "gui/common/TextDecoding.h"
+#include "gui/common/TextDocument.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The hold a dialog puts on its worker while the user answers: a question and a warning
 // opened inside it each hold, and the worker goes on only after the last answer.
 
-#include "gui/app/WorkerHold.h"
+#include "gui/common/WorkerHold.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "UnitAbout.h"
 
-#include "gui/browser/KindIcons.h"
+#include "gui/common/KindIcons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,19 +1,19 @@
 #include "UnitMain.h"
 
-#include "Dialogs.h"
+#include "ArchiveCommands.h"
+#include "DecryptCommands.h"
+#include "EncryptCommands.h"
 #include "InstallReport.h"
 #include "UnitAbout.h"
 #include "UnitWelcom.h"
-#include "gui/archive/ArchiveCommands.h"
 #include "gui/browser/ArchiveBrowser.h"
 #include "gui/browser/ItemListView.h"
 #include "gui/browser/PreviewPanels.h"
-#include "gui/export/DecryptCommands.h"
+#include "gui/common/Dialogs.h"
 #include "gui/import/DroppedFiles.h"
-#include "gui/import/EncryptCommands.h"
 #include "gui/import/EncryptFileTypes.h"
-#include "gui/viewers/UnitImage.h"
 #include "gui/player/UnitPlayer.h"
+#include "gui/viewers/UnitImage.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>

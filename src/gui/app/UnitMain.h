@@ -5,7 +5,7 @@
 // the viewer windows, the view settings, the status bar, the welcome dialog and the start-up
 // timer, and saves its settings and cleans up on exit.
 
-#include "Settings.h"
+#include "gui/common/Settings.h"
 
 #include <QMainWindow>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "UnitWelcom.h"
 
-#include "Dialogs.h"
+#include "gui/common/Dialogs.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

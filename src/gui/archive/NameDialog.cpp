@@ -2,7 +2,7 @@
 
 #include "core/archive/ArchiveFormat.h"
 #include "core/archive/NameRules.h"
-#include "gui/app/Dialogs.h"
+#include "gui/common/Dialogs.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "UnitCreateEncryptedArchive.h"
 
 #include "core/archive/ArchiveFile.h"
-#include "gui/app/Dialogs.h"
+#include "gui/common/Dialogs.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

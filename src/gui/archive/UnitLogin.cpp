@@ -1,8 +1,8 @@
 #include "UnitLogin.h"
 
 #include "core/archive/ArchiveFile.h"
-#include "gui/app/Dialogs.h"
-#include "gui/app/PlainText.h"
+#include "gui/common/Dialogs.h"
+#include "gui/common/PlainText.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

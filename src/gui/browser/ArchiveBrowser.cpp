@@ -3,15 +3,15 @@
 #include "BrowserTexts.h"
 #include "CachedTextDelegate.h"
 #include "ItemListView.h"
-#include "ItemReaders.h"
-#include "KindIcons.h"
-#include "NodeTreeModel.h"
-#include "PictureDecode.h"
-#include "PhotoSiblings.h"
-#include "PictureLoader.h"
 #include "PreviewPanels.h"
-#include "TextDecode.h"
-#include "gui/app/Dialogs.h"
+#include "gui/common/Dialogs.h"
+#include "gui/common/ItemReaders.h"
+#include "gui/common/KindIcons.h"
+#include "gui/common/PictureDecode.h"
+#include "gui/common/PictureLoader.h"
+#include "gui/common/TextDecode.h"
+#include "gui/session/NodeTreeModel.h"
+#include "gui/session/PhotoSiblings.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -7,7 +7,7 @@
 // pop-up menu) as signals. Nothing here changes the archive.
 
 #include "ItemListModel.h"
-#include "NodeHandle.h"
+#include "gui/session/NodeHandle.h"
 
 #include <QSplitter>
 

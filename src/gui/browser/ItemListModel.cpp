@@ -1,8 +1,8 @@
 #include "ItemListModel.h"
 
 #include "BrowserTexts.h"
-#include "KindIcons.h"
-#include "PictureLoader.h"
+#include "gui/common/KindIcons.h"
+#include "gui/common/PictureLoader.h"
 
 #include <QGuiApplication>
 

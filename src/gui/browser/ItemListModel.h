@@ -5,8 +5,8 @@
 // for that row. In the icon views a photo's thumbnail is made the first time its row is
 // painted and kept in the picture list until the pictures are reset.
 
-#include "core/archive/ArchiveRef.h"
 #include "core/archive/ArchiveTree.h"
+#include "gui/session/OpenArchive.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>
@@ -16,9 +16,6 @@
 #include <vector>
 
 namespace arkelo {
-
-// The open archive: its file and its keys; the list reads pictures from it.
-using OpenArchive = ArchiveRef;
 
 // A picture list: the base kind icons at the indices of their kinds, then thumbnails.
 class PictureList {

@@ -1,10 +1,10 @@
 #include "PreviewPanels.h"
 
-#include "PanelGlyphs.h"
-#include "PictureLoader.h"
-#include "gui/app/Dialogs.h"
-#include "gui/viewers/LinePieces.h"
-#include "gui/viewers/TextDecoding.h"
+#include "gui/common/Dialogs.h"
+#include "gui/common/LinePieces.h"
+#include "gui/common/PanelGlyphs.h"
+#include "gui/common/PictureLoader.h"
+#include "gui/common/TextDecoding.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -5,7 +5,7 @@
 // and the empty panel for other items. They only show what the main window gives them and
 // report the user's commands as signals.
 
-#include "gui/viewers/TextDocument.h"
+#include "gui/common/TextDocument.h"
 
 #include <QFrame>
 #include <QImage>

@@ -3,7 +3,7 @@
 // The save dialog of a single item: its title, options, one-entry filter by the item's kind
 // and extension, and the item's name, made safe for the disk, as the file name.
 
-#include "gui/app/Dialogs.h"
+#include "gui/common/Dialogs.h"
 
 namespace arkelo {
 

@@ -2,7 +2,7 @@
 
 #include "DecryptTexts.h"
 #include "UnitHintDlg.h"
-#include "gui/app/Dialogs.h"
+#include "gui/common/Dialogs.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -10,7 +10,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -105,66 +104,45 @@ TFmProgress::TFmProgress(QWidget *owner, Job job, int64_t totalEncryptSize)
     m_workerCallbacks.cancel = &FCancelDecrypt;
     m_workerCallbacks.onProgress = [this](int64_t done, int64_t) {
         FProgress.store(done);
-        m_hold.waitWhileHeld();
+        m_run.hold().waitWhileHeld();
     };
     m_workerCallbacks.onFile = [this](const QString &path) {
-        m_hold.waitWhileHeld();
+        m_run.hold().waitWhileHeld();
         const std::lock_guard lock(m_fileMutex);
         m_fileName = path;
         m_fileChanged = true;
     };
     m_workerCallbacks.askOverwrite = [this](const QString &path) {
-        m_hold.waitWhileHeld();
+        m_run.hold().waitWhileHeld();
         std::optional<TOverwriteChoice> answer;
         QMetaObject::invokeMethod(this, [&] { answer = askOverwrite(path); }, Qt::BlockingQueuedConnection);
         return answer;
     };
     m_workerCallbacks.onFileDone = [this](const DecryptedFile &file) {
-        m_hold.waitWhileHeld();
+        m_run.hold().waitWhileHeld();
         if (file.outcome == DecryptedFile::Outcome::CrcMismatch)
             QMetaObject::invokeMethod(this, [this] { ShowWarning(this, MsgCaption::Hint, CrcMismatchText()); },
                                       Qt::BlockingQueuedConnection);
     };
 }
 
-TFmProgress::~TFmProgress()
-{
-    // The dialog only closes once the job has ended; this covers an owner destroyed first.
-    if (m_worker) {
-        FCancelDecrypt = true;
-        m_hold.releaseAll();
-        m_worker->wait();
-    }
-}
-
 void TFmProgress::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!m_worker)
+    if (!m_run.running())
         Timer1->start();
 }
 
 void TFmProgress::Timer1Timer()
 {
     Timer1->stop();
-    // A cancel confirmed before the job began is not kept.
-    FCancelDecrypt = false;
     FProgress = 0;
-    m_worker = QThread::create([this] { m_job(m_workerCallbacks); });
-    connect(m_worker, &QThread::finished, this, &TFmProgress::jobEnded);
-    m_worker->start();
+    m_run.start([this] { m_job(m_workerCallbacks); });
     m_refresh->start();
 }
 
 void TFmProgress::jobEnded()
 {
-    if (m_hold.held()) {
-        m_endedWhileAsking = true;
-        return;
-    }
-    m_worker->wait();
-    delete m_worker;
-    m_worker = nullptr;
     m_refresh->stop();
     showState();
     done(Accepted);
@@ -177,12 +155,10 @@ void TFmProgress::reject()
 
 void TFmProgress::BtnCancelClick()
 {
-    m_hold.hold();
-    if (AskYesNo(this, MsgCaption::Hint, QStringLiteral("正在解密文件，您确认要取消解密文件吗？")))
-        FCancelDecrypt = true;
-    m_hold.release();
-    if (std::exchange(m_endedWhileAsking, false))
-        jobEnded();
+    m_run.ask([this] {
+        if (AskYesNo(this, MsgCaption::Hint, QStringLiteral("正在解密文件，您确认要取消解密文件吗？")))
+            FCancelDecrypt = true;
+    });
 }
 
 void TFmProgress::showState()

@@ -9,7 +9,7 @@
 // when the job ends; closing it from its title bar does not cancel.
 
 #include "core/export/DecryptJob.h"
-#include "gui/app/WorkerHold.h"
+#include "gui/common/WorkerRun.h"
 
 #include <QDialog>
 
@@ -20,7 +20,6 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QThread;
 class QTimer;
 
 namespace arkelo {
@@ -33,7 +32,6 @@ public:
     using Job = std::function<void(const DecryptJobCallbacks &callbacks)>;
 
     TFmProgress(QWidget *owner, Job job, int64_t totalEncryptSize);
-    ~TFmProgress() override;
 
     static constexpr int64_t ProgressUnit = 65535;
     // Bar steps for a byte count: rounded up.
@@ -61,7 +59,6 @@ private:
 
     Job m_job;
     DecryptJobCallbacks m_workerCallbacks;
-    QThread *m_worker = nullptr;
     std::atomic<bool> FCancelDecrypt = false;
     std::atomic<int64_t> FProgress = 0;
     static constexpr int RefreshInterval = 40;  // ms
@@ -71,9 +68,9 @@ private:
     QString m_fileName;
     bool m_fileChanged = false;
     // The job stops at its next report while the cancel question is open; a job that
-    // ends meanwhile closes the dialog once the question has been answered.
-    WorkerHold m_hold;
-    bool m_endedWhileAsking = false;
+    // ends meanwhile closes the dialog once the question has been answered. Last: its end
+    // waits for the job, which uses the members above.
+    WorkerRun m_run{this, FCancelDecrypt, [this] { jobEnded(); }};
 };
 
 } // namespace arkelo

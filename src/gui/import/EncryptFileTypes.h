@@ -3,7 +3,7 @@
 // The file types of "加密文件": the five entries of the menus and the open dialog's filter,
 // in the same order (all, video, photo, audio, text).
 
-#include "gui/app/Dialogs.h"
+#include "gui/common/Dialogs.h"
 
 #include <QStringList>
 

@@ -6,18 +6,17 @@
 #include "core/archive/ItemKinds.h"
 #include "core/archive/ItemTexts.h"
 #include "core/archive/NameRules.h"
-#include "gui/app/Dialogs.h"
-#include "gui/archive/ArchiveCommands.h"
-#include "gui/browser/ItemListModel.h"
-#include "gui/browser/KindIcons.h"
-#include "gui/browser/NodeTreeModel.h"
+#include "gui/common/Dialogs.h"
+#include "gui/common/KindIcons.h"
+#include "gui/session/ChangeReport.h"
+#include "gui/session/NodeTreeModel.h"
+#include "gui/session/OpenArchive.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -115,29 +114,18 @@ TFmEncryptFile::TFmEncryptFile(NodeTreeModel &tree, const OpenArchive &archive, 
         }
         if (queue)
             QMetaObject::invokeMethod(this, &TFmEncryptFile::showProgress, Qt::QueuedConnection);
-        m_hold.waitWhileHeld();
+        m_run.hold().waitWhileHeld();
     };
     m_workerCallbacks.onFileDone = [this](int row, const ArchiveError &error) {
         // A failed file holds the batch until its warning has been read, so that the warning
         // comes while its row is the last one done.
         if (error)
-            m_hold.hold();
+            m_run.hold().hold();
         QMetaObject::invokeMethod(this, [this, row, percent = m_workerPercent, error] { fileDone(row, percent, error); },
                                   Qt::QueuedConnection);
         m_workerPercent = 0;
-        m_hold.waitWhileHeld();
+        m_run.hold().waitWhileHeld();
     };
-}
-
-TFmEncryptFile::~TFmEncryptFile()
-{
-    // The dialog stays open while a batch runs; this covers an owner destroyed first.
-    if (m_worker) {
-        m_abort = true;
-        m_hold.releaseAll();
-        m_worker->wait();
-        delete m_worker;
-    }
 }
 
 void TFmEncryptFile::AddFile(const QString &path)
@@ -243,24 +231,8 @@ void TFmEncryptFile::startBatch(ArchiveNode *target, const PhotoLimit &maxPhoto)
 
     m_batch = std::make_unique<ImportBatch>(m_tree.tree(), m_archive,
                                             ImportSettings{maxPhoto, m_mediaPackFolder});
-    m_abort = false;
     m_result = {};
-    m_worker = QThread::create([this, paths] { m_result = RunEncrypt(*m_batch, m_target, paths, m_workerCallbacks); });
-    connect(m_worker, &QThread::finished, this, &TFmEncryptFile::batchEnded);
-    m_worker->start();
-}
-
-void TFmEncryptFile::batchEnded()
-{
-    // A batch that ended while the abort question was open waits for its answer.
-    if (m_hold.held()) {
-        m_endedWhileAsking = true;
-        return;
-    }
-    m_worker->wait();
-    delete m_worker;
-    m_worker = nullptr;
-    finishBatch();
+    m_run.start([this, paths] { m_result = RunEncrypt(*m_batch, m_target, paths, m_workerCallbacks); });
 }
 
 void TFmEncryptFile::finishBatch()
@@ -297,12 +269,10 @@ void TFmEncryptFile::BtnCancelClick()
         done(Closed);
         return;
     }
-    m_hold.hold();
-    if (AskYesNo(this, MsgCaption::Hint, QStringLiteral("正在加密文件，您确认要中止加密文件吗？")))
-        m_abort = true;
-    m_hold.release();
-    if (std::exchange(m_endedWhileAsking, false))
-        batchEnded();
+    m_run.ask([this] {
+        if (AskYesNo(this, MsgCaption::Hint, QStringLiteral("正在加密文件，您确认要中止加密文件吗？")))
+            m_abort = true;
+    });
 }
 
 void TFmEncryptFile::reject()
@@ -339,7 +309,7 @@ void TFmEncryptFile::fileDone(int row, int percent, const ArchiveError &error)
         return;
     if (const QString warning = FileFailureText(error.code, path); !warning.isEmpty())
         ShowWarning(this, MsgCaption::Hint, warning);
-    m_hold.release();
+    m_run.release();
 }
 
 } // namespace arkelo

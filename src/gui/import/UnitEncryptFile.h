@@ -10,7 +10,8 @@
 // dialog was left without a batch.
 
 #include "EncryptRun.h"
-#include "gui/app/WorkerHold.h"
+#include "gui/common/WorkerRun.h"
+#include "gui/session/OpenArchive.h"
 
 #include <QDialog>
 
@@ -20,14 +21,11 @@
 
 class QMenu;
 class QPushButton;
-class QThread;
 class QTreeWidget;
 
 namespace arkelo {
 
 class NodeTreeModel;
-struct ArchiveRef;
-using OpenArchive = ArchiveRef;
 
 class TFmEncryptFile final : public QDialog {
     Q_OBJECT
@@ -38,7 +36,6 @@ public:
     // `selected` is the main tree's selected node; the files go to it when it is the root or a
     // folder, else to its folder, unless the options dialog says otherwise.
     TFmEncryptFile(NodeTreeModel &tree, const OpenArchive &archive, ArchiveNode *selected, QWidget *owner = nullptr);
-    ~TFmEncryptFile() override;
 
     // Lists `path` when it is an existing file; the same path may be listed twice.
     void AddFile(const QString &path);
@@ -51,7 +48,7 @@ public:
 
     // Where the media pack loads from; empty for the program's own.
     void setMediaPackFolder(const QString &folder) { m_mediaPackFolder = folder; }
-    bool batchRunning() const { return m_worker != nullptr; }
+    bool batchRunning() const { return m_run.running(); }
     // The folder of the last batch.
     ArchiveNode *targetFolder() const { return m_target; }
 
@@ -73,7 +70,6 @@ private:
     bool anyPhotoListed() const;
     void updateRemoveEnabled();
     void startBatch(ArchiveNode *target, const PhotoLimit &maxPhoto);
-    void batchEnded();
     void finishBatch();
     void setCell(int row, Column column, const QString &text);
     void showProgress();
@@ -88,7 +84,6 @@ private:
     std::unique_ptr<ImportBatch> m_batch;
     EncryptRunCallbacks m_workerCallbacks;
     EncryptRunResult m_result;
-    QThread *m_worker = nullptr;
     std::atomic<bool> m_abort = false;
     // The latest progress, for one queued update at a time however fast the chunks come.
     std::mutex m_progressMutex;
@@ -97,9 +92,8 @@ private:
     bool m_progressQueued = false;
     int m_workerPercent = 0;  // the worker's own copy of the file in hand's last percentage
     // Holds the batch at its next report while the abort question or a failed file's
-    // warning is open.
-    WorkerHold m_hold;
-    bool m_endedWhileAsking = false;
+    // warning is open. Last: its end waits for the batch, which uses the members above.
+    WorkerRun m_run{this, m_abort, [this] { finishBatch(); }};
 };
 
 } // namespace arkelo

@@ -1,8 +1,8 @@
 #include "UnitEncryptOptions.h"
 
 #include "core/archive/ArchiveTree.h"
-#include "gui/app/Dialogs.h"
-#include "gui/browser/KindIcons.h"
+#include "gui/common/Dialogs.h"
+#include "gui/common/KindIcons.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,17 +1,17 @@
 #include "UnitPlayer.h"
 
 #include "AudioStreamMenu.h"
-#include "PlayerDefaults.h"
 #include "MediaSiblings.h"
 #include "PlaySpeeds.h"
 #include "PlayerControls.h"
+#include "PlayerDefaults.h"
 #include "PositionSlider.h"
 #include "VideoPanel.h"
 #include "core/archive/ItemTexts.h"
 #include "core/media/MediaPack.h"
-#include "gui/app/Dialogs.h"
-#include "gui/app/Settings.h"
-#include "gui/browser/PanelGlyphs.h"
+#include "gui/common/Dialogs.h"
+#include "gui/common/PanelGlyphs.h"
+#include "gui/common/Settings.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -12,8 +12,8 @@
 #include "core/archive/ItemContentReader.h"
 #include "core/media/FFPlayer.h"
 #include "core/media/MemoryAccessAdapter.h"
-#include "gui/browser/ItemListModel.h"
-#include "gui/browser/NodeHandle.h"
+#include "gui/session/NodeHandle.h"
+#include "gui/session/OpenArchive.h"
 
 #include <QMainWindow>
 

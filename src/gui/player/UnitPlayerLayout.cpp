@@ -5,7 +5,7 @@
 #include "PlayerDefaults.h"
 #include "PositionSlider.h"
 #include "VideoPanel.h"
-#include "gui/browser/PanelGlyphs.h"
+#include "gui/common/PanelGlyphs.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,11 +1,11 @@
 #include "UnitImage.h"
 
-#include "gui/app/Dialogs.h"
-#include "gui/browser/ItemReaders.h"
-#include "gui/browser/PanelGlyphs.h"
-#include "gui/browser/PictureDecode.h"
-#include "gui/browser/PhotoSiblings.h"
-#include "gui/browser/PictureLoader.h"
+#include "gui/common/Dialogs.h"
+#include "gui/common/ItemReaders.h"
+#include "gui/common/PanelGlyphs.h"
+#include "gui/common/PictureDecode.h"
+#include "gui/common/PictureLoader.h"
+#include "gui/session/PhotoSiblings.h"
 
 #include <QAction>
 #include <QEvent>

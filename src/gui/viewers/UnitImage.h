@@ -8,8 +8,8 @@
 // holds its node only while the archive that owns it is open.
 
 #include "PhotoView.h"
-#include "gui/browser/ItemListModel.h"
-#include "gui/browser/NodeHandle.h"
+#include "gui/session/NodeHandle.h"
+#include "gui/session/OpenArchive.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,43 +1,23 @@
 #include "ArchiveCommands.h"
 
-#include "UnitCreateEncryptedArchive.h"
-#include "UnitLogin.h"
-#include "UnitNewFolder.h"
-#include "UnitRename.h"
 #include "core/archive/ArchiveFormat.h"
 #include "core/archive/NameRules.h"
 #include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
-#include "gui/app/Dialogs.h"
+#include "gui/archive/UnitCreateEncryptedArchive.h"
+#include "gui/archive/UnitLogin.h"
+#include "gui/archive/UnitNewFolder.h"
+#include "gui/archive/UnitRename.h"
 #include "gui/browser/ArchiveBrowser.h"
 #include "gui/browser/ItemListView.h"
-#include "gui/browser/NodeTreeModel.h"
+#include "gui/common/Dialogs.h"
+#include "gui/session/ChangeReport.h"
+#include "gui/session/NodeTreeModel.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
 
 namespace arkelo {
-
-QString ArchiveErrorReason(const ArchiveError &error)
-{
-    switch (error.code) {
-    case ArchiveErrorCode::ChangedOnDisk:
-        return QStringLiteral("加密档案在打开之后被其他程序修改过，这次的修改没有保存。请关闭加密档案，再重新打开。");
-    case ArchiveErrorCode::Busy:
-        return QStringLiteral("加密档案正在被其他程序修改，请稍后再试。");
-    default:
-        return error.message;
-    }
-}
-
-bool SaveNodeTableOrReport(QWidget *owner, ArchiveTree &tree, const QString &archiveFileName)
-{
-    const ArchiveError error = SaveNodeTable(tree, archiveFileName);
-    if (error)
-        ShowError(owner, QStringLiteral("保存加密档案的文件列表失败。\n\n加密档案文件名: %1\n原因: %2")
-                             .arg(archiveFileName, ArchiveErrorReason(error)));
-    return error.ok();
-}
 
 ArchiveCommands::ArchiveCommands(TArchiveBrowser &browser, QWidget *window, Hooks hooks)
     : m_browser(browser), m_window(window), m_hooks(std::move(hooks))

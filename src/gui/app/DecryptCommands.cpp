@@ -1,15 +1,15 @@
 #include "DecryptCommands.h"
 
-#include "DecryptTexts.h"
-#include "ItemSaveDialog.h"
-#include "UnitProgress.h"
 #include "core/archive/ArchiveFormat.h"
 #include "core/archive/ItemContent.h"
 #include "core/export/DiskEntry.h"
 #include "core/export/ItemToDisk.h"
-#include "gui/app/Dialogs.h"
 #include "gui/browser/ArchiveBrowser.h"
 #include "gui/browser/ItemListView.h"
+#include "gui/common/Dialogs.h"
+#include "gui/export/DecryptTexts.h"
+#include "gui/export/ItemSaveDialog.h"
+#include "gui/export/UnitProgress.h"
 
 #include <QFileInfo>
 

@@ -14,17 +14,7 @@ class QWidget;
 namespace arkelo {
 
 struct ArchiveRef;
-class ArchiveTree;
 class TArchiveBrowser;
-struct ArchiveError;
-
-// The reason shown for an error of a change to the archive: the program's own words for
-// another writer (Busy) and a table changed meanwhile (ChangedOnDisk), else the engine's.
-QString ArchiveErrorReason(const ArchiveError &error);
-
-// SaveNodeTable, and when it fails the error box with the archive's file name and the
-// reason; the tree in memory keeps its change either way. True when written.
-bool SaveNodeTableOrReport(QWidget *owner, ArchiveTree &tree, const QString &archiveFileName);
 
 class ArchiveCommands {
 public:

@@ -7,7 +7,7 @@
 // the folders are rebuilt. Each job runs under a TFmProgress.
 
 #include "core/export/DecryptJob.h"
-#include "gui/browser/ItemListModel.h"
+#include "gui/session/OpenArchive.h"
 
 #include <vector>
 

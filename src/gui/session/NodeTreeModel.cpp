@@ -1,8 +1,8 @@
 #include "NodeTreeModel.h"
 
-#include "ItemReaders.h"
-#include "KindIcons.h"
-#include "gui/app/PlainText.h"
+#include "gui/common/ItemReaders.h"
+#include "gui/common/KindIcons.h"
+#include "gui/common/PlainText.h"
 
 namespace arkelo {
 

@@ -1,9 +1,9 @@
 #include "EncryptCommands.h"
 
-#include "EncryptFileTypes.h"
-#include "UnitEncryptFile.h"
-#include "gui/app/Dialogs.h"
 #include "gui/browser/ArchiveBrowser.h"
+#include "gui/common/Dialogs.h"
+#include "gui/import/EncryptFileTypes.h"
+#include "gui/import/UnitEncryptFile.h"
 
 namespace arkelo {
 

@@ -5,9 +5,9 @@
 // earlier one is dropped.
 
 #include "LatestRead.h"
+#include "TextDocument.h"
 #include "core/archive/ArchiveFormat.h"
 #include "core/archive/ArchiveRef.h"
-#include "gui/viewers/TextDocument.h"
 
 #include <QObject>
 #include <QString>

@@ -1,0 +1,29 @@
+#include "ChangeReport.h"
+
+#include "core/archive/NodeTable.h"
+#include "gui/common/Dialogs.h"
+
+namespace arkelo {
+
+QString ArchiveErrorReason(const ArchiveError &error)
+{
+    switch (error.code) {
+    case ArchiveErrorCode::ChangedOnDisk:
+        return QStringLiteral("加密档案在打开之后被其他程序修改过，这次的修改没有保存。请关闭加密档案，再重新打开。");
+    case ArchiveErrorCode::Busy:
+        return QStringLiteral("加密档案正在被其他程序修改，请稍后再试。");
+    default:
+        return error.message;
+    }
+}
+
+bool SaveNodeTableOrReport(QWidget *owner, ArchiveTree &tree, const QString &archiveFileName)
+{
+    const ArchiveError error = SaveNodeTable(tree, archiveFileName);
+    if (error)
+        ShowError(owner, QStringLiteral("保存加密档案的文件列表失败。\n\n加密档案文件名: %1\n原因: %2")
+                             .arg(archiveFileName, ArchiveErrorReason(error)));
+    return error.ok();
+}
+
+} // namespace arkelo
