@@ -222,13 +222,15 @@ TEST_F(ArchiveChangeTest, BytesSavedOnTheWayCountOnlyOnceTheOverwriteIsPrepared)
         {
             ArchiveChange change(file);
             ASSERT_TRUE(change.begin().ok());
+            ASSERT_TRUE(change.awaitJournal().ok());
             const std::vector<uint8_t> appended(100, 0xC3);
             change.archive().setPosition(static_cast<int64_t>(original.size()));
             change.archive().writeBuffer(appended.data(), static_cast<int64_t>(appended.size()));
             // The last 3000 bytes lie past the length before the change: not saved.
-            change.saveBeforeOverwrite(savedAt, claimed.data(), claimed.size());
-            if (prepared)
-                change.prepareOverwrite();
+            ASSERT_TRUE(change.saveBeforeOverwrite(savedAt, claimed.data(), claimed.size()).ok());
+            if (prepared) {
+                ASSERT_TRUE(change.prepareOverwrite().ok());
+            }
         }  // never committed: rolled back from the journal
         std::vector<uint8_t> expected = original;
         if (prepared)
@@ -242,7 +244,7 @@ TEST_F(ArchiveChangeTest, AJournalALiveWriterHoldsIsLeftToIt)
 {
     ArchiveChange change(archive());
     ASSERT_TRUE(change.begin().ok());
-    change.awaitJournal();
+    ASSERT_TRUE(change.awaitJournal().ok());
     ASSERT_TRUE(QFile::exists(journal()));
 
     bool rolledBack = true;
@@ -312,7 +314,7 @@ TEST_F(ArchiveChangeTest, EveryNameOfAnArchiveFindsTheSameJournal)
     ASSERT_TRUE(QFile::link(archive(), link));
     ArchiveChange change(link);
     ASSERT_TRUE(change.begin().ok());
-    change.awaitJournal();
+    ASSERT_TRUE(change.awaitJournal().ok());
     EXPECT_TRUE(QFile::exists(journal()));
     EXPECT_FALSE(QFile::exists(link + QStringLiteral("-journal")));
     // Another writer, by the other name, waits for this one.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <stdexcept>
 #include <thread>
 
 namespace arkelo {
@@ -153,7 +154,7 @@ ArchiveError ArchiveChange::begin(const LockWait &wait)
     }
 }
 
-void ArchiveChange::awaitJournal()
+void ArchiveChange::awaitJournalOrThrow()
 {
     requireInProgress();
     if (m_journalStarted.valid()) {
@@ -167,36 +168,59 @@ void ArchiveChange::awaitJournal()
         std::rethrow_exception(m_journalFailure);
 }
 
+ArchiveError ArchiveChange::awaitJournal()
+{
+    try {
+        awaitJournalOrThrow();
+        return {};
+    } catch (...) {
+        return ErrorFromCurrentException();
+    }
+}
+
 FileStream &ArchiveChange::archive()
 {
-    awaitJournal();
+    // A caller learns of a failed journal from awaitJournal(); writing without one would be a
+    // change that cannot be undone.
+    if (awaitJournal())
+        throw std::logic_error("the archive of a change without a durable journal was asked for");
     return *m_archive;
 }
 
-void ArchiveChange::saveBeforeOverwrite(int64_t offset, const uint8_t *bytes, size_t count, uint32_t recordSize)
+ArchiveError ArchiveChange::saveBeforeOverwrite(int64_t offset, const uint8_t *bytes, size_t count, uint32_t recordSize)
 {
-    awaitJournal();
-    if (offset < 0 || offset >= m_lengthBefore)
-        return;
-    if (!m_segment)
-        m_segment = std::make_unique<JournalSegment>(m_journalPath);
-    m_segment->save(offset, bytes, std::min(count, static_cast<size_t>(m_lengthBefore - offset)), recordSize);
+    try {
+        awaitJournalOrThrow();
+        if (offset < 0 || offset >= m_lengthBefore)
+            return {};
+        if (!m_segment)
+            m_segment = std::make_unique<JournalSegment>(m_journalPath);
+        m_segment->save(offset, bytes, std::min(count, static_cast<size_t>(m_lengthBefore - offset)), recordSize);
+        return {};
+    } catch (...) {
+        return ErrorFromCurrentException();
+    }
 }
 
-void ArchiveChange::prepareOverwrite()
+ArchiveError ArchiveChange::prepareOverwrite()
 {
-    awaitJournal();
-    // Only appended content needs to be durable before the table may point at it.
-    if (m_archive->size() != m_lengthBefore)
-        m_archive->flush();
-    if (m_segment) {
-        m_segment->finish();
-        m_segment.reset();
-    }
-    if (!m_tableLocked) {
-        if (ArchiveError error = WaitForLock(*m_archive, TableLockByte, FileStream::LockKind::Exclusive, m_wait))
-            throw ArchiveFailure{error};
-        m_tableLocked = true;
+    try {
+        awaitJournalOrThrow();
+        // Only appended content needs to be durable before the table may point at it.
+        if (m_archive->size() != m_lengthBefore)
+            m_archive->flush();
+        if (m_segment) {
+            m_segment->finish();
+            m_segment.reset();
+        }
+        if (!m_tableLocked) {
+            if (ArchiveError error = WaitForLock(*m_archive, TableLockByte, FileStream::LockKind::Exclusive, m_wait))
+                return error;
+            m_tableLocked = true;
+        }
+        return {};
+    } catch (...) {
+        return ErrorFromCurrentException();
     }
 }
 
@@ -205,7 +229,7 @@ ArchiveError ArchiveChange::commit()
     if (!m_archive)
         return MakeArchiveError(ArchiveErrorCode::FileSystem, QStringLiteral("no change of the archive is in progress"));
     try {
-        awaitJournal();
+        awaitJournalOrThrow();
         m_archive->flush();
         EndJournal(m_journalPath);
         release();

@@ -54,12 +54,13 @@ public:
     // save loads the table meanwhile.
     ArchiveError begin(const LockWait &wait = {});
 
-    // Waits until the journal begin() started is durable. Throws EFileError when it could
-    // not be made so; the change can then only be rolled back.
-    void awaitJournal();
+    // Waits until the journal begin() started is durable. An error when it could not be made
+    // so; the change can then only be rolled back.
+    ArchiveError awaitJournal();
 
     // The archive, open for reading and writing between begin() and the end of the change,
-    // once the journal is durable (see awaitJournal()).
+    // once the journal is durable (it waits for that). Only for a change whose awaitJournal()
+    // returns no error: asking for another's is a programming error (std::logic_error).
     FileStream &archive();
     int64_t lengthBefore() const { return m_lengthBefore; }
     // Whether begin() found a crashed writer's journal and rolled it back.
@@ -68,14 +69,14 @@ public:
     // Saves `bytes`, the present contents of the archive at `offset`, in the journal as far
     // as they lie below lengthBefore(): the caller reads what it will overwrite anyway. They
     // count once prepareOverwrite() has completed them. Records of `recordSize` bytes are
-    // saved in less room. Throws EFileError.
-    void saveBeforeOverwrite(int64_t offset, const uint8_t *bytes, size_t count, uint32_t recordSize = 0);
+    // saved in less room. FileSystem when the journal cannot take them.
+    ArchiveError saveBeforeOverwrite(int64_t offset, const uint8_t *bytes, size_t count, uint32_t recordSize = 0);
 
     // Makes the bytes appended so far durable, makes what saveBeforeOverwrite() saved
     // durable and takes the table's lock: from then on the caller may overwrite those bytes
-    // through archive(). Throws EFileError, or ArchiveFailure when a reader keeps the table
-    // past the wait.
-    void prepareOverwrite();
+    // through archive(). FileSystem when something could not be made durable, Busy or
+    // Cancelled when a reader keeps the table past the wait.
+    ArchiveError prepareOverwrite();
 
     // Makes the archive durable and removes the journal. On error the journal stays and the
     // change is rolled back (now, or when the archive is next opened).
@@ -88,6 +89,7 @@ public:
 
 private:
     void requireInProgress() const;
+    void awaitJournalOrThrow();
     void release();
 
     std::string m_path;

@@ -1,8 +1,10 @@
 #pragma once
 
-// The error value of the archive engines: what went wrong, as a code the front ends can map
-// to their own texts, and a message with context for logs and the command line
-// ("node 17: TextLen 612 exceeds 550").
+// The error value of the engines: what went wrong, as a code the front ends can map to their
+// own texts, and a message with context for logs and the command line ("node 17: TextLen 612
+// exceeds 550"). Every engine function that can fail returns one (or a result holding one),
+// and none may be dropped unread: the type is [[nodiscard]]. See EngineErrors.h for how
+// engines produce them.
 
 #include <QString>
 
@@ -29,7 +31,7 @@ enum class ArchiveErrorCode {
     Cancelled,
 };
 
-struct ArchiveError {
+struct [[nodiscard]] ArchiveError {
     ArchiveErrorCode code = ArchiveErrorCode::None;
     QString message;
 

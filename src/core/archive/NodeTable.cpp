@@ -289,10 +289,13 @@ public:
             auto saveOld = [&](int end) {
                 const int64_t from = int64_t(changedFrom) * FileInfoSize;
                 const int64_t to = std::min<int64_t>(int64_t(end) * FileInfoSize, got);
-                if (to > from)
-                    m_change->saveBeforeOverwrite(offset + from, m_old.get() + from, static_cast<size_t>(to - from),
-                                                  static_cast<uint32_t>(FileInfoSize));
                 changedFrom = -1;
+                if (to <= from)
+                    return;
+                if (ArchiveError error = m_change->saveBeforeOverwrite(offset + from, m_old.get() + from,
+                                                                       static_cast<size_t>(to - from),
+                                                                       static_cast<uint32_t>(FileInfoSize)))
+                    throw ArchiveFailure{error};
             };
             for (int i = 0; i < static_cast<int>(piece.size()); ++i) {
                 const uint8_t *bytes = recordBytes(piece[static_cast<size_t>(i)]->info(), scratch);
@@ -386,6 +389,8 @@ uint32_t ReadTableFingerprint(const FileStream &archive)
 static ArchiveError writeNodeTable(ArchiveTree &tree, ArchiveChange &change, uint32_t &fingerprint)
 {
     try {
+        if (ArchiveError error = change.awaitJournal())
+            return error;
         FileStream &file = change.archive();
         uint8_t raw[ArchiveHeaderSize];
         const TArchiveHeader header = readCheckedHeader(file, raw);
@@ -416,8 +421,10 @@ static ArchiveError writeNodeTable(ArchiveTree &tree, ArchiveChange &change, uin
             newHeader[16 + i] = static_cast<uint8_t>(written >> (8 * i));
         const bool headerChanges = std::memcmp(newHeader, raw, ArchiveHeaderSize) != 0;
         if (headerChanges)
-            change.saveBeforeOverwrite(0, raw, ArchiveHeaderSize);
-        change.prepareOverwrite();
+            if (ArchiveError error = change.saveBeforeOverwrite(0, raw, ArchiveHeaderSize))
+                throw ArchiveFailure{error};
+        if (ArchiveError error = change.prepareOverwrite())
+            throw ArchiveFailure{error};
 
         // A run, or a piece of a long one, per write. Only a big-endian host serializes the
         // records into scratch.

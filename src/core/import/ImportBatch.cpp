@@ -32,7 +32,8 @@ ArchiveError ImportBatch::begin(const LockWait &wait)
     try {
         // Content is appended from the first file on, and a rollback cuts it off only with
         // the journal's length in place.
-        m_change.awaitJournal();
+        if (ArchiveError error = m_change.awaitJournal())
+            throw ArchiveFailure{error};
         const int64_t length = m_change.lengthBefore();
         if (length < DataStartPosition)
             Fail(ArchiveErrorCode::ShortFile,

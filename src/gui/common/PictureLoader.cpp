@@ -58,8 +58,10 @@ QPixmap LoadThumbnailBitmap(const ArchiveRef &archive, const TFileInfo &info,
                             int size, qreal devicePixelRatio)
 {
     noteRead();
+    // A thumbnail that cannot be read is shown as none: the kind icon stays.
     QByteArray bytes;
-    ReadItemThumbnail(archive, info, bytes);
+    if (ReadItemThumbnail(archive, info, bytes))
+        return {};
     QImage image = DecodePicture(bytes);
     if (image.isNull())
         return {};
@@ -86,7 +88,8 @@ QImage ReadPreviewPicture(const ArchiveRef &archive, const TFileInfo &info)
     if (info.VideoPhotoPostion <= 0)
         return {};
     QByteArray bytes;
-    ReadItemPreviewPicture(archive, info, bytes);
+    if (ReadItemPreviewPicture(archive, info, bytes))
+        return {};
     return DecodePicture(bytes);
 }
 
