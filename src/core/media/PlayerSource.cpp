@@ -12,9 +12,13 @@ class AdapterSource final : public PlayerSource {
 public:
     explicit AdapterSource(TMemoryAccessAdapter &adapter) : m_adapter(adapter) {}
 
+    // The adapter hears its Close whatever happens, so it hears its Open too.
     bool Open() override { return m_adapter.Open(); }
-    int32_t Read(uint8_t *buffer, int32_t size) override { return m_adapter.Read(buffer, size); }
-    bool Seek(int64_t position) override { return m_adapter.Seek(position, SeekOrigin::Beginning) == position; }
+    int32_t Read(uint8_t *buffer, int32_t size) override { return Cancelled() ? -1 : m_adapter.Read(buffer, size); }
+    bool Seek(int64_t position) override
+    {
+        return !Cancelled() && m_adapter.Seek(position, SeekOrigin::Beginning) == position;
+    }
     int64_t Size() override
     {
         // The adapter knows positions, not lengths: the end's position is the length.
@@ -34,12 +38,12 @@ class FileSource final : public PlayerSource {
 public:
     explicit FileSource(const QString &path) : m_file(path) {}
 
-    bool Open() override { return m_file.open(QIODevice::ReadOnly) && !m_file.isSequential(); }
+    bool Open() override { return !Cancelled() && m_file.open(QIODevice::ReadOnly) && !m_file.isSequential(); }
     int32_t Read(uint8_t *buffer, int32_t size) override
     {
-        return static_cast<int32_t>(m_file.read(reinterpret_cast<char *>(buffer), size));
+        return Cancelled() ? -1 : static_cast<int32_t>(m_file.read(reinterpret_cast<char *>(buffer), size));
     }
-    bool Seek(int64_t position) override { return m_file.seek(position); }
+    bool Seek(int64_t position) override { return !Cancelled() && m_file.seek(position); }
     int64_t Size() override { return m_file.size(); }
     void Close() override { m_file.close(); }
 

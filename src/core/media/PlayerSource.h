@@ -7,13 +7,20 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 namespace arkelo::media_detail {
 
 class PlayerSource : public mediapack::PlayerInput {
 public:
-    virtual ~PlayerSource() = default;
+    void Cancel() override { m_cancelled = true; }
+
+protected:
+    bool Cancelled() const { return m_cancelled; }
+
+private:
+    std::atomic<bool> m_cancelled{false};
 };
 
 // Null when the URL names an adapter that does not exist.
