@@ -8,6 +8,7 @@
 #include "PositionSlider.h"
 #include "VideoPanel.h"
 #include "core/archive/ItemTexts.h"
+#include "core/media/ItemInput.h"
 #include "core/media/MediaPack.h"
 #include "gui/app/Dialogs.h"
 #include "gui/app/Settings.h"
@@ -74,12 +75,6 @@ TFmPlayer::TFmPlayer(QWidget *parent)
         ApplyAudioChannel(AudioChannel(FAudioChannel.load(std::memory_order_relaxed)), samples, bytes, channels);
     };
 
-    MAA.OnOpen = [this] { return MAAOpen(); };
-    MAA.OnRead = [this](void *buffer, int32_t count) { return MAARead(buffer, count); };
-    MAA.OnSeek = [this](int64_t offset, SeekOrigin origin) { return MAASeek(offset, origin); };
-    MAA.OnWrite = [](const void *buffer, int32_t count) { return ItemContentReader::write(buffer, count); };
-    MAA.OnClose = [this] { MAAClose(); };
-
     LoadPlayerSettings();
     setWindowTitle(PlayerCaption);
     resize(384, 322);
@@ -101,10 +96,7 @@ void TFmPlayer::PlayNode(const NodeHandle &node, const QString &password)
         setWindowTitle(chosen->name() + QStringLiteral(" - ") + PlayerCaption);
         SetPlayBtnEnabled();
     }
-    {
-        const auto lock = MAA.Lock();
-        FPassword = password;
-    }
+    FPassword = password;
     PlayCurrent();
 }
 
@@ -117,25 +109,15 @@ void TFmPlayer::PlayCurrent()
         ShowWarning(this, MsgCaption::Hint, QStringLiteral("视频播放器载入库文件失败。"));
         return;
     }
-    // The player stops the previous item, and with it every read, before it opens this one.
-    FFPlayer->Stop(true);
-    {
-        const auto lock = MAA.Lock();
-        FArchiveFileName = m_archive->fileName;
-        FPFInfo = playing->info();
-    }
-    FFPlayer->TryOpen(MAA.Url(), PanelPlay, false);
+    FFPlayer->TryOpen(std::make_unique<ItemInput>(m_archive->fileName, FPassword, playing->info()),
+                      ItemInput::NameHint, PanelPlay, false);
 }
 
 void TFmPlayer::clearNode()
 {
     FFPlayer->Stop(true);
-    ReleaseStream();
     FPlayNode = {};
-    {
-        const auto lock = MAA.Lock();
-        FPassword.clear();
-    }
+    FPassword.clear();
     setWindowTitle(PlayerCaption);
     SetPlayBtnEnabled();
     SBtnPlay->setEnabled(false);
@@ -599,38 +581,8 @@ void TFmPlayer::closeEvent(QCloseEvent *event)
 {
     SavePlayerSettings();
     FFPlayer->Stop(false);
-    ReleaseStream();
     event->accept();
     QMainWindow::closeEvent(event);
-}
-
-// --- The item's stream ------------------------------------------------------------------
-
-bool TFmPlayer::MAAOpen()
-{
-    m_reader.close();
-    return m_reader.open(FArchiveFileName, FPassword, FPFInfo).ok();
-}
-
-int32_t TFmPlayer::MAARead(void *buffer, int32_t count)
-{
-    return m_reader.read(buffer, count);
-}
-
-int64_t TFmPlayer::MAASeek(int64_t offset, SeekOrigin origin)
-{
-    return m_reader.seek(offset, origin);
-}
-
-void TFmPlayer::MAAClose()
-{
-    m_reader.close();
-}
-
-void TFmPlayer::ReleaseStream()
-{
-    const auto lock = MAA.Lock();
-    m_reader.close();
 }
 
 } // namespace arkelo
