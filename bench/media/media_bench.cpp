@@ -3,10 +3,11 @@
 // Usage: media_bench ARCHIVE ITEM PLAIN_FILE SEEKS (the password in LKBX_PASSWORD; ITEM a
 // name at the archive's root). Prints "seek_ms <source> <median>" per source.
 
-#include "cli/ItemStream.h"
 #include "core/archive/NodeTable.h"
 #include "core/media/FFPlayer.h"
+#include "core/media/ItemInput.h"
 #include "core/media/MediaPack.h"
+#include "core/media/PlainFileInput.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -39,14 +41,15 @@ bool WaitFor(const std::function<bool()> &done)
 }
 
 // Median milliseconds from Seek to the next frame over `targets`, or -1 when the source fails.
-double MedianSeekMs(const QString &url, const std::vector<int64_t> &targets)
+double MedianSeekMs(std::unique_ptr<mediapack::PlayerInput> input, const QString &nameHint,
+                    const std::vector<int64_t> &targets)
 {
     TFFPlayer player;
     FrameCounter sink;
     bool opened = false, failed = false;
     QObject::connect(&player, &TFFPlayer::OnFileOpen, [&] { opened = true; });
     QObject::connect(&player, &TFFPlayer::OnOpenFailed, [&] { failed = true; });
-    player.TryOpen(url, &sink, true);
+    player.TryOpen(std::move(input), nameHint, &sink, true);
     if (!WaitFor([&] { return opened || failed; }) || failed)
         return -1;
     std::vector<double> times;
@@ -100,9 +103,9 @@ int main(int argc, char *argv[])
     for (int i = 0; i < args[4].toInt(); ++i)
         targets.push_back(static_cast<int64_t>(random.bounded(0.95) * static_cast<double>(item->info().Duration)));
 
-    cli::ItemStream stream(MakeArchiveRef(args[1], password), item->info());
-    const double encrypted = MedianSeekMs(stream.Url(), targets);
-    const double plain = MedianSeekMs(args[3], targets);
+    const double encrypted =
+        MedianSeekMs(std::make_unique<ItemInput>(MakeArchiveRef(args[1], password), item->info()), ItemInput::NameHint, targets);
+    const double plain = MedianSeekMs(std::make_unique<PlainFileInput>(args[3]), args[3], targets);
     if (encrypted < 0 || plain < 0) {
         std::fprintf(stderr, "media_bench: a source did not open or a seek gave no frame\n");
         return 1;

@@ -2,12 +2,12 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Console.h"
-#include "ItemStream.h"
 #include "NameMessages.h"
 #include "OpenArchive.h"
 
 #include "core/media/FFPlayer.h"
 #include "core/media/FrameWindow.h"
+#include "core/media/ItemInput.h"
 #include "core/media/MediaPack.h"
 
 #include <QEventLoop>
@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace arkelo::cli {
 
@@ -65,7 +66,8 @@ int RunPlay(const QStringList &arguments)
     if (!LoadMediaPack(MediaPackFolder(), &reason))
         throw CommandFailure(ExitFailure, reason);
 
-    ItemStream stream(archive.ref(), node->info());
+    auto input = std::make_unique<ItemInput>(archive.ref(), node->info());
+    const ItemInput &item = *input;  // the player keeps it to the end
     TFFPlayer player;
     player.SetNullOutput(nullOutput);
     player.SetDecoderThreads(threads);
@@ -110,13 +112,13 @@ int RunPlay(const QStringList &arguments)
     });
     QElapsedTimer clock;
     clock.start();
-    player.TryOpen(stream.Url(), nullOutput ? nullptr : &sink);
+    player.TryOpen(std::move(input), ItemInput::NameHint, nullOutput ? nullptr : &sink);
     loop.exec();
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     player.Stop(true);
 
     if (openFailed) {
-        ThrowOnError(stream.OpenError(), QStringLiteral("%1: %2").arg(archive.fileName, DisplayPath(node, root)));
+        ThrowOnError(item.OpenError(), QStringLiteral("%1: %2").arg(archive.fileName, DisplayPath(node, root)));
         throw CommandFailure(ExitBadArchive,
                              QStringLiteral("%1: no audio or video that plays (damaged, or not a media file)").arg(where));
     }
@@ -126,7 +128,7 @@ int RunPlay(const QStringList &arguments)
                       .arg(counts.VideoFrames)
                       .arg(static_cast<double>(counts.DecodedDuration) / 1e6, 0, 'f', 3)
                       .arg(seconds, 0, 'f', 3)
-                      .arg(stream.BytesRead())
+                      .arg(item.BytesRead())
                       .arg(node->info().FileSize));
     }
     return archive.exitStatus(ExitSuccess);

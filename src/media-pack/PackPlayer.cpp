@@ -44,17 +44,22 @@ void PackPlayer::Open(PlayerInput *input, PlayerEvents *events, const char *name
         m_counts = PlayerCounts{};
     }
     SetPaused(options.paused);
+    m_input = input;
     m_reader = std::thread(&PackPlayer::Run, this, input, std::string(nameHint ? nameHint : ""), options);
 }
 
 void PackPlayer::Stop()
 {
     m_context.stop = true;
+    // A read that waits on the input, in the open or in demuxing, ends with this.
+    if (m_input)
+        m_input->Cancel();
     m_requested.notify_all();
     m_videoPackets.Abort();
     m_audioPackets.Abort();
     if (m_reader.joinable())
         m_reader.join();
+    m_input = nullptr;
 }
 
 void PackPlayer::Run(PlayerInput *input, std::string nameHint, PlayerOptions options)
@@ -97,7 +102,7 @@ bool PackPlayer::OpenFile(PlayerInput &input, const std::string &nameHint)
         input.Close();
         return false;
     }
-    m_demuxer = Demuxer::Open(std::make_unique<CallbackInput>(input, m_context.stop), nameHint.c_str());
+    m_demuxer = Demuxer::Open(std::make_unique<CallbackInput>(input), nameHint.c_str());
     if (!m_demuxer || m_context.stop)
         return false;
     AVFormatContext *format = m_demuxer->Format();

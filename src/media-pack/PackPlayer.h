@@ -67,6 +67,7 @@ private:
     PacketQueue m_videoPackets;
     PacketQueue m_audioPackets;
     std::thread m_reader;
+    PlayerInput *m_input = nullptr;  // the program's thread's: Stop cancels it
 
     // Written by the reader thread before Opened, read by the program after it.
     std::unique_ptr<Demuxer> m_demuxer;

@@ -1,9 +1,9 @@
 #include "ArchiveFixtures.h"
 #include "MediaFixtures.h"
-#include "cli/ItemStream.h"
 #include "core/archive/ArchiveFile.h"
 #include "core/import/ImportBatch.h"
 #include "core/media/FFPlayer.h"
+#include "core/media/ItemInput.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,13 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <random>
 
 namespace arkelo {
@@ -337,67 +341,126 @@ TEST(PlayerTest, NullOutputCountsEveryFrame)
     EXPECT_LT(std::abs(player.NullCounts().DecodedDuration - 3 * Second), Second / 10);
 }
 
-// An adapter over a plain file that counts its opens and closes and can be slowed down, so
+// An input over a plain file that counts its opens and closes and can be slowed down, so
 // that a stop lands in the middle of an open.
-class CountingFileAdapter {
+class CountingFileInput final : public mediapack::PlayerInput {
 public:
-    CountingFileAdapter(const QString &path, int readDelayMs) : m_file(path)
+    CountingFileInput(const QString &path, int readDelayMs) : m_file(path), m_readDelayMs(readDelayMs) {}
+
+    bool Open() override
     {
-        adapter.OnOpen = [this] {
-            ++opens;
-            return m_file.open(QIODevice::ReadOnly);
-        };
-        adapter.OnRead = [this, readDelayMs](void *buffer, int32_t count) {
-            QThread::msleep(static_cast<unsigned long>(readDelayMs));
-            return static_cast<int32_t>(m_file.read(static_cast<char *>(buffer), count));
-        };
-        adapter.OnSeek = [this](int64_t offset, SeekOrigin origin) -> int64_t {
-            const int64_t base = origin == SeekOrigin::Beginning ? 0
-                                 : origin == SeekOrigin::Current ? m_file.pos()
-                                                                    : m_file.size();
-            return m_file.seek(base + offset) ? base + offset : -1;
-        };
-        adapter.OnClose = [this] {
-            ++closes;
-            m_file.close();
-        };
+        ++opens;
+        return !m_cancelled && m_file.open(QIODevice::ReadOnly);
+    }
+    int32_t Read(uint8_t *buffer, int32_t count) override
+    {
+        QThread::msleep(static_cast<unsigned long>(m_readDelayMs));
+        return m_cancelled ? -1 : static_cast<int32_t>(m_file.read(reinterpret_cast<char *>(buffer), count));
+    }
+    bool Seek(int64_t position) override { return !m_cancelled && m_file.seek(position); }
+    int64_t Size() override { return m_file.size(); }
+    void Cancel() override { m_cancelled = true; }
+    void Close() override
+    {
+        ++closes;
+        m_file.close();
     }
 
-    TMemoryAccessAdapter adapter;
     std::atomic<int> opens{0};
     std::atomic<int> closes{0};
 
 private:
     QFile m_file;
+    const int m_readDelayMs;
+    std::atomic<bool> m_cancelled{false};
 };
 
 TEST(PlayerTest, StopDuringAnOpenEndsItQuietly)
 {
     for (const int stopAfterMs : {0, 20, 60}) {
         SCOPED_TRACE(stopAfterMs);
-        CountingFileAdapter source(Movie(), 5);
+        auto input = std::make_unique<CountingFileInput>(Movie(), 5);
+        const CountingFileInput &source = *input;  // the player keeps it
         TFFPlayer player;
         Recorder recorder(player);
-        player.TryOpen(source.adapter.Url(), &recorder);
+        player.TryOpen(std::move(input), Movie(), &recorder);
         QThread::msleep(static_cast<unsigned long>(stopAfterMs));
         player.Stop(true);
-        EXPECT_EQ(source.opens, source.closes);  // the adapter is released by the time Stop returns
+        EXPECT_EQ(source.opens, source.closes);  // the input is released by the time Stop returns
         RunEventsFor(200);
         EXPECT_EQ(recorder.opened + recorder.failed, 0);
         EXPECT_EQ(player.PlayState(), TPlayState::psStop);
     }
 }
 
-TEST(PlayerTest, AnUnknownAdapterFailsToOpen)
+// An input that stalls in its open or in its first read until it is cancelled, or for a
+// minute, which the test would notice.
+class StallingInput final : public mediapack::PlayerInput {
+public:
+    explicit StallingInput(bool inOpen) : m_inOpen(inOpen) {}
+
+    bool Open() override { return m_inOpen ? Stall() : true; }
+    int32_t Read(uint8_t *, int32_t) override { return Stall() ? 0 : -1; }
+    bool Seek(int64_t) override { return false; }
+    int64_t Size() override { return -1; }
+    void Cancel() override
+    {
+        std::lock_guard lock(m_mutex);
+        m_cancelled = true;
+        m_wake.notify_all();
+    }
+    void Close() override { ++closes; }
+
+    std::atomic<bool> stalled{false};
+    std::atomic<bool> cancelledInTime{false};
+    std::atomic<int> closes{0};
+
+private:
+    // Always false: nothing comes out of a stall.
+    bool Stall()
+    {
+        std::unique_lock lock(m_mutex);
+        stalled = true;
+        cancelledInTime = m_wake.wait_for(lock, std::chrono::minutes(1), [this] { return m_cancelled; });
+        return false;
+    }
+
+    const bool m_inOpen;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_cancelled = false;
+};
+
+TEST(PlayerTest, StopCancelsAnInputThatStalls)
 {
-    TFFPlayer player;
-    Recorder recorder(player);
-    player.TryOpen(QStringLiteral("memory:999999"), &recorder);
-    EXPECT_TRUE(WaitUntil([&] { return recorder.failed == 1; }));
+    for (const bool inOpen : {true, false}) {
+        SCOPED_TRACE(inOpen ? "in the open" : "in a read");
+        auto input = std::make_unique<StallingInput>(inOpen);
+        const StallingInput &stalling = *input;  // the player keeps it
+        TFFPlayer player;
+        Recorder recorder(player);
+        player.TryOpen(std::move(input), QStringLiteral("stalling"), &recorder);
+        ASSERT_TRUE(WaitUntil([&] { return stalling.stalled.load(); }));
+        player.Stop(true);
+        EXPECT_TRUE(stalling.cancelledInTime) << "Stop waited for the stall instead of cancelling it";
+        EXPECT_EQ(stalling.closes, 1);
+        RunEventsFor(100);
+        EXPECT_EQ(recorder.opened + recorder.failed, 0);
+    }
 }
 
-// Archive items played as the viewer and `lkbx play` do: through the adapter over an
-// ItemContentReader.
+TEST(PlayerTest, AnInputThatDoesNotOpenFailsToOpen)
+{
+    auto input = std::make_unique<ItemInput>(MakeArchiveRef(ScratchPath(QStringLiteral("missing.lkbx")), QStringLiteral("pw")), TFileInfo{});
+    const ItemInput &item = *input;  // the player keeps it
+    TFFPlayer player;
+    Recorder recorder(player);
+    player.TryOpen(std::move(input), ItemInput::NameHint, &recorder);
+    EXPECT_TRUE(WaitUntil([&] { return recorder.failed == 1; }));
+    EXPECT_FALSE(item.OpenError().ok());
+}
+
+// Archive items played as the viewer and `lkbx play` do: through an ItemInput.
 class ArchivePlaybackTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -451,10 +514,11 @@ TEST_F(ArchivePlaybackTest, PlaysAnItemWithoutPlaintextOnDisk)
     const QStringList watched{QDir::tempPath(), QFileInfo(Archive()).absolutePath()};
     const auto before = FilesBelow(watched);
     ASSERT_FALSE(before.empty());
-    cli::ItemStream stream(MakeArchiveRef(Archive(), Password()), *s_movie);
+    auto input = std::make_unique<ItemInput>(MakeArchiveRef(Archive(), Password()), *s_movie);
+    const ItemInput &stream = *input;  // the player keeps it
     TFFPlayer player;
     Recorder recorder(player);
-    player.TryOpen(stream.Url(), &recorder);
+    player.TryOpen(std::move(input), ItemInput::NameHint, &recorder);
     ASSERT_TRUE(WaitUntil([&] { return recorder.Finished(); }));
     EXPECT_TRUE(recorder.Ended());
     EXPECT_EQ(recorder.frameWidth, 160);
@@ -466,10 +530,10 @@ TEST_F(ArchivePlaybackTest, PlaysAnItemWithoutPlaintextOnDisk)
 
 TEST_F(ArchivePlaybackTest, AWrongKeyEndsInOpenFailed)
 {
-    cli::ItemStream stream(MakeArchiveRef(Archive(), QStringLiteral("not-it")), *s_movie);
     TFFPlayer player;
     Recorder recorder(player);
-    player.TryOpen(stream.Url(), &recorder);
+    player.TryOpen(std::make_unique<ItemInput>(MakeArchiveRef(Archive(), QStringLiteral("not-it")), *s_movie), ItemInput::NameHint,
+                   &recorder);
     ASSERT_TRUE(WaitUntil([&] { return recorder.Finished(); }));
     EXPECT_EQ(recorder.failed, 1);
     EXPECT_EQ(recorder.opened, 0);
@@ -477,13 +541,11 @@ TEST_F(ArchivePlaybackTest, AWrongKeyEndsInOpenFailed)
 
 TEST_F(ArchivePlaybackTest, OpeningAnotherItemWhileOnePlays)
 {
-    cli::ItemStream movie(MakeArchiveRef(Archive(), Password()), *s_movie);
-    cli::ItemStream sound(MakeArchiveRef(Archive(), Password()), *s_sound);
     TFFPlayer player;
     Recorder recorder(player);
-    player.TryOpen(movie.Url(), &recorder);
+    player.TryOpen(std::make_unique<ItemInput>(MakeArchiveRef(Archive(), Password()), *s_movie), ItemInput::NameHint, &recorder);
     ASSERT_TRUE(WaitUntil([&] { return player.CurrentPTS() > Second / 2; }));
-    player.TryOpen(sound.Url(), &recorder);
+    player.TryOpen(std::make_unique<ItemInput>(MakeArchiveRef(Archive(), Password()), *s_sound), ItemInput::NameHint, &recorder);
     ASSERT_TRUE(WaitUntil([&] { return recorder.Finished(); }));
     EXPECT_TRUE(recorder.Ended());
     EXPECT_EQ(recorder.opened, 2);

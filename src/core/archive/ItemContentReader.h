@@ -5,7 +5,7 @@
 // This is what the player pulls an item through, so no plaintext reaches the disk.
 //
 // Positions are plaintext offsets, 0 being the item's first byte; the logical length is
-// FileSize. Answers follow the media component's adapter callbacks:
+// FileSize. The player's input passes these answers on:
 // - read(count): -1 when closed; 0 at or past the end, or for a count of 0 or less;
 //   otherwise min(count, bytes left) plaintext bytes, and the position moves by as many.
 //   When the archive file ends inside the region, the stream ends at the last whole block

@@ -2,7 +2,7 @@
 
 #include "LoadedPack.h"
 #include "MediaPack.h"
-#include "PlayerSource.h"
+#include "PlainFileInput.h"
 
 #include <QFile>
 
@@ -140,7 +140,8 @@ bool TFFPlayer::EnsurePlayer()
     return m_player != nullptr;
 }
 
-void TFFPlayer::TryOpen(const QString &url, VideoSink *sink, bool paused)
+void TFFPlayer::TryOpen(std::unique_ptr<mediapack::PlayerInput> input, const QString &nameHint, VideoSink *sink,
+                        bool paused)
 {
     Stop(true);
     ++m_session;
@@ -148,8 +149,8 @@ void TFFPlayer::TryOpen(const QString &url, VideoSink *sink, bool paused)
     m_sink = sink;
     m_lastFrame = QImage();
     m_openPaused = paused;
-    m_source = EnsurePlayer() ? media_detail::OpenPlayerSource(url) : nullptr;
-    if (!m_source) {
+    m_input = std::move(input);
+    if (!m_input || !EnsurePlayer()) {
         m_events->OpenFailed();
         return;
     }
@@ -162,7 +163,12 @@ void TFFPlayer::TryOpen(const QString &url, VideoSink *sink, bool paused)
     options.decoderThreads = m_decoderThreads;
     options.paused = paused;
     options.nullOutput = m_nullOutput;
-    m_player->Open(m_source.get(), m_events.get(), QFile::encodeName(url).constData(), options);
+    m_player->Open(m_input.get(), m_events.get(), QFile::encodeName(nameHint).constData(), options);
+}
+
+void TFFPlayer::TryOpen(const QString &path, VideoSink *sink, bool paused)
+{
+    TryOpen(std::make_unique<PlainFileInput>(path), path, sink, paused);
 }
 
 void TFFPlayer::DeliverOpened(uint64_t session, qint64 duration, int frameWidth, int frameHeight)
@@ -248,7 +254,6 @@ void TFFPlayer::Stop(bool waitForStop)
 {
     if (m_player)
         m_player->Stop();
-    m_source.reset();
     m_opened = false;
     ++m_session;  // what the stopped playback still had queued goes nowhere
     m_events->Begin(m_session);

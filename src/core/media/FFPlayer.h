@@ -1,9 +1,9 @@
 #pragma once
 
-// The media pack's player in Qt terms. TryOpen plays a file path or the "memory:%d" URL of
-// a TMemoryAccessAdapter; opening, decoding and sound run on the pack's threads, and what
-// they report arrives on the main thread as the signals below. Calls come from the main
-// thread. The pack must be loaded (LoadAVLib) first.
+// The media pack's player in Qt terms. TryOpen plays an input: an archive item (ItemInput)
+// or a file by path; opening, decoding and sound run on the pack's threads, and what they
+// report arrives on the main thread as the signals below. Calls come from the main thread.
+// The pack must be loaded (LoadAVLib) first.
 
 #include "PackObject.h"
 #include "VideoSink.h"
@@ -21,7 +21,6 @@ namespace arkelo {
 
 namespace media_detail {
 class PlayerEventsBridge;
-class PlayerSource;
 } // namespace media_detail
 
 enum class TPlayState { psPlay, psPause, psResume, psStep, psStop, psEnd };
@@ -47,14 +46,21 @@ public:
     static bool AVLibLoaded();
     static bool LoadAVLib(const QString &folder);
 
-    // Stops what plays and opens `url` in the background; the outcome is OnFileOpen or
-    // OnOpenFailed. Frames go to `sink` (may be null) until the next TryOpen.
-    void TryOpen(const QString &url, VideoSink *sink = nullptr, bool paused = false);
+    // Stops what plays and opens `input` in the background; the outcome is OnFileOpen or
+    // OnOpenFailed. `nameHint` only helps to tell formats apart. Frames go to `sink` (may be
+    // null) until the next TryOpen. The player keeps the input, closed once playback stops,
+    // until the next TryOpen or its own end, so that its owner may still read what it
+    // learned (ItemInput::OpenError) after the stop.
+    void TryOpen(std::unique_ptr<mediapack::PlayerInput> input, const QString &nameHint, VideoSink *sink = nullptr,
+                 bool paused = false);
+    // Plays the file at `path`.
+    void TryOpen(const QString &path, VideoSink *sink = nullptr, bool paused = false);
     void Pause();
     void Resume();
     void TogglePause();
-    // The pack's threads are gone when this returns; `waitForStop` also delivers psStop now
-    // rather than from the event loop.
+    // The pack's threads are gone and the input is closed when this returns (a read it was
+    // waiting for is cancelled); `waitForStop` also delivers psStop now rather than from the
+    // event loop.
     void Stop(bool waitForStop = false);
     void Seek(int64_t pts);
     // Shows the last frame again, e.g. after the surface was resized.
@@ -117,7 +123,7 @@ private:
 
     media_detail::PackObject<mediapack::Player> m_player;
     std::unique_ptr<media_detail::PlayerEventsBridge> m_events;
-    std::unique_ptr<media_detail::PlayerSource> m_source;
+    std::unique_ptr<mediapack::PlayerInput> m_input;
     uint64_t m_session = 0;
     bool m_opened = false;
     bool m_openPaused = false;

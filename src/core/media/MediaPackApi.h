@@ -14,7 +14,7 @@
 
 namespace arkelo::mediapack {
 
-inline constexpr uint32_t PackApiVersion = 4;
+inline constexpr uint32_t PackApiVersion = 5;
 
 // The exported entry and the file the loader looks for in the pack folder.
 inline constexpr char PackEntryName[] = "ArkeloMediaPackEntry";
@@ -59,10 +59,12 @@ protected:
     ~ProbeDecoder() = default;
 };
 
-// Where the player's bytes come from; the program implements it. Every call comes from the
-// player's reader thread, one at a time, between Player::Open and the end of Player::Stop.
+// Where the player's bytes come from; the program implements and owns it (the pack never
+// deletes one). Every call but Cancel comes from the player's reader thread, one at a time,
+// between Player::Open and the end of Player::Stop.
 class PlayerInput {
 public:
+    virtual ~PlayerInput() = default;
     // Called once before the first read; false makes the open fail.
     virtual bool Open() = 0;
     // Up to `size` bytes at the current position: the count read, 0 at the end, -1 on error.
@@ -71,11 +73,12 @@ public:
     virtual bool Seek(int64_t position) = 0;
     // The length in bytes, -1 when unknown.
     virtual int64_t Size() = 0;
+    // Player::Stop's, on the program's thread, also while one of the calls above runs or
+    // before Open: from then on Open, Read and Seek fail, a read in progress as soon as it
+    // can, so that a stop does not wait for a slow source or for FFmpeg's probing.
+    virtual void Cancel() = 0;
     // Called once after the last read, also when Open failed.
     virtual void Close() = 0;
-
-protected:
-    ~PlayerInput() = default;
 };
 
 // What the player tells the program. Each call names the thread it comes from; none may call
@@ -121,7 +124,8 @@ public:
     // Stops what plays, then opens `input` in the background and returns at once. The input
     // and the events are used until Stop returns. `nameHint` only helps to tell formats apart.
     virtual void Open(PlayerInput *input, PlayerEvents *events, const char *nameHint, const PlayerOptions &options) = 0;
-    // Ends playback and its threads, also during an open; returns when they are gone.
+    // Ends playback and its threads, also during an open (the input is cancelled first);
+    // returns when they are gone and the input is closed.
     virtual void Stop() = 0;
     virtual void SetPaused(bool paused) = 0;
     // Shows the frame at `pts` microseconds exactly: from the keyframe before, decoded frames

@@ -9,6 +9,7 @@
 namespace arkelo::mediapack {
 class FrameWindow;
 class Player;
+class PlayerInput;
 class ProbeDecoder;
 } // namespace arkelo::mediapack
 

@@ -8,6 +8,7 @@
 #include "PositionSlider.h"
 #include "VideoPanel.h"
 #include "core/archive/ItemTexts.h"
+#include "core/media/ItemInput.h"
 #include "core/media/MediaPack.h"
 #include "gui/common/Dialogs.h"
 #include "gui/common/PanelGlyphs.h"
@@ -74,12 +75,6 @@ TFmPlayer::TFmPlayer(QWidget *parent)
         ApplyAudioChannel(AudioChannel(FAudioChannel.load(std::memory_order_relaxed)), samples, bytes, channels);
     };
 
-    MAA.OnOpen = [this] { return MAAOpen(); };
-    MAA.OnRead = [this](void *buffer, int32_t count) { return MAARead(buffer, count); };
-    MAA.OnSeek = [this](int64_t offset, SeekOrigin origin) { return MAASeek(offset, origin); };
-    MAA.OnWrite = [](const void *buffer, int32_t count) { return ItemContentReader::write(buffer, count); };
-    MAA.OnClose = [this] { MAAClose(); };
-
     LoadPlayerSettings();
     setWindowTitle(PlayerCaption);
     resize(384, 322);
@@ -113,25 +108,13 @@ void TFmPlayer::PlayCurrent()
         ShowWarning(this, MsgCaption::Hint, QStringLiteral("视频播放器载入库文件失败。"));
         return;
     }
-    // The player stops the previous item, and with it every read, before it opens this one.
-    FFPlayer->Stop(true);
-    {
-        const auto lock = MAA.Lock();
-        FArchive = *m_archive;
-        FPFInfo = playing->info();
-    }
-    FFPlayer->TryOpen(MAA.Url(), PanelPlay, false);
+    FFPlayer->TryOpen(std::make_unique<ItemInput>(*m_archive, playing->info()), ItemInput::NameHint, PanelPlay, false);
 }
 
 void TFmPlayer::clearNode()
 {
     FFPlayer->Stop(true);
-    ReleaseStream();
     FPlayNode = {};
-    {
-        const auto lock = MAA.Lock();
-        FArchive = {};
-    }
     setWindowTitle(PlayerCaption);
     SetPlayBtnEnabled();
     SBtnPlay->setEnabled(false);
@@ -595,38 +578,8 @@ void TFmPlayer::closeEvent(QCloseEvent *event)
 {
     SavePlayerSettings();
     FFPlayer->Stop(false);
-    ReleaseStream();
     event->accept();
     QMainWindow::closeEvent(event);
-}
-
-// --- The item's stream ------------------------------------------------------------------
-
-bool TFmPlayer::MAAOpen()
-{
-    m_reader.close();
-    return m_reader.open(FArchive, FPFInfo).ok();
-}
-
-int32_t TFmPlayer::MAARead(void *buffer, int32_t count)
-{
-    return m_reader.read(buffer, count);
-}
-
-int64_t TFmPlayer::MAASeek(int64_t offset, SeekOrigin origin)
-{
-    return m_reader.seek(offset, origin);
-}
-
-void TFmPlayer::MAAClose()
-{
-    m_reader.close();
-}
-
-void TFmPlayer::ReleaseStream()
-{
-    const auto lock = MAA.Lock();
-    m_reader.close();
 }
 
 } // namespace arkelo

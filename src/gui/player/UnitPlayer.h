@@ -9,9 +9,7 @@
 
 #include "AudioChannels.h"
 #include "PlayerWindowFit.h"
-#include "core/archive/ItemContentReader.h"
 #include "core/media/FFPlayer.h"
-#include "core/media/MemoryAccessAdapter.h"
 #include "gui/session/NodeHandle.h"
 #include "gui/session/OpenArchive.h"
 
@@ -146,21 +144,10 @@ private:
     void FFPlayerPosition(qint64 pts);
     void FFPlayerState(TPlayState state);
 
-    // The adapter's callbacks, on the player's reader thread under the adapter's lock.
-    bool MAAOpen();
-    int32_t MAARead(void *buffer, int32_t count);
-    int64_t MAASeek(int64_t offset, SeekOrigin origin);
-    void MAAClose();
-    void ReleaseStream();
-
     const OpenArchive *m_archive = nullptr;
     NodeHandle FPlayNode;
-    // What the reader opens; written on the main thread under the adapter's lock.
-    ArchiveRef FArchive;
-    TFileInfo FPFInfo{};
-    ItemContentReader m_reader;
-    TMemoryAccessAdapter MAA;
-    // After the adapter and the reader: it stops reading through them before they go.
+#include "gui/session/NodeHandle.h"
+#include "gui/session/OpenArchive.h"
     std::unique_ptr<TFFPlayer> FFPlayer;
 
     int64_t FDuration = 0;
