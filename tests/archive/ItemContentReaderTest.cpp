@@ -104,7 +104,6 @@ TEST_F(ItemContentReaderTest, SeeksAnswerTheSizeQuery)
     EXPECT_EQ(reader.seek(-2000, SeekOrigin::Current), -1);  // before the start: refused
     EXPECT_EQ(reader.seek(INT64_MAX, SeekOrigin::End), -1);  // beyond the range: refused
     EXPECT_EQ(reader.position(), 1010);
-    EXPECT_EQ(ItemContentReader::write("x", 1), -1);
 
     reader.close();
     char byte;

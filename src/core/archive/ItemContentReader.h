@@ -14,7 +14,6 @@
 // - seek(offset, origin): -1 when closed; otherwise the new position, which may lie past
 //   the end (a read there gives 0). seek(0, End) therefore answers the size query. A
 //   target below 0 or beyond the 64-bit range gives -1 and leaves the position alone.
-// - write: always -1.
 
 #include "ArchiveError.h"
 #include "ArchiveFormat.h"
@@ -47,7 +46,6 @@ public:
 
     int32_t read(void *buffer, int32_t count);
     int64_t seek(int64_t offset, SeekOrigin origin);
-    static int32_t write(const void *, int32_t) { return -1; }
 
     int64_t position() const { return m_position; }
     int64_t size() const { return m_fileSize; }
