@@ -62,7 +62,7 @@ protected:
     static inline TFileInfo s_items[3] = {};
 };
 
-TEST_F(ItemContentReaderTest, ReadsAnswerAsTheAdapterDoes)
+TEST_F(ItemContentReaderTest, ReadsGiveWhatIsLeftThenZeroAtTheEnd)
 {
     ItemContentReader reader;
     ASSERT_TRUE(reader.open(MakeArchiveRef(archive(), Password), s_items[0]).ok());
