@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "Console.h"
+#include "core/crypto/SecureMemory.h"
 
 #include <QCoreApplication>
 
@@ -43,6 +44,7 @@ const CommandEntry *findCommand(const QString &name)
 
 int main(int argc, char *argv[])
 {
+    arkelo::ForbidCoreDumps();
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty()) {

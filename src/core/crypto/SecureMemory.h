@@ -13,4 +13,9 @@ void *AllocateSecureMemory(size_t size);
 // Wipes and returns what AllocateSecureMemory gave; null is ignored.
 void FreeSecureMemory(void *memory, size_t size);
 
+// For the whole process, from here on: a crash leaves no core file, since a core holds the
+// password, the keys and plaintext, and nothing may attach to read them (where the system
+// offers that). Call first thing in main.
+void ForbidCoreDumps();
+
 } // namespace arkelo

@@ -3,6 +3,8 @@
 #include "SecureWipe.h"
 
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 #include <new>
 
@@ -29,6 +31,14 @@ void FreeSecureMemory(void *memory, size_t size)
     SecureWipe(memory, size);
     (void)::munlock(memory, size);
     ::munmap(memory, size);
+}
+
+void ForbidCoreDumps()
+{
+    // The limit alone is not enough: a core_pattern that pipes to a handler ignores it.
+    const rlimit none{0, 0};
+    (void)::setrlimit(RLIMIT_CORE, &none);
+    (void)::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
 } // namespace arkelo
