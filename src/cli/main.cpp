@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "Console.h"
 #include "core/crypto/SecureMemory.h"
+#include "core/file/ProcessLimits.h"
 
 #include <QCoreApplication>
 
@@ -45,6 +46,7 @@ const CommandEntry *findCommand(const QString &name)
 int main(int argc, char *argv[])
 {
     arkelo::ForbidCoreDumps();
+    arkelo::TreatFileSizeLimitAsWriteError();
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty()) {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -19,7 +20,12 @@ LkbxResult RunLkbx(const QStringList &arguments, const LkbxOptions &options)
         process.setWorkingDirectory(options.workingDirectory);
     const QByteArray terminal = options.terminal.toLocal8Bit();
     const bool outputToTerminal = options.outputToTerminal;
-    process.setChildProcessModifier([terminal, outputToTerminal] {
+    const qint64 fileSizeLimit = options.fileSizeLimit;
+    process.setChildProcessModifier([terminal, outputToTerminal, fileSizeLimit] {
+        if (fileSizeLimit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
         // A new session has no controlling terminal; opening a terminal device then makes it
         // the controlling one.
         ::setsid();

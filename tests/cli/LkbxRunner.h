@@ -29,6 +29,8 @@ struct LkbxOptions {
     QString terminal;
     // With `terminal`: stdout and stderr go to the terminal too, as in an interactive shell.
     bool outputToTerminal = false;
+    // The largest file lkbx may write (ulimit -f), in bytes; -1 leaves the limit alone.
+    qint64 fileSizeLimit = -1;
 };
 
 LkbxResult RunLkbx(const QStringList &arguments, const LkbxOptions &options);

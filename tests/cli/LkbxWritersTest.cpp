@@ -126,6 +126,38 @@ TEST_F(LkbxWritersTest, AKilledAddLeavesTheOldOrTheNewArchive)
     }
 }
 
+// A write past ulimit -f fails as a full disk would: a message, the change rolled back, exit
+// 1, and nothing half-written left behind, rather than a signal that ends lkbx without a word.
+TEST_F(LkbxWritersTest, AFileSizeLimitIsAnErrorThatChangesNothing)
+{
+    writeFile(QStringLiteral("kept.bin"), 3 << 20, 'a');
+    writeFile(QStringLiteral("big.bin"), 3 << 20, 'b');
+    ASSERT_EQ(lkbx({QStringLiteral("add"), Archive, QStringLiteral("kept.bin")}).exitCode, 0);
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("out")));
+    const qint64 before = QFileInfo(path(Archive)).size();
+    const struct {
+        const char *what;
+        QStringList arguments;
+        qint64 limit;
+    } cases[] = {
+        {"add", {QStringLiteral("add"), Archive, QStringLiteral("big.bin")}, before + (1 << 20)},
+        {"extract", {QStringLiteral("extract"), Archive, QStringLiteral("kept.bin"), QStringLiteral("-C"), QStringLiteral("out")},
+         1 << 20},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        LkbxOptions limited = options();
+        limited.fileSizeLimit = c.limit;
+        const LkbxResult result = RunLkbx(c.arguments, limited);
+        EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains("File too large")) << result.err.toStdString();
+        EXPECT_EQ(QFileInfo(path(Archive)).size(), before);
+        EXPECT_FALSE(QFile::exists(path(Archive + QStringLiteral("-journal"))));
+        EXPECT_EQ(listing(), QStringList{QStringLiteral("kept.bin")});
+        EXPECT_TRUE(QDir(path(QStringLiteral("out"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
+}
+
 TEST_F(LkbxWritersTest, ASecondWriterGivesUpWithAClearMessage)
 {
     FileStream otherWriter(QFile::encodeName(path(Archive)).toStdString(), FileStream::Mode::ReadWrite);
