@@ -47,6 +47,8 @@ void ItemInput::Cancel()
 
 void ItemInput::Close()
 {
+    // The player keeps a stopped input until its next play: the keys must not stay with it.
+    m_archive = {};
     m_reader.close();
 }
 
