@@ -1,4 +1,5 @@
 #include "core/crypto/AES.h"
+#include "core/crypto/CipherOnCores.h"
 #include "core/crypto/CpuPaths.h"
 
 #include "TestData.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 namespace arkelo {
 namespace {
@@ -91,6 +93,48 @@ TEST_P(AesPaths, MatchesPortableOnEveryBlockCount)
             EXPECT_EQ(std::vector<uint8_t>(out.begin() + n, out.end()), std::vector<uint8_t>(Guard, 0xA5));
         }
     }
+}
+
+// Long runs are split in parts of 4,096 blocks over the cores; counts around the part
+// boundaries, a whole content chunk, in place and not, and several callers at once must give
+// exactly the bytes of one core.
+TEST_P(AesPaths, OnCoresMatchesOneCore)
+{
+    if (std::thread::hardware_concurrency() > 1 && (GetParam() == "aesni" || GetParam() == "portable")) {
+        EXPECT_GT(CipherThreads(), 1) << "a path without vector AES is spread over the cores";
+    }
+    std::mt19937 random(20261218);
+    std::vector<uint8_t> key(32);
+    for (auto &b : key)
+        b = static_cast<uint8_t>(random());
+    const auto encryptSchedule = ExpandAesEncryptKey(key);
+    const auto decryptSchedule = ExpandAesDecryptKey(key);
+    auto check = [&](size_t blocks, uint32_t seed) {
+        SCOPED_TRACE(std::to_string(blocks) + " blocks");
+        std::mt19937 fill(seed);
+        std::vector<uint8_t> plain(blocks * 16);
+        for (auto &b : plain)
+            b = static_cast<uint8_t>(fill());
+        std::vector<uint8_t> expected(plain.size());
+        EncryptBlocksEcb(encryptSchedule, plain.data(), expected.data(), blocks);
+
+        std::vector<uint8_t> out(plain.size());
+        EncryptBlocksOnCores(encryptSchedule, plain.data(), out.data(), blocks);
+        EXPECT_EQ(out, expected);
+        DecryptBlocksOnCores(decryptSchedule, out.data(), out.data(), blocks);
+        EXPECT_EQ(out, plain);
+    };
+    const std::vector<size_t> counts = GetParam() == "portable"
+                                           ? std::vector<size_t>{1, 8191, 8192, 8193, 3 * 4096 + 5}
+                                           : std::vector<size_t>{1, 8191, 8192, 8193, 3 * 4096 + 5, 65535};
+    for (size_t blocks : counts)
+        check(blocks, static_cast<uint32_t>(blocks));
+
+    std::vector<std::thread> callers;
+    for (uint32_t caller = 0; caller < 4; ++caller)
+        callers.emplace_back([&, caller] { check(5 * 4096 + caller, caller); });
+    for (std::thread &t : callers)
+        t.join();
 }
 
 INSTANTIATE_TEST_SUITE_P(Supported, AesPaths, ::testing::ValuesIn(SupportedAesPaths()),

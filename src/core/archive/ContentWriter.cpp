@@ -1,6 +1,7 @@
 #include "ContentWriter.h"
 
 #include "EngineErrors.h"
+#include "core/crypto/CipherOnCores.h"
 #include "core/crypto/UnitCrc32.h"
 
 #include <QFileInfo>
@@ -63,7 +64,7 @@ void ContentWriter::appendSource(FileStream &archive, int64_t size, const Source
         UpdateCrc32(buffer, want, crc);
         const int64_t padded = ContentRegionSize(want);
         std::memset(buffer + want, 0, static_cast<size_t>(padded - want));
-        EncryptBlocksEcb(m_keys->contentEncrypt(), buffer, buffer, static_cast<size_t>(padded / 16));
+        EncryptBlocksOnCores(m_keys->contentEncrypt(), buffer, buffer, static_cast<size_t>(padded / 16));
         return padded;
     };
 

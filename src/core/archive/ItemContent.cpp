@@ -1,6 +1,7 @@
 #include "ItemContent.h"
 
 #include "EngineErrors.h"
+#include "core/crypto/CipherOnCores.h"
 #include "core/crypto/UnitCrc32.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ int64_t decryptChunk(const FileStream &archive, const TAESDecryptSchedule &sched
     const int64_t want = std::min(ContentChunkSize, info.FileEncryptSize - offset);
     if (archive.readAt(info.FilePostion + offset, buffer, want) != want)
         Fail(ArchiveErrorCode::ShortFile, QStringLiteral("the archive ended inside a content region"));
-    DecryptBlocksEcb(schedule, buffer, buffer, static_cast<size_t>(want / 16));
+    DecryptBlocksOnCores(schedule, buffer, buffer, static_cast<size_t>(want / 16));
     const int64_t plain = std::min(want, info.FileSize - offset);
     UpdateCrc32(buffer, plain, crc);
     return plain;

@@ -25,11 +25,11 @@ bool hasVpclmul512() { return cpu::features().pclmul && cpu::features().vpclmul 
 // Best first; the portable implementation closes each list.
 const aes_detail::AesImplementation AesImplementations[] = {
 #ifdef ARKELO_X86_PATHS
-    {"vaes512", hasVaes512, aes_detail::EncryptBlocksVaes512, aes_detail::DecryptBlocksVaes512},
-    {"vaes256", hasVaes256, aes_detail::EncryptBlocksVaes256, aes_detail::DecryptBlocksVaes256},
-    {"aesni", hasAesNi, aes_detail::EncryptBlocksAesNi, aes_detail::DecryptBlocksAesNi},
+    {"vaes512", hasVaes512, aes_detail::EncryptBlocksVaes512, aes_detail::DecryptBlocksVaes512, true},
+    {"vaes256", hasVaes256, aes_detail::EncryptBlocksVaes256, aes_detail::DecryptBlocksVaes256, true},
+    {"aesni", hasAesNi, aes_detail::EncryptBlocksAesNi, aes_detail::DecryptBlocksAesNi, false},
 #endif
-    {"portable", always, aes_detail::EncryptBlocksPortable, aes_detail::DecryptBlocksPortable},
+    {"portable", always, aes_detail::EncryptBlocksPortable, aes_detail::DecryptBlocksPortable, false},
 };
 
 const crc32_detail::Crc32Implementation Crc32Implementations[] = {

@@ -14,6 +14,9 @@ struct AesImplementation {
     bool (*supported)();
     BlockFunction encrypt;
     BlockFunction decrypt;
+    // Vector AES ciphers faster on one core than any disk or page cache delivers; the
+    // others are worth spreading over the cores for long runs (CipherOnCores.h).
+    bool outrunsDisks;
 };
 
 void EncryptBlocksPortable(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks);
