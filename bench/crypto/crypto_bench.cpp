@@ -1,7 +1,11 @@
 // The crypto group: AES-256-ECB on content chunks and AES-128 sized blobs against OpenSSL,
-// CRC-32 against zlib, libdeflate and ISA-L, and the portable paths for reference.
+// CRC-32 against zlib, libdeflate and ISA-L, and the portable paths for reference. On a CPU
+// with the vector forms of AES and carry-less multiply, the paths a CPU without them takes
+// are measured too: AES-NI on one core and spread over every core, and the PCLMULQDQ CRC-32
+// against ISA-L's own PCLMULQDQ routine.
 
 #include "core/crypto/AES.h"
+#include "core/crypto/CipherOnCores.h"
 #include "core/crypto/CpuPaths.h"
 #include "core/crypto/KeyRules.h"
 #include "core/crypto/UnitCrc32.h"
@@ -13,15 +17,30 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <memory>
 #include <random>
 #include <stdexcept>
 
+// ISA-L's PCLMULQDQ routines, which its dispatcher picks on a CPU without VPCLMULQDQ (the
+// second one is the AVX encoding). Exported by the library, not declared in its header.
+extern "C" uint32_t crc32_gzip_refl_by8(uint32_t crc, const unsigned char *buffer, uint64_t length);
+extern "C" uint32_t crc32_gzip_refl_by8_02(uint32_t crc, const unsigned char *buffer, uint64_t length);
+
 namespace arkelo::bench {
 namespace {
 
 constexpr size_t ChunkSize = 1048560;
+
+// The best path a CPU without the vector forms takes: the first supported one named `family`
+// or `family` plus a suffix, or nothing.
+std::string narrowPath(const std::vector<std::string_view> &paths, std::string_view family)
+{
+    auto found = std::find_if(paths.begin(), paths.end(), [&](std::string_view name) { return name.starts_with(family); });
+    return found == paths.end() ? std::string() : std::string(*found);
+}
 
 std::vector<uint8_t> randomBytes(size_t n, unsigned seed)
 {
@@ -126,6 +145,30 @@ void aesChunks()
         printRatio(std::string("aes256_ecb_") + direction + "_stream", anchor / contenders[2].nsPerCall, -1);
         printRatio(std::string("aes256_ecb_") + direction + "_portable", anchor / portable[0].nsPerCall, -1);
     }
+}
+
+// Content decryption where the CPU has AES-NI but not its vector form: one core against every
+// core, as the engines spread a chunk.
+void aesWithoutVectors()
+{
+    const std::string active(ActiveAesPath());
+    const std::string narrow = narrowPath(SupportedAesPaths(), "aesni");
+    if (narrow.empty() || narrow == active || !SelectAesPath(narrow))
+        return;
+    const auto cipher = randomBytes(ChunkSize, 2);
+    std::vector<uint8_t> out(ChunkSize);
+    const TAESDecryptSchedule schedule = ExpandAesDecryptKey(MakeContentKey(u"benchmark-pass16"));
+    std::vector<Contender> contenders = {
+        {"arkelo " + narrow + ", one core", [&] { DecryptBlocksEcb(schedule, cipher.data(), out.data(), ChunkSize / 16); keep(out[0]); }},
+        {"arkelo " + narrow + ", " + std::to_string(CipherThreads()) + " threads",
+         [&] { DecryptBlocksOnCores(schedule, cipher.data(), out.data(), ChunkSize / 16); keep(out[0]); }},
+    };
+    measure(contenders);
+    SelectAesPath(active);
+    std::printf("AES-256-ECB decrypt without vector AES, %zu-byte buffer\n", ChunkSize);
+    for (const Contender &c : contenders)
+        printSpeed(c, ChunkSize);
+    printRatio("aes256_ecb_decrypt_aesni_cores_vs_one_core", contenders[0].nsPerCall / contenders[1].nsPerCall, -1);
 }
 
 // AES-128 sized blobs of node names, 8 to 544 bytes, one call per name. Ours goes through
@@ -251,6 +294,25 @@ void crc32Chunks()
     printRatio("crc32_vs_fastest_anchor", fastest / contenders[0].nsPerCall, 1.0);
     printRatio("crc32_vs_zlib", contenders[1].nsPerCall / contenders[0].nsPerCall, -1);
     printRatio("crc32_portable_vs_fastest_anchor", fastest / portable[0].nsPerCall, -1);
+
+    const std::string narrowCrc = narrowPath(SupportedCrc32Paths(), "pclmul");
+    if (narrowCrc.empty() || narrowCrc == active)
+        return;
+    const bool avx = __builtin_cpu_supports("avx");
+    auto isal = avx ? crc32_gzip_refl_by8_02 : crc32_gzip_refl_by8;
+    if (isal(0, p, n) != expected)
+        throw std::runtime_error("ISA-L's PCLMULQDQ routine disagrees with arkelo");
+    SelectCrc32Path(narrowCrc);
+    std::vector<Contender> narrow = {
+        {"arkelo " + narrowCrc, ours},
+        {std::string("ISA-L ") + (avx ? "crc32_gzip_refl_by8_02" : "crc32_gzip_refl_by8"), [&] { keep(isal(0, p, n)); }},
+    };
+    measure(narrow);
+    SelectCrc32Path(active);
+    std::printf("CRC-32 without VPCLMULQDQ, %zu-byte buffer\n", ChunkSize);
+    for (const Contender &c : narrow)
+        printSpeed(c, ChunkSize);
+    printRatio("crc32_pclmul_vs_isal_pclmul", narrow[1].nsPerCall / narrow[0].nsPerCall, 1.0);
 }
 
 } // namespace
@@ -261,6 +323,7 @@ int main()
     using namespace arkelo;
     std::printf("paths: AES %s, CRC-32 %s\n", std::string(ActiveAesPath()).c_str(), std::string(ActiveCrc32Path()).c_str());
     bench::aesChunks();
+    bench::aesWithoutVectors();
     bench::sizedBlobs();
     bench::crc32Chunks();
 }

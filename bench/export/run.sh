@@ -6,7 +6,7 @@
 # (export_bench: the progress dialog and its worker thread, offscreen), with lkbx extract,
 # and, for the plaintext tree itself, with cp -r. Decrypted files are made durable before
 # they are renamed into place (a batch at a time), so cp -r is also measured followed by
-# sync, the durable copy.
+# sync, the durable copy, which holds the target; cp -r alone is reported without one.
 # The pages a run writes into are made recently used first and nothing is dirty when a run
 # starts (see bench/archive/run.sh); runs alternate between contenders and each figure is
 # the median of the runs. The disk's pace drifts by as much as a tenth between two
@@ -99,5 +99,5 @@ printf '  %-28s %8.3f s\n' "window job with its 500 ms" "$(awk -v w="$window" 'B
 
 echo "ratio window_job_vs_lkbx_extract $(ratio "$extract" "$window") target >= 0.9"
 echo "ratio window_job_with_start_wait_vs_lkbx_extract $(ratio "$extract" "$(awk -v w="$window" 'BEGIN { print w + 0.5 }')") target none"
-echo "ratio extract_vs_cp_r $(ratio "$cp" "$extract") target >= 0.8"
-echo "ratio extract_vs_cp_r_sync $(ratio "$cp_sync" "$extract") target >= 0.8"
+echo "ratio extract_vs_cp_r_sync $(ratio "$cp_sync" "$extract") target >= 0.9"
+echo "ratio extract_vs_cp_r $(ratio "$cp" "$extract") target none"

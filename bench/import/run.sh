@@ -6,7 +6,8 @@
 # convert -resize 1920x1080 of the same photos, in the same run. Each contender writes its
 # photos once; lkbx also makes the thumbnails, encrypts, and makes the archive durable.
 # Video: a 1 GiB video imported (probe, first frame, preview pictures and content) against
-# cp of it, and against cp followed by sync, since an import is durable before it commits. Memory: the peak resident set of lkbx add of one 24-megapixel photo, kept at its
+# cp followed by sync, since an import is durable before it commits (cp alone is reported
+# without a target). Memory: the peak resident set of lkbx add of one 24-megapixel photo, kept at its
 # size and shrunk to 1920 x 1080.
 # Runs alternate between contenders; each figure is the median of the runs.
 set -euo pipefail
@@ -93,6 +94,6 @@ printf '  %-34s %5d MiB\n' "kept at its size" "$(cat rss_keep)" "shrunk to 1920 
 
 echo "ratio import_photos_vs_vipsthumbnail $(ratio "$lkbx_photos" "$vips") target <= 1.0"
 echo "ratio import_photos_vs_convert $(ratio "$lkbx_photos" "$convert") target none"
-echo "ratio import_video_vs_cp $(ratio "$cp" "$lkbx_video") target >= 0.8"
-echo "ratio import_video_vs_cp_sync $(ratio "$cp_sync" "$lkbx_video") target none"
+echo "ratio import_video_vs_cp_sync $(ratio "$cp_sync" "$lkbx_video") target >= 0.85"
+echo "ratio import_video_vs_cp $(ratio "$cp" "$lkbx_video") target none"
 echo "ratio import_24mp_peak_rss_mib $(sort -n rss_keep rss_1920x1080 | tail -1) target <= 200"

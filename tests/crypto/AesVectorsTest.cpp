@@ -100,7 +100,7 @@ TEST_P(AesPaths, MatchesPortableOnEveryBlockCount)
 // exactly the bytes of one core.
 TEST_P(AesPaths, OnCoresMatchesOneCore)
 {
-    if (std::thread::hardware_concurrency() > 1 && (GetParam() == "aesni" || GetParam() == "portable")) {
+    if (std::thread::hardware_concurrency() > 1 && (GetParam().starts_with("aesni") || GetParam() == "portable")) {
         EXPECT_GT(CipherThreads(), 1) << "a path without vector AES is spread over the cores";
     }
     std::mt19937 random(20261218);

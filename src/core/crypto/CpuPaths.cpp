@@ -15,9 +15,11 @@ bool always() { return true; }
 
 #ifdef ARKELO_X86_PATHS
 bool hasAesNi() { return cpu::features().aesni; }
+bool hasAesNiAvx() { return cpu::features().aesni && cpu::features().avx; }
 bool hasVaes256() { return cpu::features().aesni && cpu::features().vaes; }
 bool hasVaes512() { return cpu::features().aesni && cpu::features().vaes && cpu::features().avx512; }
 bool hasPclmul() { return cpu::features().pclmul; }
+bool hasPclmulAvx() { return cpu::features().pclmul && cpu::features().avx; }
 bool hasVpclmul256() { return cpu::features().pclmul && cpu::features().vpclmul; }
 bool hasVpclmul512() { return cpu::features().pclmul && cpu::features().vpclmul && cpu::features().avx512; }
 #endif
@@ -27,6 +29,7 @@ const aes_detail::AesImplementation AesImplementations[] = {
 #ifdef ARKELO_X86_PATHS
     {"vaes512", hasVaes512, aes_detail::EncryptBlocksVaes512, aes_detail::DecryptBlocksVaes512, true},
     {"vaes256", hasVaes256, aes_detail::EncryptBlocksVaes256, aes_detail::DecryptBlocksVaes256, true},
+    {"aesni_avx", hasAesNiAvx, aes_detail::EncryptBlocksAesNiAvx, aes_detail::DecryptBlocksAesNiAvx, false},
     {"aesni", hasAesNi, aes_detail::EncryptBlocksAesNi, aes_detail::DecryptBlocksAesNi, false},
 #endif
     {"portable", always, aes_detail::EncryptBlocksPortable, aes_detail::DecryptBlocksPortable, false},
@@ -36,6 +39,7 @@ const crc32_detail::Crc32Implementation Crc32Implementations[] = {
 #ifdef ARKELO_X86_PATHS
     {"vpclmul512", hasVpclmul512, crc32_detail::UpdateVpclmul512},
     {"vpclmul256", hasVpclmul256, crc32_detail::UpdateVpclmul256},
+    {"pclmul_avx", hasPclmulAvx, crc32_detail::UpdatePclmulAvx},
     {"pclmul", hasPclmul, crc32_detail::UpdatePclmul},
 #endif
     {"portable", always, crc32_detail::UpdatePortable},

@@ -112,7 +112,7 @@ void cryptBlocks(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *ou
     static_assert((Ops::BlocksPerRegister & (Ops::BlocksPerRegister - 1)) == 0);
     if constexpr (Ops::BlocksPerRegister > 1) {
         if (blocks < WideRegisterMinimumBlocks)
-            return Encrypt ? EncryptBlocksAesNi(schedule, in, out, blocks) : DecryptBlocksAesNi(schedule, in, out, blocks);
+            return Encrypt ? EncryptBlocksAesNiAvx(schedule, in, out, blocks) : DecryptBlocksAesNiAvx(schedule, in, out, blocks);
     }
     switch (schedule.rounds) {
     case 10: return run<Ops, Encrypt, 10>(schedule, in, out, blocks);

@@ -28,6 +28,8 @@ void DecryptBlocksPortable(const TAESExpandedKey &schedule, const uint8_t *in, u
 inline constexpr size_t WideRegisterMinimumBlocks = 8;
 void EncryptBlocksAesNi(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks);
 void DecryptBlocksAesNi(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks);
+void EncryptBlocksAesNiAvx(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks);
+void DecryptBlocksAesNiAvx(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks);
 void EncryptBlocksVaes256(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks);
 void DecryptBlocksVaes256(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks);
 void EncryptBlocksVaes512(const TAESExpandedKey &schedule, const uint8_t *in, uint8_t *out, size_t blocks);

@@ -25,6 +25,7 @@ Features detect()
         xcr0 = (static_cast<unsigned long long>(hi) << 32) | lo;
     }
     const bool ymmState = (xcr0 & 0x6) == 0x6;
+    f.avx = avx && ymmState;
     const bool zmmState = (xcr0 & 0xE6) == 0xE6;
     if (__get_cpuid_max(0, nullptr) >= 7) {
         __cpuid_count(7, 0, a, b, c, d);

@@ -54,7 +54,8 @@ struct Widths {
     static constexpr size_t Stride = Register * Ops::RegistersInFlight;
 };
 
-// The path's Update; inputs shorter than its stride go to the next narrower path.
+// The path's Update; inputs shorter than its stride go to the next narrower path (the wide
+// paths need AVX2, so theirs is the VEX-encoded one).
 template <typename Ops>
 inline uint32_t update(uint32_t crc, const uint8_t *p, size_t length)
 {
@@ -62,7 +63,7 @@ inline uint32_t update(uint32_t crc, const uint8_t *p, size_t length)
     constexpr size_t Stride = Widths<Ops>::Stride;
     constexpr int Registers = Ops::RegistersInFlight;
     if (length < Stride)
-        return Ops::LanesPerRegister == 1 ? UpdatePortable(crc, p, length) : UpdatePclmul(crc, p, length);
+        return Ops::LanesPerRegister == 1 ? UpdatePortable(crc, p, length) : UpdatePclmulAvx(crc, p, length);
 
     typename Ops::Register z[Registers];
     for (int i = 0; i < Registers; ++i)

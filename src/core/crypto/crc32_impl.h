@@ -43,6 +43,7 @@ consteval FoldMultipliers FoldBy(int bits)
 
 // x86 paths, built only for x86 targets; callers check the CPU features first.
 uint32_t UpdatePclmul(uint32_t crc, const uint8_t *data, size_t length);
+uint32_t UpdatePclmulAvx(uint32_t crc, const uint8_t *data, size_t length);
 uint32_t UpdateVpclmul256(uint32_t crc, const uint8_t *data, size_t length);
 uint32_t UpdateVpclmul512(uint32_t crc, const uint8_t *data, size_t length);
 
