@@ -2,20 +2,51 @@
 #include "Commands.h"
 #include "Console.h"
 #include "OpenArchive.h"
+#include "PasswordSource.h"
+#include "Terminal.h"
 
 #include "core/archive/ArchiveFile.h"
+#include "core/crypto/PasswordGenerator.h"
+#include "core/crypto/SecureWipe.h"
 
 #include <QFileInfo>
 
 namespace arkelo::cli {
 
+namespace {
+
+// A random password, shown on the terminal only: a password on standard output would end up
+// in a file, a pipe or a log. Shown before the archive exists, so an archive is never made
+// with a password nobody saw.
+Password generatedPassword(const QCommandLineParser &parser)
+{
+    if (parser.isSet(PasswordFileOption()))
+        throw UsageError(QStringLiteral("--generate-password makes the password; it takes no --password-file"));
+    std::string generated = GeneratePassword();
+    Password password(QString::fromLatin1(generated));
+    const QByteArray shown = QByteArrayLiteral("The new archive's password (shown only here; write it down): ")
+                             + QByteArray::fromStdString(generated) + '\n';
+    SecureWipe(generated.data(), generated.size());
+    const bool onTerminal = WriteToTerminal(shown);
+    SecureWipe(const_cast<char *>(shown.constData()), static_cast<size_t>(shown.size()));
+    if (!onTerminal)
+        throw CommandFailure(ExitFailure, QStringLiteral("--generate-password needs a terminal to show the password on"));
+    return password;
+}
+
+} // namespace
+
 int RunCreate(const QStringList &arguments)
 {
-    CommandLine command(QStringLiteral("create ARCHIVE [--force]"),
+    CommandLine command(QStringLiteral("create ARCHIVE [--force] [--generate-password]"),
                         QStringLiteral("Creates a new, empty archive. The password (1 to 16 characters) is asked "
                                        "twice on a terminal.\nThe archive's root takes the file's name."));
     const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Replace an existing file."));
     command.addOption(force);
+    const QCommandLineOption generate(QStringLiteral("generate-password"),
+                                      QStringLiteral("Make a random password of 16 characters (about 95 bits) and "
+                                                     "show it on the terminal only."));
+    command.addOption(generate);
     command.addPasswordOption();
     if (!command.parse(arguments, 1, 1))
         return ExitSuccess;
@@ -27,7 +58,10 @@ int RunCreate(const QStringList &arguments)
     if (!replace && QFileInfo::exists(fileName))
         throw UsageError(QStringLiteral("%1 already exists; use --force to replace it").arg(fileName));
 
-    const ArchiveRef archive{fileName, ReadPassword(command.parser(), PasswordUse::NewArchive).keys()};
+    const Password password = command.isSet(generate.names().front())
+                                  ? generatedPassword(command.parser())
+                                  : ReadPassword(command.parser(), PasswordUse::NewArchive);
+    const ArchiveRef archive{fileName, password.keys()};
     ArchiveTree tree;
     const ArchiveError error = CreateArchive(archive, tree, replace ? ExistingFile::Replace : ExistingFile::Refuse);
     if (error)

@@ -18,6 +18,10 @@ bool StderrIsTerminal();
 // the input ended. Ctrl-C during the prompt restores the echo and ends the process.
 std::optional<QString> ReadTerminalLine(const QString &prompt, bool hidden);
 
+// Writes `text` to the controlling terminal only (never to a redirected stdout or stderr);
+// false when there is no terminal or the write failed.
+bool WriteToTerminal(const QByteArray &text);
+
 // From here on Ctrl-C (every time), SIGTERM and SIGHUP set the returned flag instead of
 // ending the process, so that the running job can stop cleanly and cut its change back.
 std::atomic<bool> &CatchInterrupt();

@@ -46,7 +46,7 @@ private:
     bool m_echoChanged = false;
 };
 
-void writeAll(int fd, const QByteArray &bytes)
+bool writeAll(int fd, const QByteArray &bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -54,9 +54,10 @@ void writeAll(int fd, const QByteArray &bytes)
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
-            return;
+            return false;
         done += put;
     }
+    return true;
 }
 
 } // namespace
@@ -64,6 +65,12 @@ void writeAll(int fd, const QByteArray &bytes)
 bool StdinIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 bool StdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+bool WriteToTerminal(const QByteArray &text)
+{
+    TerminalSession terminal;
+    return terminal.isOpen() && writeAll(terminal.fd(), text);
+}
 
 std::optional<QString> ReadTerminalLine(const QString &prompt, bool hidden)
 {

@@ -275,6 +275,33 @@ TEST_F(LkbxTest, TerminalPromptAsksTwiceForANewArchiveWithoutEcho)
     EXPECT_EQ(RunLkbx({QStringLiteral("info"), QStringLiteral("t.lkbx")}, environment).exitCode, 0);
 }
 
+TEST_F(LkbxTest, AGeneratedPasswordIsShownOnTheTerminalOnlyAndOpensTheArchive)
+{
+    LkbxOptions bare = options();
+    bare.environment.remove(QStringLiteral("LKBX_PASSWORD"));
+    const QStringList arguments{QStringLiteral("create"), QStringLiteral("g.lkbx"), QStringLiteral("--generate-password")};
+    EXPECT_TRUE(Failed(RunLkbx(arguments, bare), 1, "needs a terminal"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("g.lkbx"))));
+
+    PseudoTerminal terminal;
+    LkbxOptions onTerminal = bare;
+    onTerminal.terminal = terminal.secondaryName();
+    const LkbxResult result = RunLkbx(arguments, onTerminal);
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QByteArray seen = terminal.readAvailable();
+    const QByteArray lead = "write it down): ";
+    const qsizetype at = seen.indexOf(lead);
+    ASSERT_GE(at, 0) << seen.toStdString();
+    const QByteArray password = seen.mid(at + lead.size(), 16);
+    EXPECT_EQ(seen.mid(at + lead.size() + 16, 1).trimmed(), QByteArray()) << "16 characters, then the line's end";
+    EXPECT_FALSE(result.out.contains(password));
+    EXPECT_FALSE(result.err.contains(password));
+
+    LkbxOptions opening = bare;
+    opening.environment.insert(QStringLiteral("LKBX_PASSWORD"), QString::fromLatin1(password));
+    EXPECT_EQ(RunLkbx({QStringLiteral("info"), QStringLiteral("g.lkbx")}, opening).exitCode, 0);
+}
+
 TEST_F(LkbxTest, MkdirAndRenameFollowTheNameRules)
 {
     create();
