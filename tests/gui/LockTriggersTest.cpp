@@ -1,6 +1,10 @@
+#include "gui/common/OwnClipboard.h"
 #include "gui/session/LockTriggers.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QElapsedTimer>
@@ -118,6 +122,20 @@ TEST(LockTriggers, IdleLocksAfterTheIntervalWithoutInputAndInputPutsItOff)
     locks.clear();
     triggers.setIdleInterval(0ms);
     EXPECT_FALSE(locks.wait(1500)) << "0 turns the idle lock off";
+}
+
+TEST(OwnClipboard, WhatTheProgramCopiedIsForgotten)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("a line of a secret text"));
+    ForgetOwnClipboard();
+    EXPECT_TRUE(clipboard->text().isEmpty());
+
+    QImage photo(8, 8, QImage::Format_RGB32);
+    photo.fill(Qt::red);
+    clipboard->setImage(photo);
+    ForgetOwnClipboard();
+    EXPECT_TRUE(clipboard->image().isNull());
 }
 
 } // namespace
