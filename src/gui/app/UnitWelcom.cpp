@@ -19,7 +19,7 @@ const char16_t IntroHtml[] =
     u"档案里可以建立文件夹，像在磁盘上一样分门别类地整理文件。</p>"
     u"<p>照片可以直接浏览，文本可以直接阅读，视频和音频可以直接在档案里播放，"
     u"解密的内容只留在内存里，不写到磁盘上。需要时，也可以把文件解密回磁盘。</p>"
-    u"<p>请务必牢记加密档案的口令：口令一旦忘记，档案里的文件就无法取回。</p>";
+    u"<p>请务必牢记加密档案的密码：密码一旦忘记，档案里的文件就无法取回。</p>";
 
 QPushButton *makeButton(const QString &name, const QString &text, QWidget *parent)
 {
