@@ -437,7 +437,9 @@ TEST_F(EncryptWindow, CancelAnsweredYesRollsBackAndReloadsTheTreeAnsweredNoLetsT
         QStringList messages{QStringLiteral("正在加密文件，您确认要中止加密文件吗？")};
         if (abort) {
             EXPECT_EQ(run.result, QDialog::Rejected);
-            EXPECT_EQ(run.status, (QStringList{QStringLiteral("成功"), QString(), QString()}));
+            EXPECT_EQ(run.status, (QStringList{QStringLiteral("已撤销"), QString(), QString()}))
+                << "the finished row went with the batch";
+            messages << QStringLiteral("加密文件已中止，加密档案没有改变，已加密的1个文件也已撤销。");
             EXPECT_EQ(test::ReadFile(path), before);
             EXPECT_NE(treeModel()->generation(), generation) << "the tree was not reloaded";
             EXPECT_EQ(test::ChildNames(root()), QStringList{QStringLiteral("kept.txt")});
@@ -485,6 +487,8 @@ TEST_F(EncryptWindow, AbortAnsweredYesKeepsNothingWhateverTheBatchDidBehindTheQu
     EXPECT_TRUE(test::ChildNames(root()).isEmpty());
     const QStringList messages = dialogs.takeMessageTexts();
     EXPECT_TRUE(messages.contains(QStringLiteral("正在加密文件，您确认要中止加密文件吗？")));
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("加密文件已中止，加密档案没有改变"))) << messages.last().toStdString();
+    EXPECT_FALSE(run.status.contains(QStringLiteral("成功"))) << run.status.join(u',').toStdString();
     for (const QString &message : messages)
         EXPECT_FALSE(message.startsWith(QStringLiteral("加密文件完成"))) << message.toStdString();
 }
