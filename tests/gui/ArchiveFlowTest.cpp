@@ -101,6 +101,10 @@ TEST_F(ArchiveFlow, CreateChecksPasswordsInOrderThenOpensTheNewArchive)
     ASSERT_EQ(dialogs.fileRequests.size(), 1u);
     EXPECT_EQ(dialogs.fileRequests[0].title, QStringLiteral("保存到"));
     EXPECT_EQ(dialogs.fileRequests[0].defaultSuffix, QStringLiteral("lkbx"));
+    EXPECT_EQ(dialogs.fileRequests[0].fileName, QStringLiteral("新建加密档案.lkbx"));
+    EXPECT_TRUE(QFileInfo(dialogs.fileRequests[0].directory).isDir())
+        << "a folder that is not there would be offered as the name: " << dialogs.fileRequests[0].directory.toStdString();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("photos.lkbx - Arkelo"));
 
     EXPECT_EQ(QFileInfo(path).size(), 13600272);
     EXPECT_TRUE(window.browser()->archiveOpen());

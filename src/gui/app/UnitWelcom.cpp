@@ -3,8 +3,12 @@
 #include "gui/common/Dialogs.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -68,10 +72,45 @@ TFmWelcom::TFmWelcom(Sequence createArchive, Sequence openArchive, QWidget *pare
     top->addSpacing(4);
     top->addLayout(buttons);
 
+    LabelRecent = new QLabel(QStringLiteral("最近打开的加密档案(&R)："), this);
+    ListRecent = new QListWidget(this);
+    ListRecent->setObjectName(QStringLiteral("ListRecent"));
+    ListRecent->setMaximumHeight(96);
+    LabelRecent->setBuddy(ListRecent);
+    LabelRecent->hide();
+    ListRecent->hide();
+    connect(ListRecent, &QListWidget::itemActivated, this, &TFmWelcom::ListRecentActivated);
+
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
+    layout->addWidget(LabelRecent);
+    layout->addWidget(ListRecent);
     layout->addWidget(CheckBoxDoNotDisplay);
     resize(540, 320);
+}
+
+void TFmWelcom::setRecentArchives(const QStringList &paths, OpenPath openPath)
+{
+    m_openPath = std::move(openPath);
+    ListRecent->clear();
+    for (const QString &path : paths) {
+        // The file name first, where a long folder cannot push it out of sight.
+        auto *item = new QListWidgetItem(QStringLiteral("%1    %2").arg(QFileInfo(path).fileName(),
+                                                                       QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
+                                         ListRecent);
+        item->setData(Qt::UserRole, path);
+        item->setToolTip(QDir::toNativeSeparators(path));
+    }
+    ListRecent->setCurrentRow(0);
+    LabelRecent->setVisible(!paths.isEmpty());
+    ListRecent->setVisible(!paths.isEmpty());
+}
+
+void TFmWelcom::ListRecentActivated()
+{
+    const QListWidgetItem *item = ListRecent->currentItem();
+    if (item && m_openPath && m_openPath(this, item->data(Qt::UserRole).toString()))
+        accept();
 }
 
 bool TFmWelcom::doNotDisplay() const
