@@ -5,6 +5,12 @@
 #include "gui/common/Dialogs.h"
 
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -64,6 +70,56 @@ TEST(Application, QtsOwnTextsAreSimplifiedChinese)
     ASSERT_FALSE(menu->actions().isEmpty());
     EXPECT_TRUE(menu->actions().constFirst()->text().startsWith(QStringLiteral("撤消(&U)")))
         << menu->actions().constFirst()->text().toStdString();
+}
+
+TEST(Application, FileDialogsNameTypesInChineseAndShowTheirColumnsWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("照片")));
+    const QString longName = QString(60, u'长') + QStringLiteral(".pdf");
+    for (const QString &name : {longName, QStringLiteral("README"), QStringLiteral("a.tar.gz")}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        QString name;
+        const char16_t *type;
+    } cases[] = {
+        {QStringLiteral("照片"), u"文件夹"},
+        {longName, u"PDF 文件"},
+        {QStringLiteral("README"), u"文件"},
+        {QStringLiteral("a.tar.gz"), u"GZ 文件"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FileTypeText(QFileInfo(dir.filePath(c.name))), QString::fromUtf16(c.type)) << c.name.toStdString();
+
+    QFileDialog dialog(nullptr, QStringLiteral("t"), dir.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(820, 500);
+    FitFileDialogColumns(dialog);
+    dialog.show();
+    auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    ASSERT_NE(details, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) == 4; }, 5000));
+    QTest::qWait(50);  // the header sizes itself after the rows arrive
+    const QHeaderView *header = details->header();
+    int used = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        used += header->sectionSize(column);
+        if (column == 0)
+            continue;
+        const QAbstractItemModel *model = details->model();
+        for (int row = 0; row < model->rowCount(details->rootIndex()); ++row) {
+            const QString text = model->index(row, column, details->rootIndex()).data().toString();
+            EXPECT_GT(header->sectionSize(column), details->fontMetrics().horizontalAdvance(text))
+                << "column " << column << " cuts " << text.toStdString();
+        }
+    }
+    EXPECT_EQ(used, header->viewport()->width()) << "the columns fill the view";
+    EXPECT_GT(header->sectionSize(0), header->sectionSize(1)) << "the name takes the room the others leave";
 }
 
 } // namespace

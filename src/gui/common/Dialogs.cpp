@@ -3,10 +3,13 @@
 #include <QDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
 
 namespace arkelo {
 
@@ -45,7 +48,22 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget *owner, MsgCaption caption, 
     return box;
 }
 
+QString FileTypeText(const QFileInfo &info)
+{
+    if (info.isDir())
+        return QStringLiteral("文件夹");
+    const QString suffix = info.suffix();
+    return suffix.isEmpty() ? QStringLiteral("文件") : QStringLiteral("%1 文件").arg(suffix.toUpper());
+}
+
 namespace {
+
+// The type column in the interface's language: Qt's Chinese texts have no word for a folder
+// there, and its other types come from the system's MIME comments in the system's language.
+class ChineseTypeNames final : public QFileIconProvider {
+public:
+    QString type(const QFileInfo &info) const override { return FileTypeText(info); }
+};
 
 class StandardDialogs final : public Dialogs {
 public:
@@ -59,6 +77,7 @@ public:
     QString saveFileName(QWidget *owner, const FileRequest &request) override
     {
         QFileDialog dialog(owner, request.title, request.directory, request.filter);
+        fit(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
         return run(dialog, request);
@@ -68,9 +87,8 @@ public:
                              int &encoding) override
     {
         QFileDialog dialog(owner, request.title, request.directory, request.filter);
+        fit(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        // The encoding list is added below Qt's own file dialog, which a native one has no room for.
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
         auto *list = new QComboBox(&dialog);
         list->setObjectName(QStringLiteral("ComboEncoding"));
         list->addItems(encodings);
@@ -91,6 +109,7 @@ public:
     QString openFileName(QWidget *owner, const FileRequest &request) override
     {
         QFileDialog dialog(owner, request.title, request.directory, request.filter);
+        fit(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         return run(dialog, request);
@@ -99,6 +118,7 @@ public:
     QStringList openFileNames(QWidget *owner, const FileRequest &request) override
     {
         QFileDialog dialog(owner, request.title, request.directory, request.filter);
+        fit(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFiles);
         prepare(dialog, request);
@@ -107,12 +127,29 @@ public:
 
     QString existingDirectory(QWidget *owner, const QString &title, const QString &directory) override
     {
-        return QFileDialog::getExistingDirectory(owner, title, directory);
+        QFileDialog dialog(owner, title, directory);
+        fit(dialog);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().constFirst();
     }
 
     int exec(QDialog &dialog) override { return dialog.exec(); }
 
 private:
+    // Qt's own dialog, also where the desktop has one: the desktop's would put the files
+    // chosen into its list of recent files, and the encoding list needs Qt's layout.
+    static void fit(QFileDialog &dialog)
+    {
+        static ChineseTypeNames typeNames;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setIconProvider(&typeNames);
+        dialog.resize(dialog.sizeHint().expandedTo(QSize(820, 500)));
+        FitFileDialogColumns(dialog);
+    }
+
     static void prepare(QFileDialog &dialog, const FileRequest &request)
     {
         dialog.setDefaultSuffix(request.defaultSuffix);
@@ -135,6 +172,18 @@ StandardDialogs g_standard;
 Dialogs *g_current = &g_standard;
 
 } // namespace
+
+void FitFileDialogColumns(QFileDialog &dialog)
+{
+    auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!details)
+        return;
+    // The name takes what the others leave; they are as wide as their texts.
+    QHeaderView *header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+}
 
 Dialogs &Dialogs::current()
 {

@@ -10,6 +10,8 @@
 #include <memory>
 
 class QDialog;
+class QFileDialog;
+class QFileInfo;
 class QMessageBox;
 class QWidget;
 
@@ -70,6 +72,12 @@ public:
 // The box the standard implementation shows: the caption exactly as given, the text as
 // plain text, Yes and No (No the default) for a question, else OK.
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget *owner, MsgCaption caption, MsgIcon icon, const QString &text);
+
+// The file dialogs' type column: "文件夹", "PDF 文件", "文件".
+QString FileTypeText(const QFileInfo &info);
+// Lays out the details columns of Qt's own file dialog so that each shows whole: the name
+// takes the room the size, type and date leave.
+void FitFileDialogColumns(QFileDialog &dialog);
 
 inline void ShowWarning(QWidget *owner, MsgCaption caption, const QString &text)
 {
