@@ -4,11 +4,15 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeView>
 
 namespace arkelo {
@@ -48,21 +52,41 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget *owner, MsgCaption caption, 
     return box;
 }
 
-QString FileTypeText(const QFileInfo &info)
-{
-    if (info.isDir())
-        return QStringLiteral("文件夹");
-    const QString suffix = info.suffix();
-    return suffix.isEmpty() ? QStringLiteral("文件") : QStringLiteral("%1 文件").arg(suffix.toUpper());
-}
-
 namespace {
 
 // The type column in the interface's language: Qt's Chinese texts have no word for a folder
 // there, and its other types come from the system's MIME comments in the system's language.
 class ChineseTypeNames final : public QFileIconProvider {
 public:
-    QString type(const QFileInfo &info) const override { return FileTypeText(info); }
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return QStringLiteral("文件夹");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("文件") : QStringLiteral("%1 文件").arg(suffix.toUpper());
+    }
+};
+
+// The size and date columns in the interface's language too: Qt formats them in the system's.
+class ChineseFileColumns final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || (index.column() != SizeColumn && index.column() != DateColumn))
+            return QIdentityProxyModel::data(index, role);
+        const QLocale chinese(QLocale::Chinese, QLocale::China);
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        if (index.column() == DateColumn)
+            return chinese.toString(info.lastModified(), QLocale::ShortFormat);
+        return info.isDir() ? QString() : chinese.formattedDataSize(info.size());
+    }
+
+private:
+    static constexpr int SizeColumn = 1;
+    static constexpr int DateColumn = 3;
 };
 
 class StandardDialogs final : public Dialogs {
@@ -77,7 +101,7 @@ public:
     QString saveFileName(QWidget *owner, const FileRequest &request) override
     {
         QFileDialog dialog(owner, request.title, request.directory, request.filter);
-        fit(dialog);
+        PrepareFileDialog(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
         return run(dialog, request);
@@ -87,7 +111,7 @@ public:
                              int &encoding) override
     {
         QFileDialog dialog(owner, request.title, request.directory, request.filter);
-        fit(dialog);
+        PrepareFileDialog(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         auto *list = new QComboBox(&dialog);
         list->setObjectName(QStringLiteral("ComboEncoding"));
@@ -109,7 +133,7 @@ public:
     QString openFileName(QWidget *owner, const FileRequest &request) override
     {
         QFileDialog dialog(owner, request.title, request.directory, request.filter);
-        fit(dialog);
+        PrepareFileDialog(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         return run(dialog, request);
@@ -118,7 +142,7 @@ public:
     QStringList openFileNames(QWidget *owner, const FileRequest &request) override
     {
         QFileDialog dialog(owner, request.title, request.directory, request.filter);
-        fit(dialog);
+        PrepareFileDialog(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFiles);
         prepare(dialog, request);
@@ -128,7 +152,7 @@ public:
     QString existingDirectory(QWidget *owner, const QString &title, const QString &directory) override
     {
         QFileDialog dialog(owner, title, directory);
-        fit(dialog);
+        PrepareFileDialog(dialog);
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -139,17 +163,6 @@ public:
     int exec(QDialog &dialog) override { return dialog.exec(); }
 
 private:
-    // Qt's own dialog, also where the desktop has one: the desktop's would put the files
-    // chosen into its list of recent files, and the encoding list needs Qt's layout.
-    static void fit(QFileDialog &dialog)
-    {
-        static ChineseTypeNames typeNames;
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setIconProvider(&typeNames);
-        dialog.resize(dialog.sizeHint().expandedTo(QSize(820, 500)));
-        FitFileDialogColumns(dialog);
-    }
-
     static void prepare(QFileDialog &dialog, const FileRequest &request)
     {
         dialog.setDefaultSuffix(request.defaultSuffix);
@@ -173,8 +186,17 @@ Dialogs *g_current = &g_standard;
 
 } // namespace
 
-void FitFileDialogColumns(QFileDialog &dialog)
+void PrepareFileDialog(QFileDialog &dialog)
 {
+    static ChineseTypeNames typeNames;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&typeNames);
+    dialog.setProxyModel(new ChineseFileColumns(&dialog));
+    // Room for the columns, but never more than the screen has.
+    QSize size = dialog.sizeHint().expandedTo(QSize(820, 500));
+    if (const QScreen *screen = dialog.screen())
+        size = size.boundedTo(screen->availableSize() * 9 / 10);
+    dialog.resize(size);
     auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
     if (!details)
         return;

@@ -11,7 +11,6 @@
 
 class QDialog;
 class QFileDialog;
-class QFileInfo;
 class QMessageBox;
 class QWidget;
 
@@ -73,11 +72,11 @@ public:
 // plain text, Yes and No (No the default) for a question, else OK.
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget *owner, MsgCaption caption, MsgIcon icon, const QString &text);
 
-// The file dialogs' type column: "文件夹", "PDF 文件", "文件".
-QString FileTypeText(const QFileInfo &info);
-// Lays out the details columns of Qt's own file dialog so that each shows whole: the name
-// takes the room the size, type and date leave.
-void FitFileDialogColumns(QFileDialog &dialog);
+// How the standard implementation shows every file dialog: Qt's own, also where the desktop
+// has one (the desktop's would put the files chosen into its list of recent files, and the
+// encoding list needs Qt's layout); the type, size and date columns in Chinese ("文件夹",
+// "PDF 文件", "14 字节"), each shown whole, the name taking the room the others leave.
+void PrepareFileDialog(QFileDialog &dialog);
 
 inline void ShowWarning(QWidget *owner, MsgCaption caption, const QString &text)
 {
