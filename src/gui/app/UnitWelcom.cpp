@@ -102,8 +102,12 @@ void TFmWelcom::setRecentArchives(const QStringList &paths, OpenPath openPath)
         item->setToolTip(QDir::toNativeSeparators(path));
     }
     ListRecent->setCurrentRow(0);
-    LabelRecent->setVisible(!paths.isEmpty());
-    ListRecent->setVisible(!paths.isEmpty());
+    const bool shown = !paths.isEmpty();
+    // The list gets room of its own instead of taking the introduction's.
+    if (shown && ListRecent->isHidden())
+        resize(width(), height() + ListRecent->maximumHeight() + LabelRecent->sizeHint().height());
+    LabelRecent->setVisible(shown);
+    ListRecent->setVisible(shown);
 }
 
 void TFmWelcom::ListRecentActivated()
