@@ -129,11 +129,11 @@ void DecryptCommands::decryptToFile(QWidget *owner, const ArchiveNode &node, con
     }, info.FileEncryptSize);
     Dialogs::current().exec(progress);
     DecryptSummary summary;
-    if (content.ok())
+    if (content.ok()) {
         summary.written = 1;
-    else if (content.error.code == ArchiveErrorCode::Cancelled)
+    } else if (content.error.code == ArchiveErrorCode::Cancelled) {
         summary.end = DecryptSummary::End::Cancelled;
-    else {
+    } else {
         ShowError(owner, content.error.message);
         summary.end = DecryptSummary::End::Failed;
         summary.failed = 1;

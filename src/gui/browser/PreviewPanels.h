@@ -101,7 +101,7 @@ class TPanelText final : public QFrame {
 public:
     explicit TPanelText(QWidget *parent = nullptr);
     // Shows the bytes of a text item: an RTF document formatted, anything else as plain text
-    // in the encoding its byte-order mark names, else the ANSI code page (GBK).
+    // in the encoding its byte-order mark names, else UTF-8 when it is valid UTF-8, else GBK.
     void loadContent(const QByteArray &content);
     // Shows a document made for the panel elsewhere (MakeTextDocument in documentFont()).
     void showDocument(TextDocumentPtr document);

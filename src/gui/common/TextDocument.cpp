@@ -40,9 +40,9 @@ TextDocumentPtr MakeTextDocument(const QByteArray &content, const QFont &font, Q
 {
     TextDocumentPtr document(new QTextDocument);
     document->setDefaultFont(font);
-    if (IsRtf(content))
+    if (IsRtf(content)) {
         ShowRtf(*document, ReadRtf(content));
-    else {
+    } else {
         const QString text = DecodeText(content);
         document->setProperty(LineEndProperty, int(FirstLineEnd(text)));
         ShowPlainText(*document, text);
