@@ -24,6 +24,11 @@ TEST(ItemKinds, ExtensionMustBeAListedOneExactly)
         {u"notes.Txt", ItemKind::Text},
         {u"notes.text", ItemKind::Other},
         {u"notes.tx", ItemKind::Other},      // the text test is exact
+        {u"letter.rtf", ItemKind::Text},     // the text panel shows RTF formatted
+        {u"LETTER.RTF", ItemKind::Text},
+        {u"letter.rtfd", ItemKind::Other},
+        {u"manual.pdf", ItemKind::Other},
+        {u"table.docx", ItemKind::Other},
         {u"README", ItemKind::Other},
         {u"dir.mp4/README", ItemKind::Other}, // a folder's dot is not the extension
         {u"archive.tar.gz", ItemKind::Other},

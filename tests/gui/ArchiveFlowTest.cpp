@@ -88,9 +88,9 @@ TEST_F(ArchiveFlow, CreateChecksPasswordsInOrderThenOpensTheNewArchive)
     window.action(QStringLiteral("MnCreateEncryptedArchives"))->trigger();
 
     ASSERT_EQ(dialogs.messages.size(), 4u);
-    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("口令不能为空，请输入一个口令。"));
-    EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("确认口令不能为空，请输入确认口令。"));
-    EXPECT_EQ(dialogs.messages[2].text, QStringLiteral("口令和确认口令不一致，请重新输入口令。"));
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("密码不能为空，请输入一个密码。"));
+    EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("确认密码不能为空，请输入确认密码。"));
+    EXPECT_EQ(dialogs.messages[2].text, QStringLiteral("密码和确认密码不一致，请重新输入密码。"));
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(dialogs.messages[size_t(i)].caption, MsgCaption::Info);
         EXPECT_EQ(dialogs.messages[size_t(i)].icon, MsgIcon::Warning);
@@ -101,6 +101,10 @@ TEST_F(ArchiveFlow, CreateChecksPasswordsInOrderThenOpensTheNewArchive)
     ASSERT_EQ(dialogs.fileRequests.size(), 1u);
     EXPECT_EQ(dialogs.fileRequests[0].title, QStringLiteral("保存到"));
     EXPECT_EQ(dialogs.fileRequests[0].defaultSuffix, QStringLiteral("lkbx"));
+    EXPECT_EQ(dialogs.fileRequests[0].fileName, QStringLiteral("新建加密档案.lkbx"));
+    EXPECT_TRUE(QFileInfo(dialogs.fileRequests[0].directory).isDir())
+        << "a folder that is not there would be offered as the name: " << dialogs.fileRequests[0].directory.toStdString();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("photos.lkbx - Arkelo"));
 
     EXPECT_EQ(QFileInfo(path).size(), 13600272);
     EXPECT_TRUE(window.browser()->archiveOpen());
@@ -189,8 +193,8 @@ TEST_F(ArchiveFlow, OpenRefusesEmptyAndWrongPasswordsUntilTheRightOne)
     });
     window.action(QStringLiteral("MnOpenEncryptedArchives"))->trigger();
 
-    const QString wrong = QStringLiteral("加密档案口令错误，请重新输入。");
-    EXPECT_EQ(dialogs.takeMessageTexts(), (QStringList{QStringLiteral("请输入加密档案口令。"), wrong, wrong, wrong}));
+    const QString wrong = QStringLiteral("加密档案密码错误，请重新输入。");
+    EXPECT_EQ(dialogs.takeMessageTexts(), (QStringList{QStringLiteral("请输入加密档案密码。"), wrong, wrong, wrong}));
     EXPECT_TRUE(window.browser()->archiveOpen());
     EXPECT_EQ(window.browser()->treeModel()->tree().nodeCount(), 1);
     EXPECT_TRUE(window.browser()->treeView()->isExpanded(window.browser()->treeModel()->index(0, 0)));

@@ -43,6 +43,16 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// The summary box's text, line by line as the user reads it.
+QString Summary(const char *heading, int written, int renamed, int skipped, int failed)
+{
+    return QString::fromUtf8(heading)
+           + QStringLiteral("\n写入：%1 个文件（其中改名：%2 个）\n跳过：%3 个\n失败：%4 个").arg(written).arg(renamed).arg(skipped).arg(failed);
+}
+const char *const Finished = "解密完成。";
+const char *const Cancelled = "解密已取消，其余文件没有解密。";
+const char *const Failed = "解密因错误中止，其余文件没有解密。";
+
 // Every entry below `root`, relative, directories with a trailing slash, sorted.
 QStringList entriesBelow(const QString &root)
 {
@@ -78,6 +88,70 @@ ScriptedDialogs::DialogScript Press(const char *button, QStringList *hints = nul
             shown.findChild<QPushButton *>(QString::fromLatin1(button))->click();
         });
     };
+}
+
+// Written counts every file put on disk, a renamed or CRC-damaged one too; renamed counts only
+// files written; a job ended by an error counts that as one failure more.
+TEST(DecryptSummary, CountsWhatTheJobDidWithEachItemOnce)
+{
+    using Outcome = DecryptedFile::Outcome;
+    ArchiveTree tree;
+    std::vector<const ArchiveNode *> items;
+    for (int i = 0; i < 5; ++i)
+        items.push_back(tree.addNode(nullptr, QStringLiteral("%1.txt").arg(i), NewItemRecord(ItemKind::Text)));
+    const auto file = [&](int item, Outcome outcome) { return DecryptedFile{items[size_t(item)], {}, outcome, 0, {}}; };
+    const ArchiveError cancelled = MakeArchiveError(ArchiveErrorCode::Cancelled, QStringLiteral("cancelled"));
+    const ArchiveError diskFull = MakeArchiveError(ArchiveErrorCode::FileSystem, QStringLiteral("full"));
+
+    struct Case {
+        DecryptJobResult result;
+        DecryptSummary::End end;
+        int written, renamed, skipped, failed;
+        const char *what;
+    };
+    const auto job = [](std::vector<DecryptedFile> files, std::vector<RenamedOnDisk> renamed = {},
+                        std::vector<DivertedFile> diverted = {}, ArchiveError error = {}) {
+        DecryptJobResult result;
+        result.files = std::move(files);
+        result.renamed = std::move(renamed);
+        result.diverted = std::move(diverted);
+        result.error = std::move(error);
+        return result;
+    };
+    const Case cases[] = {
+        {job({}), DecryptSummary::End::Finished, 0, 0, 0, 0, "an empty folder"},
+        {job({file(0, Outcome::Written), file(1, Outcome::CrcMismatch), file(2, Outcome::Skipped), file(3, Outcome::Damaged),
+              file(4, Outcome::Blocked)}),
+         DecryptSummary::End::Finished, 2, 0, 1, 2, "one of each outcome"},
+        {job({file(0, Outcome::Skipped), file(1, Outcome::Skipped), file(2, Outcome::Skipped)}),
+         DecryptSummary::End::Finished, 0, 0, 3, 0, "全部跳过"},
+        {job({file(0, Outcome::Written), file(1, Outcome::Written), file(2, Outcome::Skipped)},
+             {{items[0], QStringLiteral("a/b"), QStringLiteral("a_b")}, {items[2], QStringLiteral("c/d"), QStringLiteral("c_d")}},
+             {{items[0], {}, {}, DivertedFile::Reason::Archive}, {items[1], {}, {}, DivertedFile::Reason::EarlierOutput}}),
+         DecryptSummary::End::Finished, 2, 2, 1, 0, "renamed twice, diverted, and a skipped item's safe name"},
+        {job({file(0, Outcome::Written)}, {}, {}, cancelled), DecryptSummary::End::Cancelled, 1, 0, 0, 0, "cancelled"},
+        {job({file(0, Outcome::Written), file(1, Outcome::Damaged)}, {}, {}, diskFull), DecryptSummary::End::Failed, 1, 0, 0, 2,
+         "ended by a full disk"},
+    };
+    for (const Case &c : cases) {
+        const DecryptSummary summary = SummaryOf(c.result);
+        EXPECT_EQ(summary.end, c.end) << c.what;
+        EXPECT_EQ(summary.written, c.written) << c.what;
+        EXPECT_EQ(summary.renamed, c.renamed) << c.what;
+        EXPECT_EQ(summary.skipped, c.skipped) << c.what;
+        EXPECT_EQ(summary.failed, c.failed) << c.what;
+    }
+
+    const struct {
+        DecryptSummary summary;
+        const char16_t *text;
+    } texts[] = {
+        {{DecryptSummary::End::Finished, 4, 1, 2, 3}, u"解密完成。\n写入：4 个文件（其中改名：1 个）\n跳过：2 个\n失败：3 个"},
+        {{DecryptSummary::End::Cancelled, 1, 0, 0, 0}, u"解密已取消，其余文件没有解密。\n写入：1 个文件（其中改名：0 个）\n跳过：0 个\n失败：0 个"},
+        {{DecryptSummary::End::Failed, 0, 0, 5, 1}, u"解密因错误中止，其余文件没有解密。\n写入：0 个文件（其中改名：0 个）\n跳过：5 个\n失败：1 个"},
+    };
+    for (const auto &t : texts)
+        EXPECT_EQ(DecryptSummaryText(t.summary), QString::fromUtf16(t.text));
 }
 
 class DecryptWindow : public ::testing::Test {
@@ -158,7 +232,7 @@ TEST_F(DecryptWindow, SingleItemIsSavedWhereChosenButNeverOverTheArchive)
     EXPECT_EQ(request.fileName, QStringLiteral("notes.txt"));
     EXPECT_EQ(request.directory, QFileInfo(path).absolutePath());
     EXPECT_TRUE(request.confirmOverwrite);
-    EXPECT_TRUE(dialogs.takeMessageTexts().isEmpty());
+    EXPECT_EQ(dialogs.takeMessageTexts(), QStringList{Summary(Finished, 1, 0, 0, 0)});
 
     const QByteArray archiveBefore = test::ReadFile(path);
     dialogs.fileAnswers.push_back(QDir(dir.path()).filePath(QStringLiteral("./a.lkbx")));
@@ -267,7 +341,8 @@ TEST_F(DecryptWindow, CancelDuringTheSecondOfThreeFilesKeepsTheFirstOnly)
     dialogs.questionAnswers.push_back(true);
     decryptInTree(node({QStringLiteral("big")}));
 
-    EXPECT_EQ(dialogs.takeMessageTexts(), QStringList{QStringLiteral("正在解密文件，您确认要取消解密文件吗？")});
+    EXPECT_EQ(dialogs.takeMessageTexts(), (QStringList{QStringLiteral("正在解密文件，您确认要取消解密文件吗？"),
+                                                       Summary(Cancelled, 1, 0, 0, 0)}));
     EXPECT_EQ(entriesBelow(out()), QStringList{QStringLiteral("one.bin")});  // no temporary file either
     EXPECT_EQ(test::ReadFile(out(QStringLiteral("one.bin"))), big);
     EXPECT_EQ(hook.created, 2) << "the third file was begun";
@@ -304,6 +379,7 @@ TEST_F(DecryptWindow, OverwritePromptFollowsTheButtons)
     EXPECT_EQ(test::ReadFile(out(QStringLiteral("1.txt"))), "old");
     EXPECT_EQ(test::ReadFile(out(QStringLiteral("2.txt"))), test::ContentOf(QStringLiteral("2.txt")));
     EXPECT_EQ(test::ReadFile(out(QStringLiteral("3.txt"))), test::ContentOf(QStringLiteral("3.txt")));
+    EXPECT_EQ(dialogs.takeMessageTexts(), QStringList{Summary(Finished, 2, 0, 1, 0)});
 
     // Enter overwrites one file; the title bar's close at the next ends the job there.
     fillOld();
@@ -318,7 +394,7 @@ TEST_F(DecryptWindow, OverwritePromptFollowsTheButtons)
     EXPECT_EQ(test::ReadFile(out(QStringLiteral("1.txt"))), test::ContentOf(QStringLiteral("1.txt")));
     EXPECT_EQ(test::ReadFile(out(QStringLiteral("2.txt"))), "old");
     EXPECT_EQ(test::ReadFile(out(QStringLiteral("3.txt"))), "old");
-    EXPECT_TRUE(dialogs.takeMessageTexts().isEmpty());
+    EXPECT_EQ(dialogs.takeMessageTexts(), QStringList{Summary(Cancelled, 1, 0, 0, 0)});
 }
 
 TEST_F(DecryptWindow, ADirectoryThatCannotBeMadeIsOneMessageAndTheEnd)
@@ -336,7 +412,8 @@ TEST_F(DecryptWindow, ADirectoryThatCannotBeMadeIsOneMessageAndTheEnd)
     dialogs.fileAnswers.push_back(out());
     dialogs.dialogScripts.push_back(RunProgress());
     decryptInTree(node());
-    EXPECT_EQ(dialogs.takeMessageTexts(), QStringList{DirectoryFailedText(QDir::cleanPath(out(QStringLiteral("sub"))))});
+    EXPECT_EQ(dialogs.takeMessageTexts(), (QStringList{DirectoryFailedText(QDir::cleanPath(out(QStringLiteral("sub")))),
+                                                       Summary(Failed, 1, 0, 0, 1)}));
     EXPECT_EQ(entriesBelow(out()), (QStringList{QStringLiteral("a.txt"), QStringLiteral("sub")}));
 }
 
@@ -370,7 +447,7 @@ TEST_F(DecryptWindow, RootRecreatesEveryFolderAndTheBarCountsInUnitsOf65535)
     // 2 x 70,000 bytes are 3 steps, not 2 + 2.
     EXPECT_EQ(maximum, 3);
     EXPECT_EQ(value, 3);
-    EXPECT_TRUE(dialogs.takeMessageTexts().isEmpty());
+    EXPECT_EQ(dialogs.takeMessageTexts(), QStringList{Summary(Finished, 2, 0, 0, 0)});
 }
 
 TEST_F(DecryptWindow, EveryBadFileIsWarnedOnceAndKept)
@@ -389,7 +466,11 @@ TEST_F(DecryptWindow, EveryBadFileIsWarnedOnceAndKept)
     dialogs.fileAnswers.push_back(out());
     dialogs.dialogScripts.push_back(RunProgress());
     decryptInList({0});  // one folder entry
-    EXPECT_EQ(dialogs.takeMessageTexts(), (QStringList{CrcMismatchText(), CrcMismatchText()}));
+    EXPECT_EQ(dialogs.takeMessageTexts(), (QStringList{CrcMismatchText(out(QStringLiteral("bad1.txt"))),
+                                                       CrcMismatchText(out(QStringLiteral("bad2.txt"))),
+                                                       Summary(Finished, 3, 0, 0, 0)}));
+    EXPECT_TRUE(CrcMismatchText(out(QStringLiteral("bad1.txt"))).contains(QDir::toNativeSeparators(out(QStringLiteral("bad1.txt")))))
+        << "the warning names the file";
     for (const char *name : {"bad1.txt", "good.txt", "bad2.txt"})
         EXPECT_EQ(test::ReadFile(out(QString::fromLatin1(name))), test::ContentOf(QString::fromLatin1(name)));
 }
@@ -416,8 +497,9 @@ TEST_F(DecryptWindow, HostileNamesStayInsideTheChosenDirectory)
     EXPECT_EQ(entriesBelow(out()), (QStringList{QStringLiteral("in/"), QStringLiteral("in/.._x"), QStringLiteral("in/") + flattened,
                                                 QStringLiteral("in/ok.txt")}));
     const QStringList messages = dialogs.takeMessageTexts();
-    ASSERT_EQ(messages.size(), 1);
+    ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("“../x” → “.._x”"))) << messages[0].toStdString();
+    EXPECT_EQ(messages[1], Summary(Finished, 3, 2, 0, 0));
     EXPECT_TRUE(messages[0].contains(QStringLiteral("“%1” → “%2”").arg(outside, flattened))) << messages[0].toStdString();
 }
 

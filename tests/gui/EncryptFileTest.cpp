@@ -28,6 +28,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -103,6 +104,38 @@ struct EncryptRun {
         };
     }
 };
+
+// Which names each entry of the open dialog's filter shows, read as Qt's dialog reads an
+// entry: the patterns between its parentheses, letter case as the file system has it.
+TEST(EncryptFileTypes, AllFilesListsEveryFileAndEachKindItsOwn)
+{
+    const QStringList filters = EncryptFileFilters();
+    ASSERT_EQ(filters.size(), EncryptFileTypeCaptions().size());
+    const auto shows = [&filters](int entry, const QString &name) {
+        const QString filter = filters.at(entry);
+        const qsizetype open = filter.indexOf(u'(');
+        const QStringList patterns = filter.mid(open + 1, filter.lastIndexOf(u')') - open - 1).split(u' ', Qt::SkipEmptyParts);
+        for (const QString &pattern : patterns) {
+            const QRegularExpression wildcard(QRegularExpression::wildcardToRegularExpression(pattern));
+            if (wildcard.match(name).hasMatch())
+                return true;
+        }
+        return false;
+    };
+    const struct {
+        const char16_t *name;
+        int entry;
+        bool shown;
+    } cases[] = {
+        {u"manual.pdf", 0, true},  {u"README", 0, true},     {u"报告.docx", 0, true},  {u"clip.MKV", 0, true},
+        {u"manual.pdf", 4, false}, {u"letter.rtf", 4, true}, {u"LETTER.RTF", 4, true}, {u"notes.txt", 4, true},
+        {u"clip.mkv", 1, true},    {u"clip.mkv", 2, false},  {u"photo.JPG", 2, true},  {u"song.flac", 3, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(shows(c.entry, QString::fromUtf16(c.name)), c.shown)
+            << QString::fromUtf16(c.name).toStdString() << " in " << filters.at(c.entry).toStdString();
+    EXPECT_TRUE(filters.at(0).startsWith(QStringLiteral("所有文件 ")));
+}
 
 class EncryptWindow : public ::testing::Test {
 protected:
@@ -437,7 +470,9 @@ TEST_F(EncryptWindow, CancelAnsweredYesRollsBackAndReloadsTheTreeAnsweredNoLetsT
         QStringList messages{QStringLiteral("正在加密文件，您确认要中止加密文件吗？")};
         if (abort) {
             EXPECT_EQ(run.result, QDialog::Rejected);
-            EXPECT_EQ(run.status, (QStringList{QStringLiteral("成功"), QString(), QString()}));
+            EXPECT_EQ(run.status, (QStringList{QStringLiteral("已撤销"), QString(), QString()}))
+                << "the finished row went with the batch";
+            messages << QStringLiteral("加密文件已中止，加密档案没有改变，已加密的1个文件也已撤销。");
             EXPECT_EQ(test::ReadFile(path), before);
             EXPECT_NE(treeModel()->generation(), generation) << "the tree was not reloaded";
             EXPECT_EQ(test::ChildNames(root()), QStringList{QStringLiteral("kept.txt")});
@@ -485,6 +520,8 @@ TEST_F(EncryptWindow, AbortAnsweredYesKeepsNothingWhateverTheBatchDidBehindTheQu
     EXPECT_TRUE(test::ChildNames(root()).isEmpty());
     const QStringList messages = dialogs.takeMessageTexts();
     EXPECT_TRUE(messages.contains(QStringLiteral("正在加密文件，您确认要中止加密文件吗？")));
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("加密文件已中止，加密档案没有改变"))) << messages.last().toStdString();
+    EXPECT_FALSE(run.status.contains(QStringLiteral("成功"))) << run.status.join(u',').toStdString();
     for (const QString &message : messages)
         EXPECT_FALSE(message.startsWith(QStringLiteral("加密文件完成"))) << message.toStdString();
 }

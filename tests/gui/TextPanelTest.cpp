@@ -31,35 +31,83 @@ namespace {
 // "你好", a line break and "A".
 const QString Sample = QStringLiteral("你好\nA");
 
-TEST(TextDecoding, SavedTextCarriesItsMarkAndCrLfLineEnds)
+TEST(TextDecoding, SavedTextCarriesTheMarkItsEncodingNeedsAndTheLineEndAsked)
 {
     struct Case {
         TextEncoding encoding;
+        LineEnd lineEnd;
         QByteArray bytes;
         QByteArray empty;
     };
     const Case cases[] = {
-        {TextEncoding::Ansi, QByteArray("\xC4\xE3\xBA\xC3\r\nA"), QByteArray()},
-        {TextEncoding::Unicode, QByteArray("\xFF\xFE\x60\x4F\x7D\x59\r\0\n\0A\0", 12), QByteArray("\xFF\xFE")},
-        {TextEncoding::BigEndianUnicode, QByteArray("\xFE\xFF\x4F\x60\x59\x7D\0\r\0\n\0A", 12), QByteArray("\xFE\xFF")},
-        {TextEncoding::Utf8, QByteArray("\xEF\xBB\xBF\xE4\xBD\xA0\xE5\xA5\xBD\r\nA"), QByteArray("\xEF\xBB\xBF")},
+        {TextEncoding::Utf8, LineEnd::Lf, QByteArray("\xE4\xBD\xA0\xE5\xA5\xBD\nA"), QByteArray()},
+        {TextEncoding::Utf8, LineEnd::CrLf, QByteArray("\xE4\xBD\xA0\xE5\xA5\xBD\r\nA"), QByteArray()},
+        {TextEncoding::Utf8WithMark, LineEnd::Lf, QByteArray("\xEF\xBB\xBF\xE4\xBD\xA0\xE5\xA5\xBD\nA"),
+         QByteArray("\xEF\xBB\xBF")},
+        {TextEncoding::Utf16LE, LineEnd::CrLf, QByteArray("\xFF\xFE\x60\x4F\x7D\x59\r\0\n\0A\0", 12), QByteArray("\xFF\xFE")},
+        {TextEncoding::Utf16BE, LineEnd::Cr, QByteArray("\xFE\xFF\x4F\x60\x59\x7D\0\r\0A", 10), QByteArray("\xFE\xFF")},
+        {TextEncoding::Gbk, LineEnd::CrLf, QByteArray("\xC4\xE3\xBA\xC3\r\nA"), QByteArray()},
+        {TextEncoding::Gbk, LineEnd::Lf, QByteArray("\xC4\xE3\xBA\xC3\nA"), QByteArray()},
     };
     for (const Case &c : cases) {
-        const QString name = TextEncodingNames().at(int(c.encoding));
-        EXPECT_EQ(EncodeText(Sample, c.encoding).toHex(' '), c.bytes.toHex(' ')) << name.toStdString();
-        EXPECT_EQ(EncodeText(QString(), c.encoding), c.empty) << name.toStdString();
-        EXPECT_EQ(DecodeText(c.bytes), QStringLiteral("你好\r\nA")) << "round trip " << name.toStdString();
+        const std::string name = TextEncodingNames().at(int(c.encoding)).toStdString() + " line end "
+                                 + std::to_string(int(c.lineEnd));
+        EXPECT_EQ(EncodeText(Sample, c.encoding, c.lineEnd).toHex(' '), c.bytes.toHex(' ')) << name;
+        EXPECT_EQ(EncodeText(QString(), c.encoding, c.lineEnd), c.empty) << name;
+        EXPECT_EQ(DecodeText(c.bytes), QString(Sample).replace(u'\n', c.lineEnd == LineEnd::Lf     ? QStringLiteral("\n")
+                                                                       : c.lineEnd == LineEnd::CrLf ? QStringLiteral("\r\n")
+                                                                                                    : QStringLiteral("\r")))
+            << "read back " << name;
     }
-    EXPECT_EQ(TextEncodingNames(), (QStringList{QStringLiteral("ANSI"), QStringLiteral("Unicode"),
-                                                QStringLiteral("Big Endian Unicode"), QStringLiteral("UTF-8")}));
-    EXPECT_EQ(EncodeText(QStringLiteral("a\rb\r\nc"), TextEncoding::Ansi), QByteArray("a\r\nb\r\nc")) << "every line end once";
+    EXPECT_EQ(TextEncodingNames(), (QStringList{QStringLiteral("UTF-8"), QStringLiteral("UTF-8 (带 BOM)"),
+                                                QStringLiteral("UTF-16 LE"), QStringLiteral("UTF-16 BE"),
+                                                QStringLiteral("GBK (ANSI)")}));
+    EXPECT_EQ(EncodeText(QStringLiteral("a\rb\r\nc\nd"), TextEncoding::Gbk, LineEnd::CrLf), QByteArray("a\r\nb\r\nc\r\nd"))
+        << "every line end once";
+    EXPECT_EQ(EncodeText(QStringLiteral("a\rb\r\nc\nd"), TextEncoding::Utf8, LineEnd::Lf), QByteArray("a\nb\nc\nd"));
 }
 
-TEST(TextDecoding, GbkWithoutAMarkIsReadAsGbk)
+TEST(TextDecoding, TextWithoutAMarkIsUtf8WhenValidElseGbk)
 {
-    // "中文文本，含全角标点。" in GBK, no mark.
-    const QByteArray gbk = QByteArray::fromHex("d6d0cec4cec4b1bea3acbaacc8abbdc7b1eab5e3a1a3");
-    EXPECT_EQ(DecodeText(gbk), QStringLiteral("中文文本，含全角标点。"));
+    struct Case {
+        QByteArray bytes;
+        QString text;
+        const char *what;
+    };
+    const Case cases[] = {
+        {QByteArray::fromHex("e4b8ade69687"), QStringLiteral("中文"), "UTF-8 as Linux programs write it"},
+        {QByteArray::fromHex("d6d0cec4cec4b1bea3acbaacc8abbdc7b1eab5e3a1a3"), QStringLiteral("中文文本，含全角标点。"),
+         "GBK, not valid UTF-8"},
+        {QByteArray::fromHex("41e4bda0e5a5"), QStringLiteral("A浣犲"), "UTF-8 cut inside a character is not valid UTF-8"},
+        {"plain ASCII\r\n", QStringLiteral("plain ASCII\r\n"), "ASCII reads the same either way"},
+        {QByteArray(), QString(), "empty"},
+        {QByteArray::fromHex("efbbbf41ff42"), QStringLiteral("A\uFFFDB"),
+         "a UTF-8 mark decides, even for bytes that are not UTF-8"},
+        {QByteArray::fromHex("fffe2d4e"), QStringLiteral("中"), "UTF-16 LE mark"},
+        {QByteArray::fromHex("feff4e2d"), QStringLiteral("中"), "UTF-16 BE mark"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DecodeText(c.bytes), c.text) << c.what;
+}
+
+TEST(TextDecoding, FirstLineEndIsTheTextsOwn)
+{
+    struct Case {
+        QString text;
+        LineEnd none;
+        LineEnd lineEnd;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a\nb\r\n"), LineEnd::CrLf, LineEnd::Lf},
+        {QStringLiteral("a\r\nb\n"), LineEnd::Lf, LineEnd::CrLf},
+        {QStringLiteral("a\rb\r\n"), LineEnd::Lf, LineEnd::Cr},
+        {QStringLiteral("a\r"), LineEnd::Lf, LineEnd::Cr},
+        {QStringLiteral("no break"), LineEnd::Lf, LineEnd::Lf},
+        {QStringLiteral("no break"), LineEnd::CrLf, LineEnd::CrLf},
+        {QString(), LineEnd::Cr, LineEnd::Cr},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FirstLineEnd(c.text, c.none), c.lineEnd) << c.text.toStdString();
 }
 
 const QByteArray FormattedRtf =
@@ -339,41 +387,65 @@ TEST_F(TextPanel, WordWrapSwitchesTheHorizontalScrollBar)
 
 TEST_F(TextPanel, SavesTheShownTextInTheChosenEncoding)
 {
-    panel.loadContent("\xEF\xBB\xBF\xE4\xBD\xA0\xE5\xA5\xBD\nA");
-    EXPECT_EQ(savedAs(1), QByteArray("\xFF\xFE\x60\x4F\x7D\x59\r\0\n\0A\0", 12)) << "a UTF-8 item saved as Unicode";
+    const int utf8 = int(TextEncoding::Utf8), utf8Mark = int(TextEncoding::Utf8WithMark);
+    const int utf16LE = int(TextEncoding::Utf16LE), utf16BE = int(TextEncoding::Utf16BE), gbk = int(TextEncoding::Gbk);
+    panel.setItemName(QStringLiteral("笔记.txt"));
+    panel.loadContent("\xEF\xBB\xBF\xE4\xBD\xA0\xE5\xA5\xBD\r\nA");
+    EXPECT_EQ(savedAs(utf16LE), QByteArray("\xFF\xFE\x60\x4F\x7D\x59\r\0\n\0A\0", 12)) << "a UTF-8 item saved as UTF-16";
     ASSERT_EQ(dialogs.fileRequests.size(), 1u);
     const FileRequest &request = dialogs.fileRequests[0];
     EXPECT_EQ(request.title, QStringLiteral("解密到"));
     EXPECT_EQ(request.filter, QStringLiteral("文本文档(*.txt)"));
     EXPECT_EQ(request.defaultSuffix, QStringLiteral("txt"));
-    EXPECT_TRUE(request.fileName.isEmpty());
+    EXPECT_EQ(request.fileName, QStringLiteral("笔记.txt")) << "the item's name";
 
-    EXPECT_EQ(savedAs(0), QByteArray("\xC4\xE3\xBA\xC3\r\nA"));
-    EXPECT_EQ(savedAs(2), QByteArray("\xFE\xFF\x4F\x60\x59\x7D\0\r\0\n\0A", 12));
-    EXPECT_EQ(savedAs(3), QByteArray("\xEF\xBB\xBF\xE4\xBD\xA0\xE5\xA5\xBD\r\nA"));
-    EXPECT_EQ(dialogs.encodingsOffered, (std::vector<int>{1, 1, 0, 2})) << "Unicode first, then the last chosen";
-    EXPECT_EQ(dialogs.fileRequests.back().fileName, dir.filePath(QStringLiteral("out3.txt"))) << "the last name used";
+    EXPECT_EQ(savedAs(gbk), QByteArray("\xC4\xE3\xBA\xC3\r\nA"));
+    EXPECT_EQ(savedAs(utf16BE), QByteArray("\xFE\xFF\x4F\x60\x59\x7D\0\r\0\n\0A", 12));
+    EXPECT_EQ(savedAs(utf8Mark), QByteArray("\xEF\xBB\xBF\xE4\xBD\xA0\xE5\xA5\xBD\r\nA"));
+    EXPECT_EQ(dialogs.encodingsOffered, (std::vector<int>{utf8, utf16LE, gbk, utf16BE})) << "UTF-8 first, then the last chosen";
+    EXPECT_EQ(dialogs.fileRequests.back().fileName, dir.filePath(QStringLiteral("笔记.txt")))
+        << "the item's name in the folder saved to last";
 
-    // An RTF item is saved as the text the panel shows; an empty one as just the mark.
+    // The text's own line ends, whatever they are; no mark in plain UTF-8.
+    struct Case {
+        QByteArray item;
+        QByteArray saved;
+    };
+    const Case lineEnds[] = {
+        {"\xE4\xBD\xA0\nA\nB", "\xE4\xBD\xA0\nA\nB"},
+        {"\xC4\xE3\r\nA\r\n", "\xE4\xBD\xA0\r\nA\r\n"},
+        {QByteArray("\xFF\xFE" "A\0\r\0B\0", 8), "A\rB"},
+        {"no line end", "no line end"},
+    };
+    for (const Case &c : lineEnds) {
+        panel.loadContent(c.item);
+        EXPECT_EQ(savedAs(utf8), c.saved) << c.item.toHex(' ').toStdString();
+    }
+
+    // An RTF item is saved as the text the panel shows, under a text file's name; an empty one
+    // as just the mark its encoding needs.
+    panel.setItemName(QStringLiteral("报告.RTF"));
     panel.loadContent("{\\rtf1 {\\b x}\\par y}");
-    EXPECT_EQ(savedAs(3), QByteArray("\xEF\xBB\xBFx\r\ny"));
+    EXPECT_EQ(savedAs(utf8Mark), QByteArray("\xEF\xBB\xBFx\ny"));
+    EXPECT_EQ(dialogs.fileRequests.back().fileName, dir.filePath(QStringLiteral("报告.txt")));
     panel.loadContent({});
-    EXPECT_EQ(savedAs(3), QByteArray("\xEF\xBB\xBF"));
-    EXPECT_EQ(savedAs(0), QByteArray());
+    EXPECT_EQ(savedAs(utf8Mark), QByteArray("\xEF\xBB\xBF"));
+    EXPECT_EQ(savedAs(gbk), QByteArray());
+    EXPECT_EQ(savedAs(utf8), QByteArray());
 
     // Characters a plain-text view would change are saved as they are: a no-break space.
     panel.loadContent("\xEF\xBB\xBF" "a\xC2\xA0" "b\tc");
-    EXPECT_EQ(savedAs(3), QByteArray("\xEF\xBB\xBF" "a\xC2\xA0" "b\tc"));
+    EXPECT_EQ(savedAs(utf8Mark), QByteArray("\xEF\xBB\xBF" "a\xC2\xA0" "b\tc"));
 
     // A line shown in pieces is saved whole.
     const QString line = QStringLiteral("long ") + Letters(3 * LinePiece + 100);
-    panel.loadContent("\xEF\xBB\xBF" + line.toUtf8() + "\nend");
-    EXPECT_EQ(savedAs(3), "\xEF\xBB\xBF" + line.toUtf8() + "\r\nend");
+    panel.loadContent("\xEF\xBB\xBF" + line.toUtf8() + "\r\nend");
+    EXPECT_EQ(savedAs(utf8Mark), "\xEF\xBB\xBF" + line.toUtf8() + "\r\nend");
 
     // Cancel writes nothing.
     dialogs.fileAnswers.push_back({});
     panel.MnDecryptTextToFileClick();
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out10.txt"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out%1.txt").arg(saves + 1))));
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

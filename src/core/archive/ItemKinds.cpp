@@ -30,7 +30,8 @@ const QStringList &ImportExtensions(ItemKind kind)
     static const QStringList photo = QStringLiteral("BMP GIF JPEG JPG PNG").split(u' ');
     static const QStringList audio = QStringLiteral(
         "AAC AC3 APE DTS FLAC M4A MKA MP2 MP3 MPA MPC OFR OGG RA TTA WAV WMA").split(u' ');
-    static const QStringList text{QStringLiteral("TXT")};
+    // The text panel reads RTF as well as plain text.
+    static const QStringList text{QStringLiteral("TXT"), QStringLiteral("RTF")};
     static const QStringList none;
     switch (kind) {
     case ItemKind::Video:

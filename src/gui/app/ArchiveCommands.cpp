@@ -14,6 +14,7 @@
 #include "gui/session/ChangeReport.h"
 #include "gui/session/NodeTreeModel.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -24,12 +25,34 @@ ArchiveCommands::ArchiveCommands(TArchiveBrowser &browser, QWidget *window, Hook
 {
 }
 
+namespace {
+
+// Where a new archive goes first: the documents folder when there is one, else home. A file
+// dialog given a folder that does not exist offers its last part as the file's name.
+QString DefaultArchiveFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+// "新建加密档案.lkbx", or "新建加密档案 (2).lkbx" and on when that is taken in `folder`.
+QString NewArchiveFileName(const QString &folder)
+{
+    const QString base = QStringLiteral("新建加密档案");
+    QString name = base + QStringLiteral(".lkbx");
+    for (int number = 2; QFileInfo::exists(QDir(folder).filePath(name)); ++number)
+        name = QStringLiteral("%1 (%2).lkbx").arg(base).arg(number);
+    return name;
+}
+
+} // namespace
+
 bool ArchiveCommands::RunCreateSequence(QWidget *owner, bool clearFileName)
 {
     if (m_newArchiveFolder.isEmpty() || !QFileInfo(m_newArchiveFolder).isDir())
-        m_newArchiveFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (clearFileName)
-        m_createFileName.clear();
+        m_newArchiveFolder = DefaultArchiveFolder();
+    if (clearFileName || m_createFileName.isEmpty())
+        m_createFileName = NewArchiveFileName(m_newArchiveFolder);
     const QString chosen = Dialogs::current().saveFileName(owner, TFmNewArchive::saveRequest(m_newArchiveFolder, m_createFileName));
     if (chosen.isEmpty())
         return false;

@@ -17,7 +17,8 @@ namespace arkelo {
 
 namespace {
 
-// After a job: an error that ended it early, then what it had to rename or pass over.
+// After a job: an error that ended it early, then what it had to rename or pass over, and
+// last how it ended, in numbers.
 void reportJobEnd(QWidget *owner, const DecryptJobResult &result)
 {
     if (!result.failedDirectory.isEmpty())
@@ -28,6 +29,7 @@ void reportJobEnd(QWidget *owner, const DecryptJobResult &result)
         ShowWarning(owner, MsgCaption::Hint, text);
     if (const QString text = RenamedFilesText(result); !text.isEmpty())
         ShowInformation(owner, MsgCaption::Info, text);
+    ShowInformation(owner, MsgCaption::Info, DecryptSummaryText(SummaryOf(result)));
 }
 
 } // namespace
@@ -126,8 +128,17 @@ void DecryptCommands::decryptToFile(QWidget *owner, const ArchiveNode &node, con
             callbacks.onFileDone({&node, fileName, DecryptedFile::Outcome::CrcMismatch, content.crc32, {}});
     }, info.FileEncryptSize);
     Dialogs::current().exec(progress);
-    if (!content.ok() && content.error.code != ArchiveErrorCode::Cancelled)
+    DecryptSummary summary;
+    if (content.ok()) {
+        summary.written = 1;
+    } else if (content.error.code == ArchiveErrorCode::Cancelled) {
+        summary.end = DecryptSummary::End::Cancelled;
+    } else {
         ShowError(owner, content.error.message);
+        summary.end = DecryptSummary::End::Failed;
+        summary.failed = 1;
+    }
+    ShowInformation(owner, MsgCaption::Info, DecryptSummaryText(summary));
 }
 
 void DecryptCommands::decryptToDirectory(const std::vector<const ArchiveNode *> &roots)

@@ -4,6 +4,7 @@
 #include "DecryptCommands.h"
 #include "EncryptCommands.h"
 #include "InstallReport.h"
+#include "RecentArchivesMenu.h"
 #include "UnitAbout.h"
 #include "UnitWelcom.h"
 #include "gui/browser/ArchiveBrowser.h"
@@ -83,7 +84,11 @@ TFmMain::TFmMain(const QString &firstArgument, QWidget *parent)
     setCentralWidget(m_browser);
     m_commands = std::make_unique<ArchiveCommands>(
         *m_browser, this,
-        ArchiveCommands::Hooks{[this] { MnCloseEncryptedArchivesClick(); }, [this] { SetArchiveCommandsEnabled(true); }});
+        ArchiveCommands::Hooks{[this] { MnCloseEncryptedArchivesClick(); }, [this] {
+                                   SetArchiveCommandsEnabled(true);
+                                   ArchiveShown();
+                               }});
+    m_recent = std::make_unique<RecentArchives>(m_settingsFile.ini());
     m_decryptCommands = std::make_unique<DecryptCommands>(*m_browser, this);
     m_encryptCommands = std::make_unique<EncryptCommands>(
         *m_browser, this, EncryptCommands::Hooks{[this] { StopPlayer(); }, [this] { m_commands->ReloadArchive(); }});
@@ -148,6 +153,9 @@ void TFmMain::buildMenus()
     MnFile->addAction(MnCreateEncryptedArchives);
     MnFile->addAction(MnOpenEncryptedArchives);
     MnFile->addAction(MnCloseEncryptedArchives);
+    MnRecentArchives = new RecentArchivesMenu(
+        *m_recent, [this](const QString &path) { m_commands->OpenWithPassword(this, path); }, this);
+    MnFile->addMenu(MnRecentArchives);
     MnFile->addSeparator();
     MnFile->addAction(MnNewFolder);
     MnFile->addMenu(MnEncryptFile);
@@ -357,6 +365,9 @@ void TFmMain::MnWelcomeClick()
     TFmWelcom welcome([this](QWidget *owner) { return m_commands->RunCreateSequence(owner, false); },
                       [this](QWidget *owner) { return m_commands->RunOpenSequence(owner, false); }, this);
     welcome.setDoNotDisplay(m_settings.DoNotDisplay);
+    welcome.setRecentArchives(m_recent->paths(), [this](QWidget *owner, const QString &path) {
+        return m_commands->OpenWithPassword(owner, path);
+    });
     Dialogs::current().exec(welcome);
     m_settings.DoNotDisplay = welcome.doNotDisplay();
     SaveSettings();
@@ -401,6 +412,15 @@ void TFmMain::MnCloseEncryptedArchivesClick()
     }
     m_browser->closeArchive();
     SetArchiveCommandsEnabled(false);
+    setWindowTitle(QStringLiteral("Arkelo"));
+}
+
+void TFmMain::ArchiveShown()
+{
+    // The file's own name: a copied or renamed archive still holds the name it was made with.
+    const QString fileName = m_browser->archive().fileName;
+    setWindowTitle(QStringLiteral("%1 - Arkelo").arg(QFileInfo(fileName).fileName()));
+    m_recent->add(fileName);
 }
 
 void TFmMain::SetArchiveCommandsEnabled(bool open)

@@ -25,6 +25,8 @@ class DecryptCommands;
 class EncryptCommands;
 class InstallReport;
 class NodeHandle;
+class RecentArchives;
+class RecentArchivesMenu;
 class TArchiveBrowser;
 class TFmImage;
 class TFmPlayer;
@@ -83,6 +85,8 @@ private:
     void TimerWelcomeTimer();
     void CheckViewStyleItem();
     void SetArchiveCommandsEnabled(bool open);
+    // After an archive opened: its file name in the title bar and first among the recent ones.
+    void ArchiveShown();
     void PlayNode(const NodeHandle &node);
     void ViewPhoto(const NodeHandle &node);
     void StopPlayer();
@@ -103,6 +107,7 @@ private:
     std::array<QLabel *, 4> m_statusPanels{};
     QTimer *TimerWelcome = nullptr;
     InstallReport *m_installReport = nullptr;
+    std::unique_ptr<RecentArchives> m_recent;
     TFmImage *m_fmImage = nullptr;
     TFmPlayer *m_fmPlayer = nullptr;
 
@@ -114,6 +119,7 @@ private:
     QAction *MnCreateEncryptedArchives = nullptr;
     QAction *MnOpenEncryptedArchives = nullptr;
     QAction *MnCloseEncryptedArchives = nullptr;
+    RecentArchivesMenu *MnRecentArchives = nullptr;
     QAction *MnNewFolder = nullptr;
     QMenu *MnEncryptFile = nullptr;
     QAction *MnDecryptFile = nullptr;

@@ -3,8 +3,12 @@
 #include "gui/common/Dialogs.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -19,7 +23,7 @@ const char16_t IntroHtml[] =
     u"档案里可以建立文件夹，像在磁盘上一样分门别类地整理文件。</p>"
     u"<p>照片可以直接浏览，文本可以直接阅读，视频和音频可以直接在档案里播放，"
     u"解密的内容只留在内存里，不写到磁盘上。需要时，也可以把文件解密回磁盘。</p>"
-    u"<p>请务必牢记加密档案的口令：口令一旦忘记，档案里的文件就无法取回。</p>";
+    u"<p>请务必牢记加密档案的密码：密码一旦忘记，档案里的文件就无法取回。</p>";
 
 QPushButton *makeButton(const QString &name, const QString &text, QWidget *parent)
 {
@@ -68,10 +72,49 @@ TFmWelcom::TFmWelcom(Sequence createArchive, Sequence openArchive, QWidget *pare
     top->addSpacing(4);
     top->addLayout(buttons);
 
+    LabelRecent = new QLabel(QStringLiteral("最近打开的加密档案(&R)："), this);
+    ListRecent = new QListWidget(this);
+    ListRecent->setObjectName(QStringLiteral("ListRecent"));
+    ListRecent->setMaximumHeight(96);
+    LabelRecent->setBuddy(ListRecent);
+    LabelRecent->hide();
+    ListRecent->hide();
+    connect(ListRecent, &QListWidget::itemActivated, this, &TFmWelcom::ListRecentActivated);
+
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
+    layout->addWidget(LabelRecent);
+    layout->addWidget(ListRecent);
     layout->addWidget(CheckBoxDoNotDisplay);
     resize(540, 320);
+}
+
+void TFmWelcom::setRecentArchives(const QStringList &paths, OpenPath openPath)
+{
+    m_openPath = std::move(openPath);
+    ListRecent->clear();
+    for (const QString &path : paths) {
+        // The file name first, where a long folder cannot push it out of sight.
+        auto *item = new QListWidgetItem(QStringLiteral("%1    %2").arg(QFileInfo(path).fileName(),
+                                                                       QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
+                                         ListRecent);
+        item->setData(Qt::UserRole, path);
+        item->setToolTip(QDir::toNativeSeparators(path));
+    }
+    ListRecent->setCurrentRow(0);
+    const bool shown = !paths.isEmpty();
+    // The list gets room of its own instead of taking the introduction's.
+    if (shown && ListRecent->isHidden())
+        resize(width(), height() + ListRecent->maximumHeight() + LabelRecent->sizeHint().height());
+    LabelRecent->setVisible(shown);
+    ListRecent->setVisible(shown);
+}
+
+void TFmWelcom::ListRecentActivated()
+{
+    const QListWidgetItem *item = ListRecent->currentItem();
+    if (item && m_openPath && m_openPath(this, item->data(Qt::UserRole).toString()))
+        accept();
 }
 
 bool TFmWelcom::doNotDisplay() const

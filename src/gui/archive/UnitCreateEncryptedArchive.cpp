@@ -44,7 +44,7 @@ TFmNewArchive::TFmNewArchive(QWidget *parent)
         field->setEchoMode(QLineEdit::Password);
         field->setMaxLength(MaxPasswordLength);
     }
-    CheckBoxShowPswd = new QCheckBox(QStringLiteral("显示口令"), this);
+    CheckBoxShowPswd = new QCheckBox(QStringLiteral("显示密码"), this);
     CheckBoxShowPswd->setObjectName(QStringLiteral("CheckBoxShowPswd"));
 
     BtnOk = new QPushButton(QStringLiteral("创建加密档案"), this);
@@ -59,9 +59,9 @@ TFmNewArchive::TFmNewArchive(QWidget *parent)
     grid->addWidget(new QLabel(QStringLiteral("加密档案文件名："), this), 0, 0);
     grid->addWidget(LEditFilename, 0, 1);
     grid->addWidget(BtnSaveAs, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("口令："), this), 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("密码："), this), 1, 0);
     grid->addWidget(LEditPassword, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("确认口令："), this), 2, 0);
+    grid->addWidget(new QLabel(QStringLiteral("确认密码："), this), 2, 0);
     grid->addWidget(LEditConfirmPassword, 2, 1);
     grid->addWidget(CheckBoxShowPswd, 3, 1);
     grid->setColumnStretch(1, 1);
@@ -115,17 +115,17 @@ void TFmNewArchive::CheckBoxShowPswdClick()
 void TFmNewArchive::BtnOkClick()
 {
     if (LEditPassword->text().isEmpty()) {
-        ShowWarning(this, MsgCaption::Info, QStringLiteral("口令不能为空，请输入一个口令。"));
+        ShowWarning(this, MsgCaption::Info, QStringLiteral("密码不能为空，请输入一个密码。"));
         LEditPassword->setFocus();
         return;
     }
     if (LEditConfirmPassword->text().isEmpty()) {
-        ShowWarning(this, MsgCaption::Info, QStringLiteral("确认口令不能为空，请输入确认口令。"));
+        ShowWarning(this, MsgCaption::Info, QStringLiteral("确认密码不能为空，请输入确认密码。"));
         LEditConfirmPassword->setFocus();
         return;
     }
     if (LEditPassword->text() != LEditConfirmPassword->text()) {
-        ShowWarning(this, MsgCaption::Info, QStringLiteral("口令和确认口令不一致，请重新输入口令。"));
+        ShowWarning(this, MsgCaption::Info, QStringLiteral("密码和确认密码不一致，请重新输入密码。"));
         LEditPassword->clear();
         LEditConfirmPassword->clear();
         LEditPassword->setFocus();

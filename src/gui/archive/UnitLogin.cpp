@@ -53,8 +53,8 @@ TFmLogin::TFmLogin(const QString &archiveFileName, QWidget *parent)
     EditPassword->setObjectName(QStringLiteral("EditPassword"));
     EditPassword->setEchoMode(QLineEdit::Password);
     EditPassword->setMaxLength(MaxPasswordLength);
-    EditPassword->setPlaceholderText(QStringLiteral("口令"));
-    CheckBox1 = new QCheckBox(QStringLiteral("显示口令"), this);
+    EditPassword->setPlaceholderText(QStringLiteral("密码"));
+    CheckBox1 = new QCheckBox(QStringLiteral("显示密码"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
 
     BtnOk = new QPushButton(QStringLiteral("确定"), this);
@@ -72,7 +72,7 @@ TFmLogin::TFmLogin(const QString &archiveFileName, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(LabelFileName);
     layout->addSpacing(6);
-    layout->addWidget(new QLabel(QStringLiteral("请输入上面加密档案口令："), this));
+    layout->addWidget(new QLabel(QStringLiteral("请输入上面加密档案密码："), this));
     layout->addWidget(EditPassword);
     layout->addWidget(CheckBox1);
     layout->addSpacing(6);
@@ -90,7 +90,7 @@ TFmLogin::TFmLogin(const QString &archiveFileName, QWidget *parent)
 void TFmLogin::BtnOkClick()
 {
     if (EditPassword->text().isEmpty()) {
-        ShowInformation(this, MsgCaption::HintInfo, QStringLiteral("请输入加密档案口令。"));
+        ShowInformation(this, MsgCaption::HintInfo, QStringLiteral("请输入加密档案密码。"));
         EditPassword->setFocus();
         return;
     }
@@ -100,7 +100,7 @@ void TFmLogin::BtnOkClick()
         accept();
         return;
     }
-    ShowInformation(this, MsgCaption::HintInfo, QStringLiteral("加密档案口令错误，请重新输入。"));
+    ShowInformation(this, MsgCaption::HintInfo, QStringLiteral("加密档案密码错误，请重新输入。"));
     EditPassword->setFocus();
     EditPassword->selectAll();
 }

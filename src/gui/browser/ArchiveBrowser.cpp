@@ -277,6 +277,7 @@ void TArchiveBrowser::TreeView1Change(ArchiveNode *node)
         setStatus(0, QStringLiteral("文本文件"));
         setStatus(1, SizeText(info.FileSize));
         showRightPanel(PanelText);
+        PanelText->setItemName(node->name());
         showText(info);
         break;
     default:

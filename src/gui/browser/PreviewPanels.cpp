@@ -1,5 +1,6 @@
 #include "PreviewPanels.h"
 
+#include "core/export/SafeName.h"
 #include "gui/common/Dialogs.h"
 #include "gui/common/LinePieces.h"
 #include "gui/common/PanelGlyphs.h"
@@ -9,6 +10,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMimeData>
@@ -341,21 +343,33 @@ void TPanelText::CheckBox1Click()
     RichEdit1->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
 }
 
+QString TPanelText::suggestedFileName() const
+{
+    if (m_itemName.isEmpty())
+        return {};
+    // The item's name comes from the archive; the saved file holds plain text, also of an RTF item.
+    QString name = SafeDiskName(m_itemName);
+    if (QFileInfo(name).suffix().compare(QStringLiteral("rtf"), Qt::CaseInsensitive) == 0)
+        name = name.chopped(3) + QStringLiteral("txt");
+    return m_saveFolder.isEmpty() ? name : QDir(m_saveFolder).filePath(name);
+}
+
 void TPanelText::MnDecryptTextToFileClick()
 {
     FileRequest request;
     request.title = QStringLiteral("解密到");
     request.filter = QStringLiteral("文本文档(*.txt)");
     request.defaultSuffix = QStringLiteral("txt");
-    request.fileName = m_saveFileName;
+    request.fileName = suggestedFileName();
     int encoding = m_saveEncoding;
     const QString fileName = Dialogs::current().saveTextFileName(window(), request, TextEncodingNames(), encoding);
     if (fileName.isEmpty())
         return;
-    m_saveFileName = fileName;
+    m_saveFolder = QFileInfo(fileName).absolutePath();
     m_saveEncoding = encoding;
+    const QByteArray bytes = EncodeText(text(), TextEncoding(encoding), DocumentLineEnd(*RichEdit1->document()));
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(EncodeText(text(), TextEncoding(encoding))) < 0
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0
         || !file.commit())
         ShowError(window(), QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
 }

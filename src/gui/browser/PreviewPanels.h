@@ -101,7 +101,7 @@ class TPanelText final : public QFrame {
 public:
     explicit TPanelText(QWidget *parent = nullptr);
     // Shows the bytes of a text item: an RTF document formatted, anything else as plain text
-    // in the encoding its byte-order mark names, else the ANSI code page (GBK).
+    // in the encoding its byte-order mark names, else UTF-8 when it is valid UTF-8, else GBK.
     void loadContent(const QByteArray &content);
     // Shows a document made for the panel elsewhere (MakeTextDocument in documentFont()).
     void showDocument(TextDocumentPtr document);
@@ -110,6 +110,8 @@ public:
     void setLoading(bool loading) { m_loading = loading; }
     void clear();
     QString text() const;
+    // The name of the item shown, which saving suggests for the file.
+    void setItemName(const QString &name) { m_itemName = name; }
 
     void RichEdit1SelectionChange();
     void PopupMenuTextPopup();
@@ -129,9 +131,13 @@ public:
     QAction *MnSelectAllText;
 
 private:
-    // SaveTextFileDialog1 remembers its last file name and encoding ("Unicode" at first).
-    QString m_saveFileName;
-    int m_saveEncoding = 1;
+    // The name a save suggests: the item's, in the folder saved to last.
+    QString suggestedFileName() const;
+
+    // SaveTextFileDialog1 remembers its last folder and encoding (UTF-8 at first).
+    QString m_itemName;
+    QString m_saveFolder;
+    int m_saveEncoding = int(TextEncoding::Utf8);
     bool m_loading = false;
 };
 

@@ -3,10 +3,17 @@
 #include <QDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
 
 namespace arkelo {
 
@@ -47,6 +54,41 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget *owner, MsgCaption caption, 
 
 namespace {
 
+// The type column in the interface's language: Qt's Chinese texts have no word for a folder
+// there, and its other types come from the system's MIME comments in the system's language.
+class ChineseTypeNames final : public QFileIconProvider {
+public:
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return QStringLiteral("文件夹");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("文件") : QStringLiteral("%1 文件").arg(suffix.toUpper());
+    }
+};
+
+// The size and date columns in the interface's language too: Qt formats them in the system's.
+class ChineseFileColumns final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || (index.column() != SizeColumn && index.column() != DateColumn))
+            return QIdentityProxyModel::data(index, role);
+        const QLocale chinese(QLocale::Chinese, QLocale::China);
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        if (index.column() == DateColumn)
+            return chinese.toString(info.lastModified(), QLocale::ShortFormat);
+        return info.isDir() ? QString() : chinese.formattedDataSize(info.size());
+    }
+
+private:
+    static constexpr int SizeColumn = 1;
+    static constexpr int DateColumn = 3;
+};
+
 class StandardDialogs final : public Dialogs {
 public:
     bool message(QWidget *owner, MsgCaption caption, MsgIcon icon, const QString &text) override
@@ -59,6 +101,7 @@ public:
     QString saveFileName(QWidget *owner, const FileRequest &request) override
     {
         QFileDialog dialog(owner, request.title, request.directory, request.filter);
+        PrepareFileDialog(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
         return run(dialog, request);
@@ -68,9 +111,8 @@ public:
                              int &encoding) override
     {
         QFileDialog dialog(owner, request.title, request.directory, request.filter);
+        PrepareFileDialog(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        // The encoding list is added below Qt's own file dialog, which a native one has no room for.
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
         auto *list = new QComboBox(&dialog);
         list->setObjectName(QStringLiteral("ComboEncoding"));
         list->addItems(encodings);
@@ -91,6 +133,7 @@ public:
     QString openFileName(QWidget *owner, const FileRequest &request) override
     {
         QFileDialog dialog(owner, request.title, request.directory, request.filter);
+        PrepareFileDialog(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         return run(dialog, request);
@@ -99,6 +142,7 @@ public:
     QStringList openFileNames(QWidget *owner, const FileRequest &request) override
     {
         QFileDialog dialog(owner, request.title, request.directory, request.filter);
+        PrepareFileDialog(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFiles);
         prepare(dialog, request);
@@ -107,7 +151,13 @@ public:
 
     QString existingDirectory(QWidget *owner, const QString &title, const QString &directory) override
     {
-        return QFileDialog::getExistingDirectory(owner, title, directory);
+        QFileDialog dialog(owner, title, directory);
+        PrepareFileDialog(dialog);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().constFirst();
     }
 
     int exec(QDialog &dialog) override { return dialog.exec(); }
@@ -135,6 +185,27 @@ StandardDialogs g_standard;
 Dialogs *g_current = &g_standard;
 
 } // namespace
+
+void PrepareFileDialog(QFileDialog &dialog)
+{
+    static ChineseTypeNames typeNames;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&typeNames);
+    dialog.setProxyModel(new ChineseFileColumns(&dialog));
+    // Room for the columns, but never more than the screen has.
+    QSize size = dialog.sizeHint().expandedTo(QSize(820, 500));
+    if (const QScreen *screen = dialog.screen())
+        size = size.boundedTo(screen->availableSize() * 9 / 10);
+    dialog.resize(size);
+    auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!details)
+        return;
+    // The name takes what the others leave; they are as wide as their texts.
+    QHeaderView *header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+}
 
 Dialogs &Dialogs::current()
 {

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QDialog;
+class QFileDialog;
 class QMessageBox;
 class QWidget;
 
@@ -70,6 +71,12 @@ public:
 // The box the standard implementation shows: the caption exactly as given, the text as
 // plain text, Yes and No (No the default) for a question, else OK.
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget *owner, MsgCaption caption, MsgIcon icon, const QString &text);
+
+// How the standard implementation shows every file dialog: Qt's own, also where the desktop
+// has one (the desktop's would put the files chosen into its list of recent files, and the
+// encoding list needs Qt's layout); the type, size and date columns in Chinese ("文件夹",
+// "PDF 文件", "14 字节"), each shown whole, the name taking the room the others leave.
+void PrepareFileDialog(QFileDialog &dialog);
 
 inline void ShowWarning(QWidget *owner, MsgCaption caption, const QString &text)
 {

@@ -10,12 +10,33 @@ namespace {
 // The ANSI code page of the program's Chinese interface; Qt reaches it through ICU.
 constexpr const char *AnsiCodePage = "GBK";
 
+QString LineEndText(LineEnd lineEnd)
+{
+    switch (lineEnd) {
+    case LineEnd::Lf: return QStringLiteral("\n");
+    case LineEnd::CrLf: return QStringLiteral("\r\n");
+    case LineEnd::Cr: return QStringLiteral("\r");
+    }
+    return {};
+}
+
 } // namespace
 
 QStringList TextEncodingNames()
 {
-    return {QStringLiteral("ANSI"), QStringLiteral("Unicode"), QStringLiteral("Big Endian Unicode"),
-            QStringLiteral("UTF-8")};
+    return {QStringLiteral("UTF-8"), QStringLiteral("UTF-8 (带 BOM)"), QStringLiteral("UTF-16 LE"),
+            QStringLiteral("UTF-16 BE"), QStringLiteral("GBK (ANSI)")};
+}
+
+LineEnd FirstLineEnd(QStringView text, LineEnd none)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n')
+            return LineEnd::Lf;
+        if (text[i] == u'\r')
+            return i + 1 < text.size() && text[i + 1] == u'\n' ? LineEnd::CrLf : LineEnd::Cr;
+    }
+    return none;
 }
 
 QString DecodeText(const QByteArray &bytes)
@@ -27,24 +48,31 @@ QString DecodeText(const QByteArray &bytes)
         return QStringDecoder(QStringDecoder::Utf16BE).decode(view.sliced(2));
     if (view.startsWith("\xEF\xBB\xBF"))
         return QStringDecoder(QStringDecoder::Utf8).decode(view.sliced(3));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(view);
+    if (!utf8.hasError())
+        return text;
     return QStringDecoder(AnsiCodePage).decode(view);
 }
 
-QByteArray EncodeText(const QString &text, TextEncoding encoding)
+QByteArray EncodeText(const QString &text, TextEncoding encoding, LineEnd lineEnd)
 {
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(u'\r', u'\n');
-    lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    if (lineEnd != LineEnd::Lf)
+        lines.replace(QStringLiteral("\n"), LineEndText(lineEnd));
     switch (encoding) {
-    case TextEncoding::Ansi:
-        return QStringEncoder(AnsiCodePage).encode(lines);
-    case TextEncoding::Unicode:
-        return QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(lines));
-    case TextEncoding::BigEndianUnicode:
-        return QByteArray("\xFE\xFF") + QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(lines));
     case TextEncoding::Utf8:
+        return lines.toUtf8();
+    case TextEncoding::Utf8WithMark:
         return QByteArray("\xEF\xBB\xBF") + lines.toUtf8();
+    case TextEncoding::Utf16LE:
+        return QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(lines));
+    case TextEncoding::Utf16BE:
+        return QByteArray("\xFE\xFF") + QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(lines));
+    case TextEncoding::Gbk:
+        return QStringEncoder(AnsiCodePage).encode(lines);
     }
     return {};
 }

@@ -5,10 +5,14 @@
 #include "TextDecoding.h"
 
 #include <QThread>
+#include <QVariant>
 
 namespace arkelo {
 
 namespace {
+
+// The document keeps its text's line end as a property: the blocks it lays the text into have none.
+constexpr const char *LineEndProperty = "arkeloLineEnd";
 
 void ShowPlainText(QTextDocument &document, const QString &text)
 {
@@ -36,12 +40,21 @@ TextDocumentPtr MakeTextDocument(const QByteArray &content, const QFont &font, Q
 {
     TextDocumentPtr document(new QTextDocument);
     document->setDefaultFont(font);
-    if (IsRtf(content))
+    if (IsRtf(content)) {
         ShowRtf(*document, ReadRtf(content));
-    else
-        ShowPlainText(*document, DecodeText(content));
+    } else {
+        const QString text = DecodeText(content);
+        document->setProperty(LineEndProperty, int(FirstLineEnd(text)));
+        ShowPlainText(*document, text);
+    }
     document->moveToThread(owner);
     return document;
+}
+
+LineEnd DocumentLineEnd(const QTextDocument &document)
+{
+    const QVariant lineEnd = document.property(LineEndProperty);
+    return lineEnd.isValid() ? LineEnd(lineEnd.toInt()) : LineEnd::Lf;
 }
 
 } // namespace arkelo

@@ -5,6 +5,7 @@
 // the window's thread. Long lines are shown in pieces (LinePieces.h).
 
 #include "LinePieces.h"
+#include "TextDecoding.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -26,5 +27,9 @@ using TextDocumentPtr = std::unique_ptr<QTextDocument, DeleteLater>;
 // An RTF document formatted, anything else as plain text (DecodeText), in `font`; handed over
 // to `owner`, the thread of the editor that is to show it.
 TextDocumentPtr MakeTextDocument(const QByteArray &content, const QFont &font, QThread *owner);
+
+// The line end of the plain text a document was made from (FirstLineEnd), which a saved copy
+// keeps; "\n" for an RTF document and for one made elsewhere.
+LineEnd DocumentLineEnd(const QTextDocument &document);
 
 } // namespace arkelo

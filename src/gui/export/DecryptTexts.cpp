@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <unordered_set>
+
 namespace arkelo {
 
 namespace {
@@ -23,9 +25,10 @@ QString listed(const QString &heading, const QStringList &lines)
 
 } // namespace
 
-QString CrcMismatchText()
+QString CrcMismatchText(const QString &path)
 {
-    return QStringLiteral("不明原因导致CRC32检验码错误，解密文件与原文件可能发生更改。");
+    return QStringLiteral("不明原因导致“%1”的CRC32检验码错误，解密文件与原文件可能发生更改。")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 QString DirectoryFailedText(const QString &directory)
@@ -55,6 +58,58 @@ QString NotDecryptedText(const DecryptJobResult &result)
         if (file.outcome == DecryptedFile::Outcome::Damaged || file.outcome == DecryptedFile::Outcome::Blocked)
             lines << QStringLiteral("“%1”: %2").arg(QDir::toNativeSeparators(file.path), file.error.message);
     return listed(QStringLiteral("以下项目没有解密："), lines);
+}
+
+DecryptSummary SummaryOf(const DecryptJobResult &result)
+{
+    using Outcome = DecryptedFile::Outcome;
+    DecryptSummary summary;
+    summary.end = result.ok() ? DecryptSummary::End::Finished
+                  : result.error.code == ArchiveErrorCode::Cancelled ? DecryptSummary::End::Cancelled
+                                                                      : DecryptSummary::End::Failed;
+    std::unordered_set<const ArchiveNode *> written;
+    for (const DecryptedFile &file : result.files) {
+        switch (file.outcome) {
+        case Outcome::Written:
+        case Outcome::CrcMismatch:
+            written.insert(file.node);
+            break;
+        case Outcome::Skipped:
+            ++summary.skipped;
+            break;
+        case Outcome::Damaged:
+        case Outcome::Blocked:
+            ++summary.failed;
+            break;
+        }
+    }
+    summary.written = int(written.size());
+    // A name is made safe before the item is tried, so a skipped item can carry one too; and
+    // an item can be both made safe and diverted.
+    std::unordered_set<const ArchiveNode *> renamed;
+    for (const RenamedOnDisk &entry : result.renamed)
+        if (written.count(entry.node))
+            renamed.insert(entry.node);
+    for (const DivertedFile &entry : result.diverted)
+        if (written.count(entry.node))
+            renamed.insert(entry.node);
+    summary.renamed = int(renamed.size());
+    if (summary.end == DecryptSummary::End::Failed)
+        ++summary.failed;
+    return summary;
+}
+
+QString DecryptSummaryText(const DecryptSummary &summary)
+{
+    const QString heading = summary.end == DecryptSummary::End::Finished  ? QStringLiteral("解密完成。")
+                            : summary.end == DecryptSummary::End::Cancelled ? QStringLiteral("解密已取消，其余文件没有解密。")
+                                                                           : QStringLiteral("解密因错误中止，其余文件没有解密。");
+    return heading
+           + QStringLiteral("\n写入：%1 个文件（其中改名：%2 个）\n跳过：%3 个\n失败：%4 个")
+                 .arg(summary.written)
+                 .arg(summary.renamed)
+                 .arg(summary.skipped)
+                 .arg(summary.failed);
 }
 
 } // namespace arkelo

@@ -121,8 +121,9 @@ TFmProgress::TFmProgress(QWidget *owner, Job job, int64_t totalEncryptSize)
     m_workerCallbacks.onFileDone = [this](const DecryptedFile &file) {
         m_run.hold().waitWhileHeld();
         if (file.outcome == DecryptedFile::Outcome::CrcMismatch)
-            QMetaObject::invokeMethod(this, [this] { ShowWarning(this, MsgCaption::Hint, CrcMismatchText()); },
-                                      Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, &file] { ShowWarning(this, MsgCaption::Hint, CrcMismatchText(file.path)); },
+                Qt::BlockingQueuedConnection);
     };
 }
 

@@ -34,7 +34,8 @@ QStringList EncryptFileFilters()
     const auto entry = [](const QString &name, const QStringList &extensions) {
         return QStringLiteral("%1 (%2)").arg(name, patterns(extensions));
     };
-    return {entry(QStringLiteral("所有文件"), video + photo + audio + text), entry(QStringLiteral("视频文件"), video),
+    // Any file can be encrypted, as "其它文件" when no kind claims it.
+    return {QStringLiteral("所有文件 (*)"), entry(QStringLiteral("视频文件"), video),
             entry(QStringLiteral("照片文件"), photo), entry(QStringLiteral("音频文件"), audio),
             entry(QStringLiteral("文本文件"), text)};
 }

@@ -12,8 +12,9 @@ namespace arkelo {
 // The menus' captions, "所有文件(&A)..." to "文本文件(&T)...".
 QStringList EncryptFileTypeCaptions();
 
-// The open dialog's filter entries in Qt's form ("照片文件 (*.BMP *.bmp ...)"). Every pattern
-// is there in upper and in lower case, since the file systems here tell them apart.
+// The open dialog's filter entries in Qt's form: "所有文件 (*)", then "照片文件 (*.BMP *.bmp ...)"
+// and the like. Every pattern of a kind is there in upper and in lower case, since the file
+// systems here tell them apart.
 QStringList EncryptFileFilters();
 
 // The multi-select open dialog's request with the entry of `type` (0 to 4) chosen.

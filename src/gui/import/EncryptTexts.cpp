@@ -24,6 +24,21 @@ QString EncryptSummaryText(int succeeded, int failed)
     return QStringLiteral("加密文件完成，其中加密成功%1个，加密失败%2个。").arg(succeeded).arg(failed);
 }
 
+QString SucceededStatusText()
+{
+    return QStringLiteral("成功");
+}
+
+QString UndoneStatusText()
+{
+    return QStringLiteral("已撤销");
+}
+
+QString EncryptAbortedText(int undone)
+{
+    return QStringLiteral("加密文件已中止，加密档案没有改变，已加密的%1个文件也已撤销。").arg(undone);
+}
+
 QString TooManyNodesText(qint64 over)
 {
     return QStringLiteral("加密档案里的文件总数不能超过%1个，已超过%2个。").arg(MaxArchiveNodes).arg(over);

@@ -15,6 +15,14 @@ QString FileFailureText(ArchiveErrorCode code, const QString &path);
 // "加密文件完成，其中加密成功%d个，加密失败%d个。"
 QString EncryptSummaryText(int succeeded, int failed);
 
+// A row's status: its file was encrypted ("成功"); and then undone with the rest of a batch
+// that did not finish ("已撤销").
+QString SucceededStatusText();
+QString UndoneStatusText();
+
+// What an aborted batch tells: the archive is as before, `undone` finished files included.
+QString EncryptAbortedText(int undone);
+
 // "加密档案里的文件总数不能超过%d个，已超过%d个。"
 QString TooManyNodesText(qint64 over);
 

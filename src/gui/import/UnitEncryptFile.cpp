@@ -246,7 +246,17 @@ void TFmEncryptFile::finishBatch()
         (void)batch->rollback();
         if (m_result.endedRow >= 0)
             setCell(m_result.endedRow, ColumnStatus, {});
-        if (error.code != ArchiveErrorCode::Cancelled)
+        // The batch is all or nothing: the files it had finished went with the rest.
+        int undone = 0;
+        for (int row = 0; row < ListView1->topLevelItemCount(); ++row) {
+            if (ListView1->topLevelItem(row)->text(ColumnStatus) == SucceededStatusText()) {
+                setCell(row, ColumnStatus, UndoneStatusText());
+                ++undone;
+            }
+        }
+        if (error.code == ArchiveErrorCode::Cancelled)
+            ShowInformation(this, MsgCaption::Hint, EncryptAbortedText(undone));
+        else
             ShowError(this, ArchiveErrorReason(error));
         done(Rejected);
         return;
@@ -303,7 +313,7 @@ void TFmEncryptFile::showProgress()
 void TFmEncryptFile::fileDone(int row, int percent, const ArchiveError &error)
 {
     setCell(row, ColumnProgress, percentText(percent));
-    setCell(row, ColumnStatus, error ? QStringLiteral("失败") : QStringLiteral("成功"));
+    setCell(row, ColumnStatus, error ? QStringLiteral("失败") : SucceededStatusText());
     const QString path = ListView1->topLevelItem(row) ? ListView1->topLevelItem(row)->text(ColumnFileName) : QString();
     if (!error)
         return;
