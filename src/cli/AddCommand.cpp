@@ -40,9 +40,10 @@ int RunAdd(const QStringList &arguments)
                                        "\" < > | and\ncontrol characters become _; the stored paths are printed.\n"
                                        "With -r a folder is added as a folder, with everything below it.\nAll or "
                                        "nothing: after an error or Ctrl-C the archive is exactly as it was before. "
-                                       "Only a\nphoto that does not decode, or a video or audio file the media pack "
-                                       "cannot read, is left\nout while the rest is added; it is reported and the "
-                                       "exit status is 1."));
+                                       "Only a\nphoto that does not decode, a video or audio file the media pack "
+                                       "cannot read, and with -r\nan entry of a folder that cannot be read or named, "
+                                       "are left out while the rest is added:\neach is reported, and the exit status "
+                                       "is 1 although the rest is in the archive."));
     const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("Folder inside the archive to add to."),
                                 QStringLiteral("PATH"));
     const QCommandLineOption recursive(QStringList{QStringLiteral("r"), QStringLiteral("recursive")},
@@ -69,14 +70,17 @@ int RunAdd(const QStringList &arguments)
     ImportBatch batch(archive.tree, archive.ref(), settings);
     ThrowOnError(batch.begin(WriterWait()), archive.fileName);
     LoadTable(archive);
-    archive.requireWholeTable();
+    archive.requireUndamaged();
     ArchiveNode *root = archive.root();
     ArchiveNode *folder = FindNode(root, command.value(to.names().front()));
     if (folder->isItem())
         throw UsageError(QStringLiteral("%1 is a file, not a folder").arg(ShownName(DisplayPath(folder, root))));
     if (const qint64 over = NodesOverLimit(archive.tree.nodeCount(), static_cast<qint64>(plan.entries.size())); over > 0)
-        throw UsageError(QStringLiteral("an archive cannot hold more than %1 files and folders; these would exceed it by %2")
-                             .arg(MaxArchiveNodes)
+        throw UsageError(QStringLiteral("an archive holds at most %1 files and folders besides its root; it has %2, "
+                                        "and these %3 would exceed that by %4")
+                             .arg(MaxArchiveNodes - 1)
+                             .arg(archive.tree.nodeCount() - 1)
+                             .arg(plan.entries.size())
                              .arg(over));
     if (plan.totalBytes > FreeSpaceOfArchiveDisk(archive.fileName))
         throw UsageError(QStringLiteral("not enough disk space for the archive"));

@@ -30,7 +30,7 @@ int RunMkdir(const QStringList &arguments)
     ArchiveChange change(archive.fileName);
     ThrowOnError(change.begin(WriterWait()), archive.fileName);
     LoadTable(archive);
-    archive.requireWholeTable();
+    archive.requireUndamaged();
     ArchiveNode *root = archive.root();
     ArchiveNode *parent = FindNode(root, QStringList(names.mid(0, names.size() - 1)).join(u'/'));
     if (parent->isItem())

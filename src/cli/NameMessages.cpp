@@ -19,10 +19,10 @@ void RefuseForbiddenChars(const QString &name)
 
 void RefuseWhenFull(int nodeCount)
 {
+    // The root takes a record of its own, which the user never sees as an entry.
     if (nodeCount >= MaxArchiveNodes)
-        throw UsageError(QStringLiteral("an archive cannot hold more than %1 files; it already has %2")
-                             .arg(MaxArchiveNodes)
-                             .arg(nodeCount));
+        throw UsageError(QStringLiteral("an archive holds at most %1 files and folders besides its root; this one is full")
+                             .arg(MaxArchiveNodes - 1));
 }
 
 QString NameCheckMessage(NameCheck check, const QString &name, const QString &folder, const QString &noun)

@@ -17,7 +17,7 @@ ArchiveNode *OpenedArchive::root() const
     return tree.root();
 }
 
-void OpenedArchive::requireWholeTable() const
+void OpenedArchive::requireUndamaged() const
 {
     if (stoppedAtRecord >= 0)
         throw CommandFailure(ExitBadArchive,
@@ -26,11 +26,16 @@ void OpenedArchive::requireWholeTable() const
                                             "the records from there on")
                                  .arg(ShownName(fileName))
                                  .arg(stoppedAtRecord));
+    if (damage)
+        throw CommandFailure(ExitBadArchive,
+                             QStringLiteral("%1: damaged archive: %2; the archive is left unchanged, since a change "
+                                            "would carry the damage on (extract what it holds to keep it)")
+                                 .arg(ShownName(fileName), ShownName(damage.message)));
 }
 
 int OpenedArchive::exitStatus(int status) const
 {
-    return stoppedAtRecord >= 0 || badKindRecord >= 0 || !tree.root() ? int(ExitBadArchive) : status;
+    return damage || stoppedAtRecord >= 0 || badKindRecord >= 0 || !tree.root() ? int(ExitBadArchive) : status;
 }
 
 void ThrowOnError(const ArchiveError &error, const QString &given)
@@ -67,6 +72,8 @@ std::shared_ptr<const ArchiveKeys> CheckPassword(const QString &fileName, const 
 
     const ArchiveRecovery recovery = RecoverArchive(fileName);
     ThrowOnError(recovery.error, fileName);
+    if (!recovery.setAside.isEmpty())
+        PrintError(QStringLiteral("%1: %2").arg(ShownName(fileName), ShownName(recovery.setAside)));
     if (recovery.rolledBack)
         PrintError(QStringLiteral("%1: a change that was interrupted (by a crash, a kill or a power loss) has been rolled "
                                   "back; the archive is as it was before that change")
@@ -81,6 +88,9 @@ void LoadTable(OpenedArchive &archive)
 {
     const NodeTableLoad load = LoadNodeTable(archive.tree, archive.ref());
     ThrowOnError(load.error, archive.fileName);
+    if (!load.journalSetAside.isEmpty())
+        PrintError(QStringLiteral("%1: %2").arg(ShownName(archive.fileName), ShownName(load.journalSetAside)));
+    archive.damage = load.damage;
     archive.stoppedAtRecord = load.stoppedAtRecord;
     if (archive.stoppedAtRecord >= 0)
         PrintError(QStringLiteral("%1: damaged node table: it stops at record %2, which is more than one level "
@@ -102,6 +112,9 @@ void LoadTable(OpenedArchive &archive)
                        .arg(archive.badKindRecord));
     else if (!archive.tree.root())
         PrintError(QStringLiteral("%1: the node table is empty (NodeCount 0)").arg(ShownName(archive.fileName)));
+    // The damage said above is not said again.
+    else if (archive.damage && archive.stoppedAtRecord < 0)
+        PrintError(QStringLiteral("%1: damaged archive: %2").arg(ShownName(archive.fileName), ShownName(archive.damage.message)));
 }
 
 LockWait WriterWait()
@@ -111,7 +124,7 @@ LockWait WriterWait()
 
 OpenedArchive UnlockArchive(const QString &fileName, const QCommandLineParser &parser)
 {
-    return OpenedArchive{fileName, CheckPassword(fileName, parser), {}, -1};
+    return OpenedArchive{fileName, CheckPassword(fileName, parser), {}, -1, -1, {}};
 }
 
 OpenedArchive OpenArchive(const QString &fileName, const QCommandLineParser &parser)

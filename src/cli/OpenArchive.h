@@ -24,20 +24,23 @@ struct OpenedArchive {
     int stoppedAtRecord = -1;
     // Index of the first record whose kind is none of 0 to 6, -1 when there is none.
     int badKindRecord = -1;
+    // The first damage the load stepped over (NodeTableLoad::damage), these two included.
+    ArchiveError damage;
 
     ArchiveRef ref() const { return {fileName, keys}; }
     // The archive root (the first top-level node); throws ExitBadArchive when the table is empty.
     ArchiveNode *root() const;
-    // Throws ExitBadArchive when the load stopped early: saving would drop the records after
-    // the stop, so commands that change the tree refuse such an archive.
-    void requireWholeTable() const;
-    // The status a reading command ends with: ExitBadArchive when the load stopped early or
-    // found no root or a record of no known kind, since what it showed or wrote is not the
-    // archive as made; `status` otherwise.
+    // Throws ExitBadArchive when the load found damage: saving would drop the records after
+    // a stop, or keep the damage in every later state, so commands that change the tree
+    // refuse such an archive before they write anything.
+    void requireUndamaged() const;
+    // The status a reading command ends with: ExitBadArchive when the load found damage, since
+    // what it showed or wrote is not the archive as made; `status` otherwise.
     int exitStatus(int status) const;
 };
 
-// Rolls back what a crashed change left beside the archive (saying so on stderr), reads the
+// Rolls back what a crashed change left beside the archive, or sets a journal that does not
+// belong to it aside (saying either on stderr), reads the
 // password (see PasswordSource.h), checks it against the archive's header and gives its keys.
 std::shared_ptr<const ArchiveKeys> CheckPassword(const QString &fileName, const QCommandLineParser &parser);
 

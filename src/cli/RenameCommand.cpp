@@ -29,7 +29,7 @@ int RunRename(const QStringList &arguments)
     ArchiveChange change(archive.fileName);
     ThrowOnError(change.begin(WriterWait()), archive.fileName);
     LoadTable(archive);
-    archive.requireWholeTable();
+    archive.requireUndamaged();
     ArchiveNode *root = archive.root();
     ArchiveNode *node = FindNode(root, command.positional().at(1));
     if (node == root)

@@ -566,6 +566,8 @@ TEST_F(LkbxTest, AddWithRecursionNamesEveryEntryItCannotTakeAndExitsWithOne)
             EXPECT_TRUE(Failed(lkbx({QStringLiteral("add"), archive, c.argument}), 1, c.refusal.constData())) << c.folder;
         }
     }
+    // Exit 1 with the rest committed is what the help promises.
+    EXPECT_TRUE(lkbx({QStringLiteral("add"), QStringLiteral("--help")}).out.contains("the exit status is 1 although the rest is in the archive"));
 }
 
 TEST_F(LkbxTest, AddShrinksPhotosAndLeavesOutWhatDoesNotDecode)
@@ -945,8 +947,9 @@ TEST_F(LkbxTest, OnlyAnArchivesHeaderCanHaveAWrongPassword)
         {"the header alone", good.left(272), 2, "not an archive, or its header is damaged"},
         {"the table area cut short", good.left(13600271), 2, "not an archive, or its header is damaged"},
         {"signature and digest wrong", wrongBoth, 2, "not an archive, or its header is damaged"},
-        // Readers never verified the signature: the digest alone decides.
-        {"only the signature wrong", wrongSignature, 0, ""},
+        // Readers never verified the signature: the digest alone decides whether it opens,
+        // and a wrong one is damage, said with exit 2.
+        {"only the signature wrong", wrongSignature, 2, "the Signature is not an archive's"},
     };
     for (const auto &f : files) {
         writeFile(QStringLiteral("x.lkbx"), f.bytes);
@@ -1000,6 +1003,46 @@ TEST_F(LkbxTest, DamageACommandStepsOverStillExitsWithTwo)
         const QByteArray damaged = readFile(a);
         EXPECT_TRUE(Failed(lkbx(c.command), 2, c.message));
         EXPECT_EQ(readFile(a), damaged);
+    }
+}
+
+// Damage found as the table loads: every writer refuses with 2 before it writes a byte, and
+// a reader still gives what it can and exits with 2.
+TEST_F(LkbxTest, NoCommandWritesToADamagedArchive)
+{
+    createSample();
+    const QString a = QStringLiteral("a.lkbx");
+    const QByteArray good = readFile(a);
+    writeFile(QStringLiteral("new.txt"), "new\n");
+    const struct {
+        const char *damage;
+        qint64 offset;
+        QByteArray bytes;
+        const char *message;
+    } damages[] = {
+        {"a zeroed Signature", 0, QByteArray(16, '\0'), "the Signature is not an archive's"},
+        {"a moved DataStartPosition", 32, littleEndian64(1000), "DataStartPosition 1000 is not 13600272"},
+        {"a kind of 7", 272 + 7 * 680 + 4, QByteArray("\x07\x00\x00\x00", 4), "ImageIndex"},
+        {"a content region past the end", 272 + 6 * 680 + 24, littleEndian64(good.size() - 16), "node 6: content region"},
+        {"a thumbnail inside the node table", 272 + 7 * 680 + 48, littleEndian64(1000), "node 7: thumbnail"},
+    };
+    const QStringList writers[] = {
+        {QStringLiteral("mkdir"), a, QStringLiteral("new")},
+        {QStringLiteral("rename"), a, QStringLiteral("docs"), QStringLiteral("papers")},
+        {QStringLiteral("add"), a, QStringLiteral("new.txt")},
+    };
+    for (const auto &d : damages) {
+        SCOPED_TRACE(d.damage);
+        writeFile(a, good);
+        patchFile(a, d.offset, d.bytes);
+        const QByteArray damaged = readFile(a);
+        for (const QStringList &writer : writers) {
+            EXPECT_TRUE(Failed(lkbx(writer), 2, d.message)) << writer.front().toStdString();
+            EXPECT_EQ(readFile(a), damaged) << writer.front().toStdString();
+        }
+        const LkbxResult listed = lkbx({QStringLiteral("ls"), a, QStringLiteral("-R")});
+        EXPECT_TRUE(Failed(listed, 2, d.message));
+        EXPECT_TRUE(listed.out.contains("docs/sub/one.txt")) << listed.out.toStdString();
     }
 }
 
@@ -1120,10 +1163,10 @@ TEST_F(LkbxTest, TheNodeLimitRefusesNewNodes)
     // 19,999 nodes: one more folder still fits, then nothing does.
     EXPECT_EQ(lkbx({QStringLiteral("mkdir"), a, QStringLiteral("last")}).exitCode, 0);
     EXPECT_TRUE(Failed(lkbx({QStringLiteral("mkdir"), a, QStringLiteral("more")}), 1,
-                       "cannot hold more than 20000 files; it already has 20000"));
+                       "holds at most 19999 files and folders besides its root; this one is full"));
     writeFile(QStringLiteral("x.txt"), "x");
     EXPECT_TRUE(Failed(lkbx({QStringLiteral("add"), a, QStringLiteral("x.txt"), QStringLiteral("x.txt")}), 1,
-                       "cannot hold more than 20000 files and folders; these would exceed it by 2"));
+                       "holds at most 19999 files and folders besides its root; it has 19999, and these 2 would exceed that by 2"));
 }
 
 } // namespace

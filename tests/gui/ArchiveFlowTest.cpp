@@ -280,29 +280,43 @@ TEST_F(ArchiveFlow, NewFolderRulesAndWriteBack)
 
 TEST_F(ArchiveFlow, FailedTableWriteIsAnErrorNamingTheFileAndTheReason)
 {
-    { test::ArchiveBuilder(path, QStringLiteral("pw")).save(); }
-    test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
-    ArchiveNode *root = window.browser()->selectedNode();
-    // The archive goes away while open, as on a removed disk.
-    ASSERT_TRUE(QFile::remove(path));
-    const QString reason = SaveNodeTable(window.browser()->treeModel()->tree(), path).message;
-    ASSERT_FALSE(reason.isEmpty());
-    const QString expected = QStringLiteral("保存加密档案的文件列表失败。\n\n加密档案文件名: ") + path
-                             + QStringLiteral("\n原因: ") + reason;
+    const std::function<void()> changes[] = {
+        [&] {
+            dialogs.dialogScripts.push_back(NameWith(QStringLiteral("new")));
+            window.commands().MnNewFolderClick();
+        },
+        [&] {
+            window.browser()->selectNode(window.browser()->treeModel()->tree().root()->child(0));
+            window.browser()->treeView()->setFocus();
+            dialogs.dialogScripts.push_back(NameWith(QStringLiteral("renamed")));
+            window.commands().MnRenameClick();
+        },
+    };
+    for (const auto &change : changes) {
+        {
+            test::ArchiveBuilder builder(path, QStringLiteral("pw"));
+            builder.folder(builder.root(), QStringLiteral("docs"));
+            builder.save();
+        }
+        test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
+        // The archive goes away while open, as on a removed disk.
+        ASSERT_TRUE(QFile::remove(path));
+        const QString reason = SaveNodeTable(window.browser()->treeModel()->tree(), path).message;
+        ASSERT_FALSE(reason.isEmpty());
+        const QString expected = QStringLiteral("保存加密档案的文件列表失败。\n\n加密档案文件名: ") + path
+                                 + QStringLiteral("\n原因: ") + reason
+                                 + QStringLiteral("\n\n这次的修改没有保存，加密档案也无法重新读取，已经关闭。");
 
-    dialogs.dialogScripts.push_back(NameWith(QStringLiteral("new")));
-    window.commands().MnNewFolderClick();
-    window.browser()->treeView()->setFocus();
-    dialogs.dialogScripts.push_back(NameWith(QStringLiteral("renamed")));
-    window.commands().MnRenameClick();
-
-    ASSERT_EQ(dialogs.messages.size(), 2u);
-    for (const test::ShownMessage &shown : dialogs.messages) {
-        EXPECT_EQ(shown.caption, MsgCaption::Program);
-        EXPECT_EQ(shown.icon, MsgIcon::Error);
-        EXPECT_EQ(shown.text, expected);
+        change();
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].caption, MsgCaption::Program);
+        EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Error);
+        EXPECT_EQ(dialogs.messages[0].text, expected);
+        dialogs.messages.clear();
+        // Nothing the file does not hold stays on show.
+        EXPECT_FALSE(window.browser()->archiveOpen());
+        EXPECT_EQ(window.browser()->treeModel()->tree().root(), nullptr);
     }
-    EXPECT_EQ(test::ChildNames(root), QStringList{QStringLiteral("renamed")}) << "the tree in memory keeps the changes";
 }
 
 TEST_F(ArchiveFlow, UnusableNamesAreRefusedInBothDialogs)
@@ -358,6 +372,101 @@ TEST_F(ArchiveFlow, AChangeByAnotherProgramIsNeverOverwritten)
     EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Error);
     EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("请关闭加密档案，再重新打开"))) << dialogs.messages[0].text.toStdString();
     EXPECT_EQ(namesOnDisk(path, QStringLiteral("pw")), (QStringList{QStringLiteral("photos.lkbx"), QStringLiteral("theirs")}));
+}
+
+// A change the file refused leaves the window showing the file: the refused folder or name
+// is gone, what another program added is there, and the message says the tree was reloaded.
+TEST_F(ArchiveFlow, ARefusedChangeLeavesTheWindowShowingTheFile)
+{
+    const struct {
+        const char *change;
+        std::function<void()> make;
+        QStringList shown;  // the root's children afterwards
+    } cases[] = {
+        {"new folder",
+         [&] {
+             dialogs.dialogScripts.push_back(NameWith(QStringLiteral("mine")));
+             window.commands().MnNewFolderClick();
+         },
+         {QStringLiteral("docs"), QStringLiteral("theirs")}},
+        {"rename",
+         [&] {
+             window.browser()->selectNode(window.browser()->treeModel()->tree().root()->child(0));
+             window.browser()->treeView()->setFocus();
+             dialogs.dialogScripts.push_back(NameWith(QStringLiteral("papers")));
+             window.commands().MnRenameClick();
+         },
+         {QStringLiteral("docs"), QStringLiteral("theirs")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        {
+            test::ArchiveBuilder builder(path, QStringLiteral("pw"));
+            builder.folder(builder.root(), QStringLiteral("docs"));
+            builder.save();
+        }
+        test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
+        {
+            ArchiveTree other;
+            ASSERT_TRUE(LoadNodeTable(other, MakeArchiveRef(path, QStringLiteral("pw"))).ok());
+            TFileInfo record = NewFolderRecord();
+            ASSERT_TRUE(EncodeNodeName(QStringLiteral("theirs"), record, *KeysOfPassword(QStringLiteral("pw"))).ok());
+            other.addNode(other.root(), QStringLiteral("theirs"), record);
+            ASSERT_TRUE(SaveNodeTable(other, path).ok());
+        }
+        c.make();
+        const QStringList messages = dialogs.takeMessageTexts();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.front().contains(QStringLiteral("重新载入"))) << messages.front().toStdString();
+        const ArchiveNode *root = window.browser()->treeModel()->tree().root();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(test::ChildNames(root), c.shown);
+        EXPECT_EQ(window.browser()->selectedNode(), root);
+        EXPECT_EQ(window.browser()->listModel()->rowCount(), 2);
+        EXPECT_EQ(namesOnDisk(path, QStringLiteral("pw")),
+                  (QStringList{QStringLiteral("photos.lkbx"), QStringLiteral("docs"), QStringLiteral("theirs")}));
+        window.action(QStringLiteral("MnCloseEncryptedArchives"))->trigger();
+    }
+}
+
+// A damaged archive opens read-only and says so: every change is refused and nothing written.
+TEST_F(ArchiveFlow, ADamagedArchiveOpensReadOnly)
+{
+    {
+        test::ArchiveBuilder builder(path, QStringLiteral("pw"));
+        builder.folder(builder.root(), QStringLiteral("docs"));
+        builder.save();
+    }
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write(QByteArray(16, '\0'));  // the Signature
+    }
+    const QByteArray damaged = test::ReadFile(path);
+    test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
+    ASSERT_TRUE(window.browser()->archiveOpen());
+    const QStringList messages = dialogs.takeMessageTexts();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().contains(QStringLiteral("不能修改"))) << messages.front().toStdString();
+    EXPECT_TRUE(messages.front().contains(QStringLiteral("Signature"))) << messages.front().toStdString();
+    EXPECT_EQ(test::ChildNames(window.browser()->treeModel()->tree().root()), QStringList{QStringLiteral("docs")});
+    for (const char *name : {"MnNewFolder", "MnRename", "MnNewFolder1", "MnRename1"}) {
+        ASSERT_NE(window.action(QLatin1String(name)), nullptr) << name;
+        EXPECT_FALSE(window.action(QLatin1String(name))->isEnabled()) << name;
+    }
+    EXPECT_TRUE(window.action(QStringLiteral("MnCloseEncryptedArchives"))->isEnabled());
+
+    // Neither command gets as far as its name dialog.
+    dialogs.dialogScripts.push_back(NameWith(QStringLiteral("new")));
+    dialogs.dialogScripts.push_back(NameWith(QStringLiteral("papers")));
+    window.commands().MnNewFolderClick();
+    window.browser()->selectNode(window.browser()->treeModel()->tree().root()->child(0));
+    window.browser()->treeView()->setFocus();
+    window.commands().MnRenameClick();
+    EXPECT_EQ(dialogs.dialogScripts.size(), 2u);
+    dialogs.dialogScripts.clear();
+    EXPECT_TRUE(dialogs.takeMessageTexts().isEmpty());
+    EXPECT_EQ(test::ReadFile(path), damaged);
 }
 
 TEST_F(ArchiveFlow, OpeningRollsBackAnInterruptedChangeAndSaysSo)

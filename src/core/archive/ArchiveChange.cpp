@@ -1,6 +1,7 @@
 #include "ArchiveChange.h"
 
 #include "EngineErrors.h"
+#include "JournalFit.h"
 #include "core/file/FileCalls.h"
 
 #include <QFile>
@@ -35,36 +36,53 @@ void writeZeros(FileStream &archive, int64_t count)
 }
 
 // Puts back what the journal saved and the length before the change, makes that durable,
-// then ends the journal. Running it again after a crash in the middle gives the same. A
-// journal without a valid header is either one whose change never touched the archive or
-// one whose change was committed: either way the archive stands as it is, and the journal
-// only goes. False in that case.
-bool rollBack(FileStream &archive, const std::string &journalPath)
+// then ends the journal. Running it again after a crash in the middle gives the same.
+void applyJournal(FileStream &archive, const std::string &journalPath, const JournalContents &journal)
+{
+    std::vector<uint8_t> scratch;
+    // Later entries saved bytes an earlier one may have saved first; the earliest wins.
+    for (auto entry = journal.entries.rbegin(); entry != journal.entries.rend(); ++entry) {
+        if (entry->offset < 0 || entry->offset >= journal.lengthBefore)
+            continue;
+        const int64_t count = std::min<int64_t>(entry->length, journal.lengthBefore - entry->offset);
+        archive.setPosition(entry->offset);
+        if (entry->form == JournalEntry::Form::Zeros)
+            writeZeros(archive, count);
+        else
+            archive.writeBuffer(entry->bytes(scratch).value().data(), count);
+    }
+    // Only what the change appended is cut; a journal never makes an archive longer.
+    if (journal.lengthBefore >= 0 && archive.size() > journal.lengthBefore)
+        archive.setSize(journal.lengthBefore);
+    archive.flush();
+    EndJournal(journalPath);
+}
+
+struct JournalOutcome {
+    bool rolledBack = false;
+    QString setAside;  // why and where, for the user
+};
+
+// What becomes of a journal found beside the archive. A journal without a valid header is
+// either one whose change never touched the archive or one whose change was committed:
+// either way the archive stands as it is, and the journal only goes. One that belongs to
+// another file or state is set aside, so that nothing of it is applied and nothing lost.
+JournalOutcome settleJournal(FileStream &archive, const std::string &journalPath)
 {
     const std::optional<JournalContents> journal = ReadJournal(journalPath);
-    if (journal) {
-        std::vector<uint8_t> scratch;
-        // Later entries saved bytes an earlier one may have saved first; the earliest wins.
-        for (auto entry = journal->entries.rbegin(); entry != journal->entries.rend(); ++entry) {
-            if (entry->offset < 0 || entry->offset >= journal->lengthBefore)
-                continue;
-            const int64_t count = std::min<int64_t>(entry->length, journal->lengthBefore - entry->offset);
-            archive.setPosition(entry->offset);
-            if (entry->form == JournalEntry::Form::Zeros)
-                writeZeros(archive, count);
-            else
-                archive.writeBuffer(entry->bytes(scratch).value().data(), count);
-        }
-        // Only what the change appended is cut; a journal never makes an archive longer.
-        if (journal->lengthBefore >= 0 && archive.size() > journal->lengthBefore)
-            archive.setSize(journal->lengthBefore);
-        archive.flush();
-        EndJournal(journalPath);
-        return true;
+    if (!journal) {
+        // Nothing in it counts, so nothing in it is written to.
+        RemoveFile(journalPath);
+        return {};
     }
-    // Nothing in it counts, so nothing in it is written to.
-    RemoveFile(journalPath);
-    return false;
+    if (const QString mismatch = JournalMismatch(archive, *journal); !mismatch.isEmpty()) {
+        const std::string aside = SetJournalAside(journalPath);
+        return {false, QStringLiteral("the rollback journal of an interrupted change was not applied to \"%1\", since %2; "
+                                      "it was kept as \"%3\"")
+                           .arg(QFile::decodeName(archive.path().c_str()), mismatch, QFile::decodeName(aside.c_str()))};
+    }
+    applyJournal(archive, journalPath, *journal);
+    return {true, {}};
 }
 
 } // namespace
@@ -89,7 +107,7 @@ namespace {
 // Opens the archive for writing and takes its writer lock; with the lock held, a journal
 // beside it can only be a crashed writer's, and is rolled back. Throws EFileError.
 ArchiveError takeWriterLock(const std::string &path, const std::string &journalPath, const LockWait &wait,
-                            std::unique_ptr<FileStream> &archive, bool &recoveredCrash)
+                            std::unique_ptr<FileStream> &archive, JournalOutcome &found)
 {
     auto opened = std::make_unique<FileStream>(path, FileStream::Mode::ReadWrite);
     if (ArchiveError error = WaitForLock(*opened, WriterLockByte, FileStream::LockKind::Exclusive, wait))
@@ -97,7 +115,7 @@ ArchiveError takeWriterLock(const std::string &path, const std::string &journalP
     if (fileExists(journalPath)) {
         if (ArchiveError error = WaitForLock(*opened, TableLockByte, FileStream::LockKind::Exclusive, wait))
             return error;
-        recoveredCrash = rollBack(*opened, journalPath);
+        found = settleJournal(*opened, journalPath);
         opened->unlock(TableLockByte);
     }
     archive = std::move(opened);
@@ -116,8 +134,8 @@ ArchiveReplacement::~ArchiveReplacement() = default;
 ArchiveError ArchiveReplacement::begin(const LockWait &wait)
 {
     try {
-        bool recovered = false;
-        return takeWriterLock(m_path, JournalPathOf(m_path), wait, m_archive, recovered);
+        JournalOutcome found;
+        return takeWriterLock(m_path, JournalPathOf(m_path), wait, m_archive, found);
     } catch (...) {
         return ErrorFromCurrentException();
     }
@@ -142,11 +160,25 @@ ArchiveError ArchiveChange::begin(const LockWait &wait)
     m_recoveredCrash = false;
     try {
         std::unique_ptr<FileStream> archive;
-        if (ArchiveError error = takeWriterLock(m_path, m_journalPath, wait, archive, m_recoveredCrash))
+        JournalOutcome found;
+        if (ArchiveError error = takeWriterLock(m_path, m_journalPath, wait, archive, found))
             return error;
+        m_recoveredCrash = found.rolledBack;
+        // The journal is found through the name a change is made by. Through another name of
+        // the same file a later change would not see it, commit, and then have its work
+        // undone by the older journal. Finding every name of a file is not possible in
+        // general, so a file with several names is not changed at all; reading it is.
+        if (const uint64_t links = archive->identity().links; links > 1)
+            return MakeArchiveError(ArchiveErrorCode::FileSystem,
+                                    QStringLiteral("\"%1\" has %2 names (hard links); an archive is changed only while it "
+                                                   "has one, since an interrupted change made through one name would not be "
+                                                   "found through another. Remove the other names, or work on a copy")
+                                        .arg(QFile::decodeName(m_path.c_str()))
+                                        .arg(links));
         m_lengthBefore = archive->size();
-        m_journalStarted = std::async(std::launch::async,
-                                      [path = m_journalPath, length = m_lengthBefore] { StartJournal(path, length); });
+        m_journalStarted = std::async(std::launch::async, [path = m_journalPath, length = m_lengthBefore, file = archive.get()] {
+            StartJournal(path, length, IdentifyArchive(*file, length));
+        });
         m_archive = std::move(archive);
         return {};
     } catch (...) {
@@ -257,7 +289,10 @@ ArchiveError ArchiveChange::rollback()
                     throw ArchiveFailure{error};
                 m_tableLocked = true;
             }
-            rollBack(*m_archive, m_journalPath);
+            if (const std::optional<JournalContents> journal = ReadJournal(m_journalPath))
+                applyJournal(*m_archive, m_journalPath, *journal);
+            else
+                RemoveFile(m_journalPath);
         }
         release();
         return {};
@@ -294,7 +329,11 @@ ArchiveRecovery checkReadOnly(const std::string &path, const std::string &journa
 {
     ArchiveRecovery result;
     FileStream archive(path, FileStream::Mode::ReadOnly);
-    if (!archive.tryLock(WriterLockByte, FileStream::LockKind::Shared) || !ReadJournal(journalPath))
+    if (!archive.tryLock(WriterLockByte, FileStream::LockKind::Shared))
+        return result;
+    // A journal of another file or state is no matter to this one.
+    const std::optional<JournalContents> journal = ReadJournal(journalPath);
+    if (!journal || !JournalMismatch(archive, *journal).isEmpty())
         return result;
     result.error = MakeArchiveError(ArchiveErrorCode::FileSystem,
                                     QStringLiteral("a change of \"%1\" was cut short and must be undone by opening it "
@@ -329,7 +368,9 @@ ArchiveRecovery RecoverArchive(const QString &archiveFileName, const LockWait &w
             return result;  // that writer finished while we looked
         if ((result.error = WaitForLock(*archive, TableLockByte, FileStream::LockKind::Exclusive, wait)))
             return result;
-        result.rolledBack = rollBack(*archive, journalPath);
+        const JournalOutcome outcome = settleJournal(*archive, journalPath);
+        result.rolledBack = outcome.rolledBack;
+        result.setAside = outcome.setAside;
     } catch (...) {
         result.error = ErrorFromCurrentException();
     }

@@ -49,9 +49,10 @@ public:
     ArchiveChange &operator=(const ArchiveChange &) = delete;
 
     // Takes the writer lock (Busy when another writer keeps it past the wait), rolls back
-    // what a crashed writer left, opens the archive for writing and starts the journal with
-    // the archive's length. The journal is made durable while the caller goes on: a table
-    // save loads the table meanwhile.
+    // what a crashed writer left (or sets it aside, as RecoverArchive does), opens the archive
+    // for writing and starts the journal with the archive's length and identity. The journal
+    // is made durable while the caller goes on: a table save loads the table meanwhile.
+    // Refused (FileSystem) while the archive has more than one name (hard links).
     ArchiveError begin(const LockWait &wait = {});
 
     // Waits until the journal begin() started is durable. An error when it could not be made
@@ -126,11 +127,14 @@ private:
 struct ArchiveRecovery {
     ArchiveError error;
     bool rolledBack = false;  // a crashed change was found and undone
+    QString setAside;         // what was said of a journal set aside, which names its new name
 };
 
 // What the next opener of an archive does first: when a journal lies beside it and no
-// writer holds the archive, the change it records is rolled back. A journal held by a live
-// writer is left to it; a missing archive or journal is nothing to do.
+// writer holds the archive, the change it records is rolled back. A journal that belongs to
+// another file or another state of this one (JournalFit.h) is set aside instead
+// (SetJournalAside) and nothing is applied. A journal held by a live writer is left to it; a
+// missing archive or journal is nothing to do.
 ArchiveRecovery RecoverArchive(const QString &archiveFileName, const LockWait &wait = {});
 
 } // namespace arkelo

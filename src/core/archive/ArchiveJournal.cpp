@@ -29,6 +29,10 @@ constexpr int64_t PieceSize = 1 << 20;
 constexpr uint32_t ZeroRunFlag = 0x80000000u;
 constexpr uint32_t PackedFlag = 0x40000000u;
 constexpr int64_t PackedHeaderSize = 20;
+// The identity's entry: outside every archive, so that no rollback writes it.
+constexpr int64_t IdentityOffset = -1;
+constexpr uint32_t IdentitySize = 20;
+constexpr uint32_t IdentityForm = 1;
 
 // Little-endian, appended at once.
 void putU32(std::vector<uint8_t> &out, uint32_t value)
@@ -131,12 +135,24 @@ std::string JournalPathOf(const std::string &archivePath)
     return (error || resolved.empty() ? archivePath : resolved.string()) + "-journal";
 }
 
-void StartJournal(const std::string &journalPath, int64_t lengthBefore)
+void StartJournal(const std::string &journalPath, int64_t lengthBefore, const std::optional<JournalIdentity> &identity)
 {
     std::vector<uint8_t> header(JournalMagic, JournalMagic + sizeof JournalMagic);
     putI64(header, lengthBefore);
-    putU32(header, 0);
+    putU32(header, identity ? IdentityForm : 0);
     putCrc(header);
+    if (identity) {
+        std::vector<uint8_t> segment;
+        putU32(segment, SegmentMagic);
+        putU32(segment, 1);
+        putI64(segment, IdentityOffset);
+        putU32(segment, IdentitySize);
+        putI64(segment, static_cast<int64_t>(identity->device));
+        putI64(segment, static_cast<int64_t>(identity->inode));
+        putU32(segment, identity->digest);
+        putCrc(segment);
+        header.insert(header.end(), segment.begin(), segment.end());
+    }
     FileStream journal(journalPath, FileStream::Mode::Create, FileStream::Only::RegularFile);
     journal.writeBuffer(header.data(), static_cast<int64_t>(header.size()));
     journal.flush();
@@ -220,6 +236,24 @@ void EndJournal(const std::string &journalPath)
     RemoveFile(journalPath);
 }
 
+std::string SetJournalAside(const std::string &journalPath)
+{
+    for (int attempt = 1;; ++attempt) {
+        std::string aside = journalPath + ".stale";
+        if (attempt > 1)
+            aside += '-' + std::to_string(attempt);
+        try {
+            RenameFile(journalPath, aside, false);
+        } catch (const EFileError &e) {
+            if (e.errorNumber() == EEXIST && attempt < 1000)
+                continue;
+            throw;
+        }
+        SyncDirectory(folderOf(journalPath));
+        return aside;
+    }
+}
+
 std::optional<JournalContents> ReadJournal(const std::string &journalPath)
 {
     std::optional<FileStream> journal;
@@ -237,6 +271,7 @@ std::optional<JournalContents> ReadJournal(const std::string &journalPath)
 
     JournalContents contents;
     contents.lengthBefore = getI64(header + 16);
+    contents.form = getU32(header + 24);
     int64_t position = HeaderSize;
     for (;;) {
         uint8_t start[8];
@@ -256,6 +291,14 @@ std::optional<JournalContents> ReadJournal(const std::string &journalPath)
         uint8_t stored[4];
         if (!complete || journal->readAt(at, stored, 4) != 4 || getU32(stored) != ~crc)
             break;
+        if (position == HeaderSize && contents.form == IdentityForm && entries.size() == 1
+            && entries.front().offset == IdentityOffset && entries.front().form == JournalEntry::Form::Bytes
+            && entries.front().stored.size() == IdentitySize) {
+            const uint8_t *bytes = entries.front().stored.data();
+            contents.identity = JournalIdentity{static_cast<uint64_t>(getI64(bytes)), static_cast<uint64_t>(getI64(bytes + 8)),
+                                                getU32(bytes + 16)};
+            entries.clear();
+        }
         for (JournalEntry &entry : entries)
             contents.entries.push_back(std::move(entry));
         position = at + 4;

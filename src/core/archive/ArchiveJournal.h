@@ -9,13 +9,17 @@
 // Layout, little-endian:
 //
 //   header   32 bytes: "Arkelo journal" padded to 16 | length before the change (Int64) |
-//            4 zero bytes | CRC-32 of the 28 bytes before it
+//            form (UInt32) | CRC-32 of the 28 bytes before it
+//   identity with form 1: a segment of one unpacked entry at offset -1 whose 20 bytes are
+//            the archive's device (UInt64) | inode (UInt64) | state digest (UInt32)
 //   segment  "JSEG" | entry count (UInt32) | entries | CRC-32 of the segment before it
 //   entry    offset (Int64) | byte count (UInt32) with its second bit set | packed length
 //            (UInt32) | record size (UInt32) | the bytes packed (JournalPacking.h)
 //
-// Journals of earlier builds also hold two unpacked forms, still read: offset | byte count
-// | the bytes; and, for a run of zeros, offset | the count with its top bit set, no bytes.
+// Journals of earlier builds have form 0 and no identity, and also hold two unpacked forms,
+// still read: offset | byte count | the bytes; and, for a run of zeros, offset | the count
+// with its top bit set, no bytes. The identity is an entry outside the archive so that
+// those builds, which skip such entries, still roll a newer journal back.
 //
 // A journal whose header is incomplete never became durable, so its archive was never
 // touched: it is ignored. Segments are read up to the first incomplete one, for the same
@@ -45,9 +49,21 @@ struct JournalEntry {
     std::optional<std::span<const uint8_t>> bytes(std::vector<uint8_t> &scratch) const;
 };
 
+// The archive state a journal was written for (JournalFit.h): which file, and a digest of
+// what a rollback gives back.
+struct JournalIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint32_t digest = 0;
+
+    bool operator==(const JournalIdentity &) const = default;
+};
+
 struct JournalContents {
     int64_t lengthBefore = 0;
-    std::vector<JournalEntry> entries;  // in the order they were saved
+    uint32_t form = 0;                        // 0: an earlier build's, without identity
+    std::optional<JournalIdentity> identity;  // none in form 1 means it was lost
+    std::vector<JournalEntry> entries;        // in the order they were saved
 };
 
 // Beside the file the path names after links are followed, so that every name of an
@@ -55,9 +71,11 @@ struct JournalContents {
 // a link or a pipe in its place is an error, never followed or waited on.
 std::string JournalPathOf(const std::string &archivePath);
 
-// Creates (or replaces) the journal with its header and makes it and its name durable.
-// Throws EFileError.
-void StartJournal(const std::string &journalPath, int64_t lengthBefore);
+// Creates (or replaces) the journal with its header and, when given, the identity of the
+// archive it is for, and makes it and its name durable. Without one it is in the form of
+// earlier builds. Throws EFileError.
+void StartJournal(const std::string &journalPath, int64_t lengthBefore,
+                  const std::optional<JournalIdentity> &identity = std::nullopt);
 
 // A segment appended to a journal as the bytes it saves come in, for a caller that reads
 // them anyway; the segment counts only once finished. The bytes are saved packed. Throws
@@ -92,6 +110,10 @@ private:
 // headerless journal left behind is ignored and removed by the next opener. Throws
 // EFileError.
 void EndJournal(const std::string &journalPath);
+
+// Renames a journal that must not be applied to "NAME-journal.stale" (or ".stale-2" and so
+// on, whichever is free) and makes that durable. Returns the new name. Throws EFileError.
+std::string SetJournalAside(const std::string &journalPath);
 
 // The durable part of a journal; nothing when the file is missing or its header incomplete.
 // Throws EFileError when it cannot be read.

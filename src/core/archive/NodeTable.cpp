@@ -3,6 +3,7 @@
 #include "EngineErrors.h"
 #include "NodeName.h"
 #include "PageMapping.h"
+#include "TableDamage.h"
 #include "core/crypto/UnitCrc32.h"
 
 #include <algorithm>
@@ -149,7 +150,7 @@ private:
 // nodes placed before them. Names come decoded in `names`, one per record.
 class TreeRebuild {
 public:
-    explicit TreeRebuild(ArchiveTree &tree) : m_tree(tree) {}
+    TreeRebuild(ArchiveTree &tree, int64_t fileSize) : m_tree(tree), m_fileSize(fileSize) {}
 
     // Places `records`, which follow those placed before. Returns false when a record's
     // Level jumps by more than one: placement stops there, at stoppedAt(). Throws on a record
@@ -170,6 +171,8 @@ public:
             }
             if (ArchiveError error = NodeNameCodec::check(info))
                 Fail(error.code, QStringLiteral("node %1: ").arg(record) + error.message);
+            if (!m_damage)
+                m_damage = RecordDamage(info, record, m_fileSize);
             info.LargeIndex = -1;
             info.SmallIndex = -1;
             m_previous = m_tree.addReservedNode(parent, std::move(names[i]));
@@ -181,6 +184,8 @@ public:
 
     int stoppedAt() const { return m_stoppedAt; }
     int64_t rootEncryptSize() const { return m_rootEncryptSize; }
+    // The first record placed that no reader may use.
+    const ArchiveError &damage() const { return m_damage; }
 
 private:
     // Sums what TotalEncryptSize of the first top-level node would, in the same order, while
@@ -208,6 +213,8 @@ private:
     };
 
     ArchiveTree &m_tree;
+    const int64_t m_fileSize;
+    ArchiveError m_damage;
     ArchiveNode *m_previous = nullptr;
     int m_placed = 0;
     int m_stoppedAt = -1;
@@ -482,6 +489,7 @@ NodeTableLoad LoadNodeTable(ArchiveTree &tree, const ArchiveRef &archive)
         return result;
     }
     result.rolledBack = recovery.rolledBack;
+    result.journalSetAside = recovery.setAside;
     try {
         FileStream file(LocalPath(archiveFileName), FileStream::Mode::ReadOnly);
         if ((result.error = WaitForLock(file, TableLockByte, FileStream::LockKind::Shared, {})))
@@ -492,6 +500,8 @@ NodeTableLoad LoadNodeTable(ArchiveTree &tree, const ArchiveRef &archive)
         if (count > MaxArchiveNodes)
             Fail(ArchiveErrorCode::DamagedHeader, QStringLiteral("NodeCount %1 exceeds %2").arg(count).arg(MaxArchiveNodes));
 
+        result.damage = HeaderDamage(header, file.size());
+
         tree.clear();
         uint32_t fingerprint = 0xFFFFFFFF;
         auto finish = [&] {
@@ -499,8 +509,12 @@ NodeTableLoad LoadNodeTable(ArchiveTree &tree, const ArchiveRef &archive)
             tree.setTableFingerprint(~fingerprint);
             return result;
         };
-        if (count <= 0)
+        if (count <= 0) {
+            if (!result.damage)
+                result.damage = MakeArchiveError(ArchiveErrorCode::DamagedHeader,
+                                                 QStringLiteral("header: NodeCount %1 leaves no root").arg(count));
             return finish();
+        }
 
         // Read straight into the tree's own records; each piece is decoded and placed as it
         // arrives. Room is made only for the records the file can hold, whatever the header
@@ -508,7 +522,7 @@ NodeTableLoad LoadNodeTable(ArchiveTree &tree, const ArchiveRef &archive)
         const int64_t held = std::max<int64_t>(0, (file.size() - NodeTablePosition) / FileInfoSize);
         const std::span<TFileInfo> records = tree.reserveRecords(static_cast<int>(std::min<int64_t>(count, held)));
         const NodeNameCodec codec(*archive.keys);
-        TreeRebuild rebuild(tree);
+        TreeRebuild rebuild(tree, file.size());
         std::array<QString, RecordsPerPiece> names;
         TableReader reader(file, records);
         int complete = 0;
@@ -522,6 +536,11 @@ NodeTableLoad LoadNodeTable(ArchiveTree &tree, const ArchiveRef &archive)
             if (!rebuild.place(piece, pieceNames)) {
                 result.stoppedAtRecord = rebuild.stoppedAt();
                 result.rootEncryptSize = rebuild.rootEncryptSize();
+                if (!result.damage)
+                    result.damage = rebuild.damage() ? rebuild.damage()
+                                                     : MakeArchiveError(ArchiveErrorCode::DamagedRecord,
+                                                                        QStringLiteral("node %1: Level jumps by more than one")
+                                                                            .arg(result.stoppedAtRecord));
                 tree.setTableFingerprint(ReadTableFingerprint(file));
                 return result;
             }
@@ -532,6 +551,8 @@ NodeTableLoad LoadNodeTable(ArchiveTree &tree, const ArchiveRef &archive)
         if (complete < count)
             Fail(ArchiveErrorCode::ShortFile, QStringLiteral("node %1: the file ends inside the node table").arg(complete));
         result.rootEncryptSize = rebuild.rootEncryptSize();
+        if (!result.damage)
+            result.damage = rebuild.damage();
         if constexpr (std::endian::native != std::endian::little) {
             tree.setTableFingerprint(ReadTableFingerprint(file));
             return result;

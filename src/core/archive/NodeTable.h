@@ -46,6 +46,12 @@ struct NodeTableLoad {
     int64_t rootEncryptSize = 0;
     // A crashed change was found beside the archive and rolled back before the load.
     bool rolledBack = false;
+    // What RecoverArchive said of a journal it set aside, when it did (see ArchiveChange.h).
+    QString journalSetAside;
+    // On success, the first damage the load stepped over (TableDamage.h, then no root, then a
+    // level jump): the tree holds what could be placed, which a reader may show, saying so;
+    // nothing may be written to such an archive.
+    ArchiveError damage;
 
     bool ok() const { return error.ok(); }
 };
@@ -67,7 +73,7 @@ struct NodeTableLoad {
 //   file: an error naming the record ("node 17: TextLen 612 exceeds 550"), and the tree
 //   keeps the nodes placed before it.
 // Records are numbered from 0, the root's slot. Placed nodes get LargeIndex and SmallIndex
-// -1; their other fields are kept as read and checked only when an item is read.
+// -1; their other fields are kept as read, and checked as they are placed for `damage`.
 NodeTableLoad LoadNodeTable(ArchiveTree &tree, const ArchiveRef &archive);
 
 } // namespace arkelo

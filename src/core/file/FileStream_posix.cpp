@@ -187,6 +187,14 @@ int64_t FileStream::size() const
     return info.st_size;
 }
 
+FileStream::Identity FileStream::identity() const
+{
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0)
+        throw EFileError(m_path, "Cannot query the identity of", errno);
+    return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino), static_cast<uint64_t>(info.st_nlink)};
+}
+
 void FileStream::setSize(int64_t size)
 {
     passHook({FileCall::Resize, m_path, m_fd, size}, "Cannot resize");

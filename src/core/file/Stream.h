@@ -170,6 +170,14 @@ public:
     void unlock(int64_t offset);
     const std::string &path() const { return m_path; }
 
+    // Which file is open, whatever name it was opened by, and how many names it has now.
+    struct Identity {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        uint64_t links = 0;
+    };
+    Identity identity() const;
+
 private:
     std::string m_path;
     int m_fd = -1;

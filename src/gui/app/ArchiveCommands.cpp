@@ -111,12 +111,50 @@ void ArchiveCommands::LoadArchive(const ArchiveRef &archive)
     if (load.rolledBack)
         ShowInformation(m_window, MsgCaption::Hint,
                         QStringLiteral("加密档案上次的修改没有完成（程序被中止或断电），已经恢复到修改之前的状态。"));
+    if (!load.journalSetAside.isEmpty())
+        ShowWarning(m_window, MsgCaption::Hint,
+                    QStringLiteral("加密档案旁边有一份不属于它现在状态的修改记录，没有使用，已经另存。\n\n%1").arg(load.journalSetAside));
+    if (load.damage)
+        ShowWarning(m_window, MsgCaption::Hint,
+                    QStringLiteral("加密档案已经损坏，只能查看和解密，不能修改。\n\n原因: %1").arg(load.damage.message));
+}
+
+bool ArchiveCommands::ArchiveWritable() const
+{
+    return m_browser.archiveOpen() && !m_browser.treeModel()->loadDamage();
+}
+
+QString ArchiveCommands::ShowArchiveOnDisk()
+{
+    QStringList names;
+    for (const ArchiveNode *node = m_browser.selectedNode(); node && node->parent(); node = node->parent())
+        names.prepend(node->name());
+    // A copy: a failed load closes the archive, which lets go of the browser's.
+    const ArchiveRef archive = m_browser.archive();
+    if (!m_browser.loadArchive(archive).ok()) {
+        m_hooks.closeArchive();
+        return QStringLiteral("这次的修改没有保存，加密档案也无法重新读取，已经关闭。");
+    }
+    m_hooks.archiveOpened();
+    ArchiveNode *shown = m_browser.treeModel()->tree().root();
+    for (const QString &name : names) {
+        ArchiveNode *child = nullptr;
+        for (int row = 0; shown && row < shown->childCount() && !child; ++row)
+            if (shown->child(row)->name() == name)
+                child = shown->child(row);
+        if (!child || child->isItem())
+            break;
+        shown = child;
+    }
+    if (shown)
+        m_browser.selectNode(shown);
+    return QStringLiteral("这次的修改已经撤销，文件夹列表已经按磁盘上的加密档案重新载入（包括其他程序所做的修改）。");
 }
 
 void ArchiveCommands::MnNewFolderClick()
 {
     ArchiveNode *selected = m_browser.selectedNode();
-    if (!selected)
+    if (!selected || !ArchiveWritable())
         return;
     NodeTreeModel *treeModel = m_browser.treeModel();
     const int nodes = treeModel->tree().nodeCount();
@@ -143,13 +181,15 @@ void ArchiveCommands::MnNewFolderClick()
     }
     ArchiveNode *folder = treeModel->addNode(parent, name, record);
     m_browser.selectNode(folder);
-    SaveNodeTableOrReport(m_window, treeModel->tree(), m_browser.archive().fileName);
+    SaveNodeTableOrReport(m_window, treeModel->tree(), m_browser.archive().fileName, [this] { return ShowArchiveOnDisk(); });
 }
 
 void ArchiveCommands::MnRenameClick()
 {
     ArchiveNode *node = nullptr;
     int listRow = -1;
+    if (!ArchiveWritable())
+        return;
     ItemListModel *listModel = m_browser.listModel();
     TFmRename dialog(m_window);
     if (m_browser.treeHasFocus() && m_browser.selectedNode()) {
@@ -183,7 +223,8 @@ void ArchiveCommands::MnRenameClick()
     m_browser.treeModel()->nodeChanged(node);
     if (listRow >= 0)
         listModel->rowChanged(listRow);
-    SaveNodeTableOrReport(m_window, m_browser.treeModel()->tree(), m_browser.archive().fileName);
+    SaveNodeTableOrReport(m_window, m_browser.treeModel()->tree(), m_browser.archive().fileName,
+                          [this] { return ShowArchiveOnDisk(); });
 }
 
 } // namespace arkelo

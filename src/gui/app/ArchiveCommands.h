@@ -34,11 +34,16 @@ public:
     // Loads the open archive's node table again, for a tree that no longer matches the file;
     // when that fails the archive is closed with the open failure's message.
     void ReloadArchive();
+    // Whether the open archive may be changed: one whose load found damage is read-only.
+    bool ArchiveWritable() const;
     void MnNewFolderClick();
     void MnRenameClick();
 
 private:
     void LoadArchive(const ArchiveRef &archive);
+    // After a change the file did not take: the tree is reloaded from the file, the selection
+    // kept where the file still has it. Returns what the user is told of it.
+    QString ShowArchiveOnDisk();
 
     TArchiveBrowser &m_browser;
     QWidget *m_window;

@@ -4,6 +4,7 @@
 #include "gui/common/Dialogs.h"
 #include "gui/import/EncryptFileTypes.h"
 #include "gui/import/UnitEncryptFile.h"
+#include "gui/session/NodeTreeModel.h"
 
 namespace arkelo {
 
@@ -21,7 +22,8 @@ void EncryptCommands::MnEncryptFileClick(int type)
 
 void EncryptCommands::encryptFiles(const QStringList &files)
 {
-    if (!m_browser.archiveOpen())
+    // A damaged archive is opened read-only.
+    if (!m_browser.archiveOpen() || m_browser.treeModel()->loadDamage())
         return;
     m_hooks.stopPlayer();
     TFmEncryptFile dialog(*m_browser.treeModel(), m_browser.archive(), m_browser.selectedNode(), m_window);

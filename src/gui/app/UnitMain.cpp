@@ -308,17 +308,18 @@ void TFmMain::UpdateCommandStates()
     MnRename->setEnabled(false);
 
     const ArchiveNode *selected = m_browser->selectedNode();
+    const bool writable = m_commands->ArchiveWritable();
     if (selected) {
-        MnNewFolder->setEnabled(true);
-        MnEncryptFile->setEnabled(true);
+        MnNewFolder->setEnabled(writable);
+        MnEncryptFile->setEnabled(writable);
     }
     if (m_browser->treeHasFocus()) {
         MnDecryptFile->setEnabled(selected != nullptr);
-        MnRename->setEnabled(selected && selected->imageIndex() != int32_t(ItemKind::ArchiveRoot));
+        MnRename->setEnabled(writable && selected && selected->imageIndex() != int32_t(ItemKind::ArchiveRoot));
     } else if (m_browser->listHasFocus()) {
         const size_t rows = m_browser->listView()->selectedRows().size();
         MnDecryptFile->setEnabled(rows >= 1);
-        MnRename->setEnabled(rows == 1);
+        MnRename->setEnabled(writable && rows == 1);
     }
 
     MnNewFolder1->setEnabled(MnNewFolder->isEnabled());
@@ -426,9 +427,9 @@ void TFmMain::ArchiveShown()
 void TFmMain::SetArchiveCommandsEnabled(bool open)
 {
     MnCloseEncryptedArchives->setEnabled(open);
-    MnNewFolder->setEnabled(open);
-    MnEncryptFile->setEnabled(open);
-    if (!open) {
+    MnNewFolder->setEnabled(open && m_commands->ArchiveWritable());
+    MnEncryptFile->setEnabled(MnNewFolder->isEnabled());
+    if (!open || !m_commands->ArchiveWritable()) {
         MnDecryptFile->setEnabled(false);
         MnRename->setEnabled(false);
     }

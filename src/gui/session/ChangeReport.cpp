@@ -17,12 +17,17 @@ QString ArchiveErrorReason(const ArchiveError &error)
     }
 }
 
-bool SaveNodeTableOrReport(QWidget *owner, ArchiveTree &tree, const QString &archiveFileName)
+bool SaveNodeTableOrReport(QWidget *owner, ArchiveTree &tree, const QString &archiveFileName,
+                           const std::function<QString()> &showDisk)
 {
     const ArchiveError error = SaveNodeTable(tree, archiveFileName);
-    if (error)
-        ShowError(owner, QStringLiteral("保存加密档案的文件列表失败。\n\n加密档案文件名: %1\n原因: %2")
-                             .arg(archiveFileName, ArchiveErrorReason(error)));
+    if (error) {
+        // The name may be the open archive's own, which showDisk() lets go of when it closes it.
+        const QString fileName = archiveFileName;
+        const QString shown = showDisk();
+        ShowError(owner, QStringLiteral("保存加密档案的文件列表失败。\n\n加密档案文件名: %1\n原因: %2\n\n%3")
+                             .arg(fileName, ArchiveErrorReason(error), shown));
+    }
     return error.ok();
 }
 

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace arkelo {
@@ -16,8 +18,10 @@ struct ArchiveError;
 // another writer (Busy) and a table changed meanwhile (ChangedOnDisk), else the engine's.
 QString ArchiveErrorReason(const ArchiveError &error);
 
-// SaveNodeTable, and when it fails the error box with the archive's file name and the
-// reason; the tree in memory keeps its change either way. True when written.
-bool SaveNodeTableOrReport(QWidget *owner, ArchiveTree &tree, const QString &archiveFileName);
+// SaveNodeTable. When it fails, `showDisk` first brings the window back to what the archive
+// on disk holds (the tree's change is not there) and gives the words that say how; then the
+// error box shows the archive's file name, the reason and those words. True when written.
+bool SaveNodeTableOrReport(QWidget *owner, ArchiveTree &tree, const QString &archiveFileName,
+                           const std::function<QString()> &showDisk);
 
 } // namespace arkelo

@@ -29,6 +29,7 @@ NodeTableLoad NodeTreeModel::load(const ArchiveRef &archive)
     ++m_generation;
     m_folderSizes.clear();
     NodeTableLoad result = LoadNodeTable(m_tree, archive);
+    m_loadDamage = result.ok() ? result.damage : ArchiveError{};
     if (result.ok() && m_tree.root())
         m_folderSizes.insert(m_tree.root(), result.rootEncryptSize);
     endResetModel();
@@ -40,6 +41,7 @@ void NodeTreeModel::adopt(ArchiveTree tree)
     beginResetModel();
     ++m_generation;
     m_folderSizes.clear();
+    m_loadDamage = {};
     m_tree = std::move(tree);
     endResetModel();
 }
@@ -49,6 +51,7 @@ void NodeTreeModel::clear()
     beginResetModel();
     ++m_generation;
     m_folderSizes.clear();
+    m_loadDamage = {};
     m_tree.clear();
     endResetModel();
 }

@@ -28,6 +28,9 @@ public:
 
     // Replaces the tree with the archive's node table (LoadNodeTable).
     NodeTableLoad load(const ArchiveRef &archive);
+    // The damage the last load stepped over (NodeTableLoad::damage): such an archive is
+    // shown, never changed. None after adopt and clear.
+    const ArchiveError &loadDamage() const { return m_loadDamage; }
     // Takes over a tree built elsewhere (a new archive's).
     void adopt(ArchiveTree tree);
     void clear();
@@ -55,6 +58,7 @@ public:
 
 private:
     ArchiveTree m_tree;
+    ArchiveError m_loadDamage;
     std::array<QIcon, 7> m_icons;
     mutable QHash<const ArchiveNode *, int64_t> m_folderSizes;
     quint64 m_generation = 0;
