@@ -589,7 +589,7 @@ TEST_F(LkbxTest, PlayDecodesAnItemToNowhereAndRefusesWhatDoesNotPlay)
     EXPECT_TRUE(played.out.startsWith("frames 25 decoded ")) << played.out.toStdString();
     EXPECT_TRUE(played.out.contains(QStringLiteral(" of %1 bytes").arg(size).toUtf8())) << played.out.toStdString();
     EXPECT_TRUE(Failed(lkbx({QStringLiteral("play"), QStringLiteral("a.lkbx"), QStringLiteral("notes.txt"), QStringLiteral("--null")}),
-                       2, "no audio or video that plays"));
+                       1, "is not video or audio"));
 
     // Played for real, a video asks for a window, also when its container (FLV) tells the
     // picture's size only in its frames. There is no display here, so it says so.
@@ -606,6 +606,51 @@ TEST_F(LkbxTest, PlayDecodesAnItemToNowhereAndRefusesWhatDoesNotPlay)
         const LkbxResult shown = RunLkbx({QStringLiteral("play"), QStringLiteral("a.lkbx"), QLatin1String(name)}, noDisplay);
         EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
         EXPECT_TRUE(shown.err.contains("no display to show the pictures on")) << shown.err.toStdString();
+    }
+}
+
+// What play refuses before decoding anything, and a content that fails its CRC-32 once it
+// has been played through, to nowhere or for real.
+TEST_F(LkbxTest, PlayRefusesWhatIsNotVideoOrAudioAndChecksWhatItPlayed)
+{
+    create();
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                                            QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                            QStringLiteral("testsrc=size=32x32:rate=25:duration=0.4"),
+                                            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), path(QStringLiteral("clip.mp4"))});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
+    writeFile(QStringLiteral("notes.txt"), "not media");
+    QImage photo(16, 16, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    ASSERT_TRUE(photo.save(path(QStringLiteral("photo.png"))));
+    for (const char *name : {"clip.mp4", "notes.txt", "photo.png"})
+        ASSERT_EQ(lkbx({QStringLiteral("add"), QStringLiteral("a.lkbx"), QLatin1String(name)}).exitCode, 0) << name;
+
+    const struct {
+        const char *name;
+        const char *kind;
+    } refused[] = {{"notes.txt", "text"}, {"photo.png", "photo"}};
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.name);
+        const LkbxResult played = lkbx({QStringLiteral("play"), QStringLiteral("a.lkbx"), QLatin1String(r.name), QStringLiteral("--null")});
+        EXPECT_TRUE(Failed(played, 1, "is not video or audio"));
+        EXPECT_TRUE(played.err.contains(QStringLiteral("its kind is %1").arg(QLatin1String(r.kind)).toUtf8())) << played.err.toStdString();
+        EXPECT_TRUE(played.out.isEmpty());
+    }
+
+    // The clip is record 1; its FileCRC32 sits at offset 88 of the record.
+    patchFile(QStringLiteral("a.lkbx"), 272 + 680 + 88, QByteArray("\x01\x02\x03\x04", 4));
+    LkbxOptions noDisplay = options();
+    noDisplay.environment.remove(QStringLiteral("DISPLAY"));
+    noDisplay.environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (const bool toNowhere : {true, false}) {
+        SCOPED_TRACE(toNowhere ? "--null" : "played");
+        QStringList arguments = {QStringLiteral("play"), QStringLiteral("a.lkbx"), QStringLiteral("clip.mp4")};
+        if (toNowhere)
+            arguments << QStringLiteral("--null");
+        const LkbxResult played = RunLkbx(arguments, noDisplay);
+        EXPECT_TRUE(Failed(played, 3, "CRC-32 mismatch (04030201 recorded")) << played.err.toStdString();
     }
 }
 

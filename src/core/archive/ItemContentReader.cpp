@@ -2,6 +2,7 @@
 
 #include "EngineErrors.h"
 #include "ItemContent.h"
+#include "core/crypto/UnitCrc32.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,6 +41,8 @@ ArchiveError ItemContentReader::open(std::unique_ptr<Stream> archive, std::share
     m_filePosition = info.FilePostion;
     m_fileSize = info.FileSize;
     m_position = 0;
+    m_crc = 0xFFFFFFFFu;
+    m_summed = 0;
     m_scratch.resize(static_cast<size_t>(ScratchSize));
     return {};
 }
@@ -83,8 +86,22 @@ int32_t ItemContentReader::read(void *buffer, int32_t count)
         if (delivered == 0)
             return -1;
     }
+    // The part of these bytes that continues the sum, when they reach past its end from
+    // no further on.
+    if (m_position <= m_summed && m_summed < m_position + delivered) {
+        const int64_t skip = m_summed - m_position;
+        UpdateCrc32(out + skip, delivered - skip, m_crc);
+        m_summed = m_position + delivered;
+    }
     m_position += delivered;
     return static_cast<int32_t>(delivered);
+}
+
+std::optional<uint32_t> ItemContentReader::contentCrc() const
+{
+    if (m_summed < m_fileSize)
+        return std::nullopt;
+    return ~m_crc;
 }
 
 int64_t ItemContentReader::seek(int64_t offset, SeekOrigin origin)

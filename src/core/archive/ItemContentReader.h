@@ -14,6 +14,8 @@
 // - seek(offset, origin): -1 when closed; otherwise the new position, which may lie past
 //   the end (a read there gives 0). seek(0, End) therefore answers the size query. A
 //   target below 0 or beyond the 64-bit range gives -1 and leaves the position alone.
+// Reads in order are summed as they go: a reader whose reads covered the whole content,
+// however they jumped about meanwhile, knows its CRC-32 without reading anything again.
 
 #include "ArchiveError.h"
 #include "ArchiveFormat.h"
@@ -22,7 +24,9 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace arkelo {
@@ -49,6 +53,10 @@ public:
 
     int64_t position() const { return m_position; }
     int64_t size() const { return m_fileSize; }
+    // The CRC-32 of the whole content once every byte of it has been delivered by a read
+    // that began at or before the first byte not summed yet; nothing while a byte is missing
+    // (a region skipped, or an archive cut short). Kept after close().
+    std::optional<uint32_t> contentCrc() const;
 
 private:
     std::unique_ptr<Stream> m_archive;
@@ -57,6 +65,8 @@ private:
     int64_t m_fileSize = 0;
     int64_t m_position = 0;
     std::vector<uint8_t> m_scratch;
+    uint32_t m_crc = 0xFFFFFFFFu;  // the register over the first m_summed bytes
+    int64_t m_summed = 0;
 };
 
 } // namespace arkelo

@@ -3,12 +3,12 @@
 // The messages of the decrypt commands, shared by the commands and the progress dialog.
 
 #include "core/export/DecryptJob.h"
+#include "gui/common/CrcWarning.h"
 
 #include <QString>
 
 namespace arkelo {
 
-QString CrcMismatchText();
 QString DirectoryFailedText(const QString &directory);
 QString ArchiveAsOutputText();
 // One message for every item written under another name than its own (a name unfit for
