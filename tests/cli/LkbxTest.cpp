@@ -249,6 +249,48 @@ void AnswerPrompts(PseudoTerminal &terminal, const QList<QByteArray> &prompts, c
     }
 }
 
+// A password is valid UTF-8 of 1 to 16 characters, whatever its source; anything else is
+// refused with the reason, never read with stand-ins or cut, and the prompt says the limit.
+TEST_F(LkbxTest, PasswordsThatAreNotUtf8OrTooLongAreRefusedNeverBent)
+{
+    LkbxOptions bare = options();
+    bare.environment.remove(QStringLiteral("LKBX_PASSWORD"));
+    writeFile(QStringLiteral("good.txt"), "ab\xc3\xbe" "cd\n");
+    ASSERT_EQ(RunLkbx({QStringLiteral("create"), QStringLiteral("a.lkbx"), QStringLiteral("--password-file"), QStringLiteral("good.txt")}, bare).exitCode, 0);
+
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        bool typed;  // on the terminal, else in a password file
+        const char *message;
+    } cases[] = {
+        {"a stray byte in a file", "ab\xff" "cd\n", false, "password file is not valid UTF-8"},
+        {"another stray byte in a file", "ab\xfe" "cd", false, "password file is not valid UTF-8"},
+        {"an overlong form in a file", "ab\xc0\xaf", false, "password file is not valid UTF-8"},
+        {"a stray byte typed", "ab\xfe" "cd\n", true, "terminal is not valid UTF-8"},
+        {"17 characters in a file", "seventeen-chars-x\n", false, "longer than 16 characters; nothing is cut"},
+        {"17 characters typed", "seventeen-chars-x\n", true, "longer than 16 characters; nothing is cut"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        LkbxOptions run = bare;
+        QStringList arguments = {QStringLiteral("ls"), QStringLiteral("a.lkbx")};
+        PseudoTerminal terminal;
+        QByteArray seen;
+        if (c.typed) {
+            run.terminal = terminal.secondaryName();
+            run.whileRunning = [&](qint64) { AnswerPrompts(terminal, {"Password (1 to 16 characters): "}, {c.bytes}, seen); };
+        } else {
+            writeFile(QStringLiteral("pw.txt"), c.bytes);
+            arguments << QStringLiteral("--password-file") << QStringLiteral("pw.txt");
+        }
+        EXPECT_TRUE(Failed(RunLkbx(arguments, run), 1, c.message));
+        if (c.typed) {
+            EXPECT_TRUE(seen.contains("<answered>")) << "the prompt tells the limit: " << seen.toStdString();
+        }
+    }
+}
+
 TEST_F(LkbxTest, TerminalPromptAsksTwiceForANewArchiveWithoutEcho)
 {
     for (const bool same : {false, true}) {
@@ -258,7 +300,7 @@ TEST_F(LkbxTest, TerminalPromptAsksTwiceForANewArchiveWithoutEcho)
         prompted.terminal = terminal.secondaryName();
         QByteArray seen;
         prompted.whileRunning = [&](qint64) {
-            AnswerPrompts(terminal, {"Password: ", "Confirm password: "}, {"typed-pw\n", same ? "typed-pw\n" : "other\n"}, seen);
+            AnswerPrompts(terminal, {"Password (1 to 16 characters): ", "Confirm password: "}, {"typed-pw\n", same ? "typed-pw\n" : "other\n"}, seen);
         };
         const LkbxResult result = RunLkbx({QStringLiteral("create"), QStringLiteral("t.lkbx")}, prompted);
         seen += terminal.readAvailable();
@@ -1117,6 +1159,45 @@ TEST_F(LkbxTest, ATerminalGetsNamesWithTheirControlCharactersEscaped)
     for (const QJsonValue &entry : entries)
         names << entry.toObject().value(QStringLiteral("name")).toString();
     EXPECT_TRUE(names.contains(hostile)) << jsonText.toStdString();
+}
+
+// Every message that quotes a name escapes it on a terminal as ls does, whichever command
+// writes it and whatever the name is: an archive, a node, or a file add -r walks.
+TEST_F(LkbxTest, MessagesOfWritersEscapeTheNamesTheyQuote)
+{
+    createSample();
+    const QString a = QStringLiteral("a.lkbx");
+    const QString title = QStringLiteral("\x1b]0;owned\x07");
+    const QByteArray escapedTitle = "\\x1b]0;owned\\x07";
+    QDir().mkpath(path(QStringLiteral("tree/") + title));
+    writeFile(QStringLiteral("tree/") + title + QStringLiteral("/\x1b[2Jbad.jpg"), QByteArray(3000, 'j'));
+    QFile::copy(path(a), path(title + QStringLiteral(".lkbx")));
+
+    const struct {
+        const char *what;
+        QStringList arguments;
+        QByteArray escaped;
+    } cases[] = {
+        {"mkdir of a name with control characters", {QStringLiteral("mkdir"), a, QStringLiteral("docs/") + title}, escapedTitle},
+        {"mkdir with no archive", {QStringLiteral("mkdir"), QStringLiteral("none") + title, QStringLiteral("x")}, escapedTitle},
+        {"rename to a name with control characters", {QStringLiteral("rename"), a, QStringLiteral("docs/sub"), title}, escapedTitle},
+        {"add -r of a folder named so", {QStringLiteral("add"), a, QStringLiteral("-r"), QStringLiteral("tree")}, "\\x1b[2Jbad.jpg"},
+        {"create over an archive named so", {QStringLiteral("create"), title + QStringLiteral(".lkbx")}, escapedTitle + ".lkbx already exists"},
+        {"create an archive named so", {QStringLiteral("create"), QStringLiteral("new") + title + QStringLiteral(".lkbx")}, "created new" + escapedTitle},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PseudoTerminal terminal;
+        LkbxOptions interactive = options();
+        interactive.terminal = terminal.secondaryName();
+        interactive.outputToTerminal = true;
+        RunLkbx(c.arguments, interactive);
+        QByteArray shown = terminal.readAvailable();
+        shown.replace("\r\x1b[K", "");  // the progress meter's own clearing of its line
+        EXPECT_TRUE(shown.contains(c.escaped)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains('\x1b')) << shown.toStdString();
+        EXPECT_FALSE(shown.contains('\x07')) << shown.toStdString();
+    }
 }
 
 TEST_F(LkbxTest, TheNodeLimitRefusesNewNodes)
