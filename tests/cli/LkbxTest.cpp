@@ -5,6 +5,7 @@
 #include "core/archive/ArchiveTree.h"
 #include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
+#include "core/crypto/UnitCrc32.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -649,6 +650,31 @@ TEST_F(LkbxTest, PlayDecodesAnItemToNowhereAndRefusesWhatDoesNotPlay)
         EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
         EXPECT_TRUE(shown.err.contains("no display to show the pictures on")) << shown.err.toStdString();
     }
+}
+
+// A picture past the pixel limit is refused for what it is, too large, not as one that
+// cannot be decoded; its header is all it takes to tell.
+TEST_F(LkbxTest, APictureOfTooManyPixelsIsRefusedAsTooLarge)
+{
+    create();
+    const auto bigEndian = [](quint32 value) {
+        QByteArray bytes(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = static_cast<char>(value >> (24 - 8 * i));
+        return bytes;
+    };
+    const auto chunk = [&](const QByteArray &typeAndData) -> QByteArray {
+        return bigEndian(static_cast<quint32>(typeAndData.size() - 4)) + typeAndData
+               + bigEndian(Crc32(typeAndData.constData(), typeAndData.size()));
+    };
+    // 20000 x 20000 pixels, 8-bit RGB: 400 megapixels in a file of a few dozen bytes.
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8)
+                           + chunk("IHDR" + bigEndian(20000) + bigEndian(20000) + QByteArray("\x08\x02\x00\x00\x00", 5))
+                           + chunk("IDAT") + chunk("IEND");
+    writeFile(QStringLiteral("huge.png"), png);
+    const LkbxResult added = lkbx({QStringLiteral("add"), QStringLiteral("a.lkbx"), QStringLiteral("huge.png")});
+    EXPECT_TRUE(Failed(added, 1, "\"huge.png\" is too large: a picture of 20000 x 20000 pixels, more than the 268 megapixels"));
+    EXPECT_FALSE(added.err.contains("decoded")) << added.err.toStdString();
 }
 
 // What play refuses before decoding anything, and a content that fails its CRC-32 once it
