@@ -81,7 +81,7 @@ TEST_F(ItemContentReaderTest, ReadsGiveWhatIsLeftThenZeroAtTheEnd)
 }
 
 // The CRC-32 of a playback that read everything, however it jumped about, and none while a
-// byte was never read: reads are (position, count) in order.
+// byte was never read: reads are (position, count) in the order made.
 TEST_F(ItemContentReaderTest, ReadsThatCoverTheContentKnowItsCrc)
 {
     const std::vector<uint8_t> plain = counting(1000);
@@ -95,7 +95,11 @@ TEST_F(ItemContentReaderTest, ReadsThatCoverTheContentKnowItsCrc)
         {"the end first, as a container's index", {{900, 100}, {0, 500}, {500, 500}}, true},
         {"a part read again, across the summed end", {{0, 400}, {100, 500}, {600, 400}}, true},
         {"seeks that skip nothing", {{0, 10}, {500, 20}, {10, 990}}, true},
+        {"the index at the end first, never read again", {{900, 100}, {0, 900}}, true},
+        {"runs ahead joined in turn", {{700, 100}, {800, 200}, {300, 400}, {0, 300}}, true},
+        {"a run ahead read again in its middle", {{600, 400}, {700, 50}, {0, 600}}, true},
         {"a region never read", {{0, 400}, {401, 599}}, false},
+        {"a region never read between runs ahead", {{500, 100}, {601, 399}, {0, 500}}, false},
         {"short of the end", {{0, 999}}, false},
         {"nothing from the start", {{1, 999}}, false},
     };
