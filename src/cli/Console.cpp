@@ -44,7 +44,8 @@ QString ShownRawName(const QByteArray &name, Channel channel)
 
 void PrintError(const QString &message)
 {
-    const QByteArray bytes = QByteArrayLiteral("lkbx: ") + message.toUtf8() + '\n';
+    const QString shown = StderrIsTerminal() ? DefuseMessage(message) : message;
+    const QByteArray bytes = QByteArrayLiteral("lkbx: ") + shown.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
 }
 

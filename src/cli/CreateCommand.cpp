@@ -52,11 +52,12 @@ int RunCreate(const QStringList &arguments)
         return ExitSuccess;
 
     const QString fileName = command.positional().front();
+    const QString shown = ShownName(fileName);
     const bool replace = command.isSet(force.names().front());
     if (QFileInfo(fileName).isDir())
-        throw UsageError(QStringLiteral("%1 is a directory").arg(fileName));
+        throw UsageError(QStringLiteral("%1 is a directory").arg(shown));
     if (!replace && QFileInfo::exists(fileName))
-        throw UsageError(QStringLiteral("%1 already exists; use --force to replace it").arg(fileName));
+        throw UsageError(QStringLiteral("%1 already exists; use --force to replace it").arg(shown));
 
     const Password password = command.isSet(generate.names().front())
                                   ? generatedPassword(command.parser())
@@ -65,10 +66,10 @@ int RunCreate(const QStringList &arguments)
     ArchiveTree tree;
     const ArchiveError error = CreateArchive(archive, tree, replace ? ExistingFile::Replace : ExistingFile::Refuse);
     if (error)
-        throw CommandFailure(ExitFailure, QStringLiteral("cannot create the archive %1: %2").arg(fileName, error.message));
+        throw CommandFailure(ExitFailure, QStringLiteral("cannot create the archive %1: %2").arg(shown, ShownName(error.message)));
     PrintError(QStringLiteral("created %1. Remember the password: if it is forgotten, nobody can recover the "
                               "archive's contents.")
-                   .arg(fileName));
+                   .arg(shown));
     return ExitSuccess;
 }
 

@@ -3,6 +3,8 @@
 #include "Console.h"
 #include "Terminal.h"
 
+#include "core/crypto/KeyRules.h"
+
 #include <QFile>
 
 #include <cstring>
@@ -18,6 +20,19 @@ void wipe(QByteArray &bytes)
     std::memset(bytes.data(), 0, static_cast<size_t>(bytes.size()));
 }
 
+// The password the bytes spell, which are wiped. Bytes that are not UTF-8 are refused
+// rather than read with stand-ins, which would let other bytes open the same archive.
+QString decodePassword(QByteArray &bytes, const QString &source)
+{
+    std::optional<std::u16string> units = PasswordFromUtf8(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    wipe(bytes);
+    if (!units)
+        throw UsageError(QStringLiteral("the password from %1 is not valid UTF-8 text; type it as UTF-8 or choose another").arg(source));
+    QString text = QString::fromStdU16String(*units);
+    std::fill(units->begin(), units->end(), u'\0');
+    return text;
+}
+
 QString readPasswordFile(const QString &path)
 {
     QFile file(path);
@@ -30,18 +45,22 @@ QString readPasswordFile(const QString &path)
         bytes.truncate(end);
     if (bytes.endsWith('\r'))
         bytes.chop(1);
-    QString text = QString::fromUtf8(bytes);
-    wipe(bytes);
-    return text;
+    return decodePassword(bytes, QStringLiteral("the password file"));
+}
+
+QString readPasswordVariable()
+{
+    QByteArray bytes = qgetenv(PasswordVariable);
+    return decodePassword(bytes, QLatin1String(PasswordVariable));
 }
 
 QString promptOnTerminal(const QString &prompt)
 {
-    std::optional<QString> line = ReadTerminalLine(prompt, true);
+    std::optional<QByteArray> line = ReadTerminalBytes(prompt, true);
     if (!line)
         throw UsageError(QStringLiteral("no password: give --password-file FILE, set %1, or run lkbx on a terminal")
                              .arg(QLatin1String(PasswordVariable)));
-    return std::move(*line);
+    return decodePassword(*line, QStringLiteral("the terminal"));
 }
 
 void checkRules(const QString &text)
@@ -49,7 +68,7 @@ void checkRules(const QString &text)
     if (text.isEmpty())
         throw UsageError(QStringLiteral("the password cannot be empty"));
     if (text.size() > Password::MaxLength)
-        throw UsageError(QStringLiteral("the password is longer than %1 characters").arg(Password::MaxLength));
+        throw UsageError(QStringLiteral("the password is longer than %1 characters; nothing is cut from it").arg(Password::MaxLength));
 }
 
 } // namespace
@@ -73,11 +92,11 @@ Password ReadPassword(const QCommandLineParser &parser, PasswordUse use)
         return password;
     }
     if (qEnvironmentVariableIsSet(PasswordVariable)) {
-        Password password(qEnvironmentVariable(PasswordVariable));
+        Password password(readPasswordVariable());
         checkRules(password.text());
         return password;
     }
-    Password password(promptOnTerminal(QStringLiteral("Password: ")));
+    Password password(promptOnTerminal(QStringLiteral("Password (1 to %1 characters): ").arg(Password::MaxLength)));
     checkRules(password.text());
     if (use == PasswordUse::NewArchive) {
         const Password confirmation(promptOnTerminal(QStringLiteral("Confirm password: ")));

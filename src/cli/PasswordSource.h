@@ -7,6 +7,7 @@
 //   3. a prompt without echo on the controlling terminal (twice for a new archive).
 
 #include "core/archive/ArchiveRef.h"
+#include "core/crypto/KeyRules.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -19,7 +20,7 @@ namespace arkelo::cli {
 // An archive password: 1 to 16 UTF-16 code units, wiped from memory when destroyed.
 class Password {
 public:
-    static constexpr int MaxLength = 16;
+    static constexpr int MaxLength = static_cast<int>(MaxPasswordLength);
 
     explicit Password(QString text) : m_text(std::move(text)) {}
     ~Password();
@@ -42,8 +43,8 @@ enum class PasswordUse {
 QCommandLineOption PasswordFileOption();
 
 // Reads the password from the first source that is given. Throws CommandFailure
-// (ExitFailure) when there is none, when it is empty or longer than 16 characters, or when
-// the confirmation differs.
+// (ExitFailure) when there is none, when it is not valid UTF-8, when it is empty or longer
+// than 16 characters (never cut), or when the confirmation differs.
 Password ReadPassword(const QCommandLineParser &parser, PasswordUse use);
 
 } // namespace arkelo::cli

@@ -2,9 +2,11 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Console.h"
+#include "KindTexts.h"
 #include "NameMessages.h"
 #include "OpenArchive.h"
 
+#include "core/archive/ItemContentReader.h"
 #include "core/media/FFPlayer.h"
 #include "core/media/FrameWindow.h"
 #include "core/media/ItemInput.h"
@@ -16,6 +18,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace arkelo::cli {
 
@@ -35,6 +39,21 @@ int DecoderThreads(const CommandLine &command)
     return threads;
 }
 
+// The CRC-32 of an item played to its end: summed as the player read it, or, where the
+// player skipped a part, read again whole.
+std::optional<uint32_t> PlayedContentCrc(const ItemInput &played, const ArchiveRef &archive, const TFileInfo &info)
+{
+    if (std::optional<uint32_t> crc = played.ContentCrc())
+        return crc;
+    ItemContentReader reader;
+    if (!reader.open(archive, info).ok())
+        return std::nullopt;
+    std::vector<uint8_t> buffer(1 << 20);
+    while (reader.read(buffer.data(), static_cast<int32_t>(buffer.size())) > 0) {
+    }
+    return reader.contentCrc();
+}
+
 } // namespace
 
 int RunPlay(const QStringList &arguments)
@@ -43,7 +62,9 @@ int RunPlay(const QStringList &arguments)
                         QStringLiteral("Plays the video or audio item at PATH straight out of the archive: the sound "
                                        "goes to the\naudio device, the pictures to a plain window (closing it stops). "
                                        "With --null every frame\nis decoded as fast as possible to nowhere and one "
-                                       "line of figures is printed. A damaged item\nexits with status 2."));
+                                       "line of figures is printed. An item that is not video or audio\nis refused "
+                                       "(status 1), a damaged one exits with status 2, and one played to its end\n"
+                                       "whose content fails its CRC-32 with status 3."));
     command.addPasswordOption();
     command.addOption(QCommandLineOption(NullOption, QStringLiteral("Decode to nowhere as fast as possible.")));
     command.addOption(QCommandLineOption(ThreadsOption,
@@ -61,6 +82,11 @@ int RunPlay(const QStringList &arguments)
     const QString where = ShownName(DisplayPath(node, root));
     if (node->isContainer())
         throw UsageError(QStringLiteral("%1 is a folder; lkbx play plays items").arg(where));
+    // Before any decoding: a picture or a text can still look like audio to a probe, which
+    // then decodes it for as long as it lasts.
+    if (node->kind() != ItemKind::Video && node->kind() != ItemKind::Audio)
+        throw CommandFailure(ExitFailure, QStringLiteral("%1 is not video or audio (its kind is %2); lkbx play plays only those")
+                                              .arg(where, KindName(node->imageIndex())));
 
     QString reason;
     if (!LoadMediaPack(MediaPackFolder(), &reason))
@@ -106,9 +132,12 @@ int RunPlay(const QStringList &arguments)
             openWindow(frame.width(), frame.height());
         window.ShowFrame(frame, displayAspect);
     };
+    bool playedToTheEnd = false;
     QObject::connect(&player, &TFFPlayer::OnState, &loop, [&](TPlayState state) {
-        if (state == TPlayState::psEnd)
+        if (state == TPlayState::psEnd) {
+            playedToTheEnd = true;
             loop.quit();
+        }
     });
     QElapsedTimer clock;
     clock.start();
@@ -130,6 +159,16 @@ int RunPlay(const QStringList &arguments)
                       .arg(seconds, 0, 'f', 3)
                       .arg(item.BytesRead())
                       .arg(node->info().FileSize));
+    }
+    if (playedToTheEnd) {
+        const std::optional<uint32_t> crc = PlayedContentCrc(item, archive.ref(), node->info());
+        if (crc && *crc != node->info().FileCRC32)
+            throw CommandFailure(ExitCrcMismatch,
+                                 QStringLiteral("%1: CRC-32 mismatch (%2 recorded, %3 computed): what played may differ "
+                                                "from the original file")
+                                     .arg(where)
+                                     .arg(node->info().FileCRC32, 8, 16, QLatin1Char('0'))
+                                     .arg(*crc, 8, 16, QLatin1Char('0')));
     }
     return archive.exitStatus(ExitSuccess);
 }

@@ -2,6 +2,7 @@
 
 // The few things lkbx needs from the terminal, one file per platform.
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -17,6 +18,8 @@ bool StderrIsTerminal();
 // `hidden`. The line comes without its line break. No result when there is no terminal or
 // the input ended. Ctrl-C during the prompt restores the echo and ends the process.
 std::optional<QString> ReadTerminalLine(const QString &prompt, bool hidden);
+// The same line as the bytes typed, for a caller that must judge them itself (a password).
+std::optional<QByteArray> ReadTerminalBytes(const QString &prompt, bool hidden);
 
 // Writes `text` to the controlling terminal only (never to a redirected stdout or stderr);
 // false when there is no terminal or the write failed.

@@ -74,6 +74,16 @@ bool WriteToTerminal(const QByteArray &text)
 
 std::optional<QString> ReadTerminalLine(const QString &prompt, bool hidden)
 {
+    std::optional<QByteArray> line = ReadTerminalBytes(prompt, hidden);
+    if (!line)
+        return std::nullopt;
+    QString text = QString::fromUtf8(*line);
+    std::memset(line->data(), 0, static_cast<size_t>(line->size()));
+    return text;
+}
+
+std::optional<QByteArray> ReadTerminalBytes(const QString &prompt, bool hidden)
+{
     struct sigaction previous {};
     struct sigaction catcher {};
     catcher.sa_handler = onPromptInterrupt; // no SA_RESTART: the read must return
@@ -120,9 +130,7 @@ std::optional<QString> ReadTerminalLine(const QString &prompt, bool hidden)
         return std::nullopt;
     if (line.endsWith('\r'))
         line.chop(1);
-    QString text = QString::fromUtf8(line);
-    std::memset(line.data(), 0, static_cast<size_t>(line.size()));
-    return text;
+    return line;
 }
 
 std::atomic<bool> &CatchInterrupt()

@@ -42,15 +42,17 @@ bool isBidiControl(char16_t u)
     return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
 }
 
-} // namespace
+enum class Escaping { Name, Message };
 
-QString EscapeControlChars(QStringView text)
+QString escapeForTerminal(QStringView text, Escaping escaping)
 {
     QString escaped;
     escaped.reserve(text.size());
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u == u'\\')
+        if (escaping == Escaping::Message && (u == u'\\' || u == u'\n'))
+            escaped += c;
+        else if (u == u'\\')
             escaped += QLatin1String("\\\\");
         else if (u == u'\n')
             escaped += QLatin1String("\\n");
@@ -66,6 +68,18 @@ QString EscapeControlChars(QStringView text)
             escaped += c;
     }
     return escaped;
+}
+
+} // namespace
+
+QString EscapeControlChars(QStringView text)
+{
+    return escapeForTerminal(text, Escaping::Name);
+}
+
+QString DefuseMessage(QStringView text)
+{
+    return escapeForTerminal(text, Escaping::Message);
 }
 
 } // namespace arkelo::cli

@@ -21,5 +21,9 @@ QString PadToWidth(const QString &text, int width, bool alignLeft);
 // them (a name could show as another, "txt.exe" as "exe.txt"). A backslash is doubled, so
 // that an escaped text reads back to exactly one name.
 QString EscapeControlChars(QStringView text);
+// A whole message for a terminal: what EscapeControlChars escapes but the line breaks that
+// part its lines, and backslashes left alone, so that the names in it that ShownName showed
+// pass unchanged and one that missed it still cannot drive the terminal.
+QString DefuseMessage(QStringView text);
 
 } // namespace arkelo::cli

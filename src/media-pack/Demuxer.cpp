@@ -10,6 +10,12 @@ namespace arkelo::mediapack {
 namespace {
 
 constexpr int IoBufferSize = 64 * 1024;
+// How much a probe may read and how much of the streams' time it may decode, and how long
+// opening may take in all: past these FFmpeg gives up with what it found. A hostile file can
+// otherwise keep a probe decoding for as long as the file lasts.
+constexpr int64_t ProbeBytes = 5'000'000;
+constexpr int64_t ProbeStreamTime = 5 * int64_t(AV_TIME_BASE);
+constexpr std::chrono::seconds OpenTimeLimit{5};
 
 int RefuseNestedOpen(AVFormatContext *, AVIOContext **, const char *, int, AVDictionary **)
 {
@@ -84,6 +90,9 @@ std::unique_ptr<Demuxer> Demuxer::Open(std::unique_ptr<InputSource> input, const
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     format->io_open = &RefuseNestedOpen;
     format->interrupt_callback = {&Interrupted, demuxer.get()};
+    format->probesize = ProbeBytes;
+    format->max_analyze_duration = ProbeStreamTime;
+    demuxer->m_openDeadline = std::chrono::steady_clock::now() + OpenTimeLimit;
     // Demuxers that open through io_open are refused there; the concat demuxer opens its own
     // contexts, which inherit the protocol whitelist, so that names no protocol at all.
     AVDictionary *options = nullptr;
@@ -93,8 +102,9 @@ std::unique_ptr<Demuxer> Demuxer::Open(std::unique_ptr<InputSource> input, const
     if (opened < 0)
         return nullptr;
     demuxer->m_format = format;
-    if (!FindStreamInfo(format))
+    if (!FindStreamInfo(format) || demuxer->m_openTimedOut)
         return nullptr;
+    demuxer->m_openDeadline.reset();
     return demuxer;
 }
 
@@ -113,7 +123,9 @@ int Demuxer::Interrupted(void *opaque)
     // our options open: from there on it opens no picture decoder (see FindStreamInfo).
     if (self->m_format && !self->m_format->codec_whitelist)
         self->m_format->codec_whitelist = av_strdup(NonPictureDecoders());
-    return self->Cancelled() ? 1 : 0;
+    if (self->m_openDeadline && std::chrono::steady_clock::now() > *self->m_openDeadline)
+        self->m_openTimedOut = true;
+    return self->Cancelled() || self->m_openTimedOut ? 1 : 0;
 }
 
 int Demuxer::ReadInput(void *opaque, uint8_t *buffer, int size)
@@ -121,7 +133,7 @@ int Demuxer::ReadInput(void *opaque, uint8_t *buffer, int size)
     auto *self = static_cast<Demuxer *>(opaque);
     // Demuxers that scan for their next packet read on without asking FFmpeg's interrupt
     // callback; a failed read ends them.
-    if (self->Cancelled())
+    if (self->Cancelled() || self->m_openTimedOut)
         return AVERROR_EXIT;
     const int32_t got = self->m_input->Read(buffer, size);
     if (got < 0)

@@ -7,13 +7,16 @@
 #include "InputSource.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace arkelo::mediapack {
 
 class Demuxer {
 public:
-    // Opens `input` and reads its stream information; null when FFmpeg finds no media in it.
+    // Opens `input` and reads its stream information; null when FFmpeg finds no media in it
+    // within a few seconds and a few megabytes.
     // `nameHint` (the file name) only helps to tell formats apart. Once `cancel` (may be null)
     // is set, reads and seeks fail and FFmpeg's own loops give up, so that demuxing ends soon.
     static std::unique_ptr<Demuxer> Open(std::unique_ptr<InputSource> input, const char *nameHint,
@@ -38,6 +41,8 @@ private:
     std::unique_ptr<InputSource> m_input;
     const std::atomic<bool> *m_cancel;
     int64_t m_position = 0;
+    std::optional<std::chrono::steady_clock::time_point> m_openDeadline;  // while opening
+    bool m_openTimedOut = false;
     AVIOContext *m_io = nullptr;
     AVFormatContext *m_format = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "core/archive/ArchiveFile.h"
 #include "core/import/ImportBatch.h"
 #include "core/archive/ItemContentReader.h"
+#include "core/crypto/UnitCrc32.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,40 @@ TEST_F(ItemContentReaderTest, ReadsGiveWhatIsLeftThenZeroAtTheEnd)
     expectRead(reader, 7, -5, 0);
     for (int64_t p = 0; p < 1000; p += 37)  // every alignment, one byte at a time too
         expectRead(reader, p, 1, 1);
+}
+
+// The CRC-32 of a playback that read everything, however it jumped about, and none while a
+// byte was never read: reads are (position, count) in the order made.
+TEST_F(ItemContentReaderTest, ReadsThatCoverTheContentKnowItsCrc)
+{
+    const std::vector<uint8_t> plain = counting(1000);
+    const uint32_t whole = Crc32(plain.data(), static_cast<int64_t>(plain.size()));
+    const struct {
+        const char *what;
+        std::vector<std::pair<int64_t, int32_t>> reads;
+        bool known;
+    } cases[] = {
+        {"in order", {{0, 300}, {300, 300}, {600, 400}}, true},
+        {"the end first, as a container's index", {{900, 100}, {0, 500}, {500, 500}}, true},
+        {"a part read again, across the summed end", {{0, 400}, {100, 500}, {600, 400}}, true},
+        {"seeks that skip nothing", {{0, 10}, {500, 20}, {10, 990}}, true},
+        {"the index at the end first, never read again", {{900, 100}, {0, 900}}, true},
+        {"runs ahead joined in turn", {{700, 100}, {800, 200}, {300, 400}, {0, 300}}, true},
+        {"a run ahead read again in its middle", {{600, 400}, {700, 50}, {0, 600}}, true},
+        {"a region never read", {{0, 400}, {401, 599}}, false},
+        {"a region never read between runs ahead", {{500, 100}, {601, 399}, {0, 500}}, false},
+        {"short of the end", {{0, 999}}, false},
+        {"nothing from the start", {{1, 999}}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ItemContentReader reader;
+        ASSERT_TRUE(reader.open(MakeArchiveRef(archive(), Password), s_items[0]).ok());
+        for (const auto &[position, count] : c.reads)
+            expectRead(reader, position, count, count);
+        reader.close();
+        EXPECT_EQ(reader.contentCrc(), c.known ? std::optional<uint32_t>(whole) : std::nullopt);
+    }
 }
 
 TEST_F(ItemContentReaderTest, SmallAndEmptyItems)

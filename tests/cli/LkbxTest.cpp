@@ -5,6 +5,7 @@
 #include "core/archive/ArchiveTree.h"
 #include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
+#include "core/crypto/UnitCrc32.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -249,6 +250,48 @@ void AnswerPrompts(PseudoTerminal &terminal, const QList<QByteArray> &prompts, c
     }
 }
 
+// A password is valid UTF-8 of 1 to 16 characters, whatever its source; anything else is
+// refused with the reason, never read with stand-ins or cut, and the prompt says the limit.
+TEST_F(LkbxTest, PasswordsThatAreNotUtf8OrTooLongAreRefusedNeverBent)
+{
+    LkbxOptions bare = options();
+    bare.environment.remove(QStringLiteral("LKBX_PASSWORD"));
+    writeFile(QStringLiteral("good.txt"), "ab\xc3\xbe" "cd\n");
+    ASSERT_EQ(RunLkbx({QStringLiteral("create"), QStringLiteral("a.lkbx"), QStringLiteral("--password-file"), QStringLiteral("good.txt")}, bare).exitCode, 0);
+
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        bool typed;  // on the terminal, else in a password file
+        const char *message;
+    } cases[] = {
+        {"a stray byte in a file", "ab\xff" "cd\n", false, "password file is not valid UTF-8"},
+        {"another stray byte in a file", "ab\xfe" "cd", false, "password file is not valid UTF-8"},
+        {"an overlong form in a file", "ab\xc0\xaf", false, "password file is not valid UTF-8"},
+        {"a stray byte typed", "ab\xfe" "cd\n", true, "terminal is not valid UTF-8"},
+        {"17 characters in a file", "seventeen-chars-x\n", false, "longer than 16 characters; nothing is cut"},
+        {"17 characters typed", "seventeen-chars-x\n", true, "longer than 16 characters; nothing is cut"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        LkbxOptions run = bare;
+        QStringList arguments = {QStringLiteral("ls"), QStringLiteral("a.lkbx")};
+        PseudoTerminal terminal;
+        QByteArray seen;
+        if (c.typed) {
+            run.terminal = terminal.secondaryName();
+            run.whileRunning = [&](qint64) { AnswerPrompts(terminal, {"Password (1 to 16 characters): "}, {c.bytes}, seen); };
+        } else {
+            writeFile(QStringLiteral("pw.txt"), c.bytes);
+            arguments << QStringLiteral("--password-file") << QStringLiteral("pw.txt");
+        }
+        EXPECT_TRUE(Failed(RunLkbx(arguments, run), 1, c.message));
+        if (c.typed) {
+            EXPECT_TRUE(seen.contains("<answered>")) << "the prompt tells the limit: " << seen.toStdString();
+        }
+    }
+}
+
 TEST_F(LkbxTest, TerminalPromptAsksTwiceForANewArchiveWithoutEcho)
 {
     for (const bool same : {false, true}) {
@@ -258,7 +301,7 @@ TEST_F(LkbxTest, TerminalPromptAsksTwiceForANewArchiveWithoutEcho)
         prompted.terminal = terminal.secondaryName();
         QByteArray seen;
         prompted.whileRunning = [&](qint64) {
-            AnswerPrompts(terminal, {"Password: ", "Confirm password: "}, {"typed-pw\n", same ? "typed-pw\n" : "other\n"}, seen);
+            AnswerPrompts(terminal, {"Password (1 to 16 characters): ", "Confirm password: "}, {"typed-pw\n", same ? "typed-pw\n" : "other\n"}, seen);
         };
         const LkbxResult result = RunLkbx({QStringLiteral("create"), QStringLiteral("t.lkbx")}, prompted);
         seen += terminal.readAvailable();
@@ -618,7 +661,7 @@ TEST_F(LkbxTest, PlayDecodesAnItemToNowhereAndRefusesWhatDoesNotPlay)
     EXPECT_TRUE(played.out.startsWith("frames 25 decoded ")) << played.out.toStdString();
     EXPECT_TRUE(played.out.contains(QStringLiteral(" of %1 bytes").arg(size).toUtf8())) << played.out.toStdString();
     EXPECT_TRUE(Failed(lkbx({QStringLiteral("play"), QStringLiteral("a.lkbx"), QStringLiteral("notes.txt"), QStringLiteral("--null")}),
-                       2, "no audio or video that plays"));
+                       1, "is not video or audio"));
 
     // Played for real, a video asks for a window, also when its container (FLV) tells the
     // picture's size only in its frames. There is no display here, so it says so.
@@ -635,6 +678,76 @@ TEST_F(LkbxTest, PlayDecodesAnItemToNowhereAndRefusesWhatDoesNotPlay)
         const LkbxResult shown = RunLkbx({QStringLiteral("play"), QStringLiteral("a.lkbx"), QLatin1String(name)}, noDisplay);
         EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
         EXPECT_TRUE(shown.err.contains("no display to show the pictures on")) << shown.err.toStdString();
+    }
+}
+
+// A picture past the pixel limit is refused for what it is, too large, not as one that
+// cannot be decoded; its header is all it takes to tell.
+TEST_F(LkbxTest, APictureOfTooManyPixelsIsRefusedAsTooLarge)
+{
+    create();
+    const auto bigEndian = [](quint32 value) {
+        QByteArray bytes(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = static_cast<char>(value >> (24 - 8 * i));
+        return bytes;
+    };
+    const auto chunk = [&](const QByteArray &typeAndData) -> QByteArray {
+        return bigEndian(static_cast<quint32>(typeAndData.size() - 4)) + typeAndData
+               + bigEndian(Crc32(typeAndData.constData(), typeAndData.size()));
+    };
+    // 20000 x 20000 pixels, 8-bit RGB: 400 megapixels in a file of a few dozen bytes.
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8)
+                           + chunk("IHDR" + bigEndian(20000) + bigEndian(20000) + QByteArray("\x08\x02\x00\x00\x00", 5))
+                           + chunk("IDAT") + chunk("IEND");
+    writeFile(QStringLiteral("huge.png"), png);
+    const LkbxResult added = lkbx({QStringLiteral("add"), QStringLiteral("a.lkbx"), QStringLiteral("huge.png")});
+    EXPECT_TRUE(Failed(added, 1, "\"huge.png\" is too large: a picture of 20000 x 20000 pixels, more than the 268 megapixels"));
+    EXPECT_FALSE(added.err.contains("decoded")) << added.err.toStdString();
+}
+
+// What play refuses before decoding anything, and a content that fails its CRC-32 once it
+// has been played through, to nowhere or for real.
+TEST_F(LkbxTest, PlayRefusesWhatIsNotVideoOrAudioAndChecksWhatItPlayed)
+{
+    create();
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                                            QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                            QStringLiteral("testsrc=size=32x32:rate=25:duration=0.4"),
+                                            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), path(QStringLiteral("clip.mp4"))});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
+    writeFile(QStringLiteral("notes.txt"), "not media");
+    QImage photo(16, 16, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    ASSERT_TRUE(photo.save(path(QStringLiteral("photo.png"))));
+    for (const char *name : {"clip.mp4", "notes.txt", "photo.png"})
+        ASSERT_EQ(lkbx({QStringLiteral("add"), QStringLiteral("a.lkbx"), QLatin1String(name)}).exitCode, 0) << name;
+
+    const struct {
+        const char *name;
+        const char *kind;
+    } refused[] = {{"notes.txt", "text"}, {"photo.png", "photo"}};
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.name);
+        const LkbxResult played = lkbx({QStringLiteral("play"), QStringLiteral("a.lkbx"), QLatin1String(r.name), QStringLiteral("--null")});
+        EXPECT_TRUE(Failed(played, 1, "is not video or audio"));
+        EXPECT_TRUE(played.err.contains(QStringLiteral("its kind is %1").arg(QLatin1String(r.kind)).toUtf8())) << played.err.toStdString();
+        EXPECT_TRUE(played.out.isEmpty());
+    }
+
+    // The clip is record 1; its FileCRC32 sits at offset 88 of the record.
+    patchFile(QStringLiteral("a.lkbx"), 272 + 680 + 88, QByteArray("\x01\x02\x03\x04", 4));
+    LkbxOptions noDisplay = options();
+    noDisplay.environment.remove(QStringLiteral("DISPLAY"));
+    noDisplay.environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (const bool toNowhere : {true, false}) {
+        SCOPED_TRACE(toNowhere ? "--null" : "played");
+        QStringList arguments = {QStringLiteral("play"), QStringLiteral("a.lkbx"), QStringLiteral("clip.mp4")};
+        if (toNowhere)
+            arguments << QStringLiteral("--null");
+        const LkbxResult played = RunLkbx(arguments, noDisplay);
+        EXPECT_TRUE(Failed(played, 3, "CRC-32 mismatch (04030201 recorded")) << played.err.toStdString();
     }
 }
 
@@ -1142,6 +1255,45 @@ TEST_F(LkbxTest, ATerminalGetsNamesWithTheirControlCharactersEscaped)
     for (const QJsonValue &entry : entries)
         names << entry.toObject().value(QStringLiteral("name")).toString();
     EXPECT_TRUE(names.contains(hostile)) << jsonText.toStdString();
+}
+
+// Every message that quotes a name escapes it on a terminal as ls does, whichever command
+// writes it and whatever the name is: an archive, a node, or a file add -r walks.
+TEST_F(LkbxTest, MessagesOfWritersEscapeTheNamesTheyQuote)
+{
+    createSample();
+    const QString a = QStringLiteral("a.lkbx");
+    const QString title = QStringLiteral("\x1b]0;owned\x07");
+    const QByteArray escapedTitle = "\\x1b]0;owned\\x07";
+    QDir().mkpath(path(QStringLiteral("tree/") + title));
+    writeFile(QStringLiteral("tree/") + title + QStringLiteral("/\x1b[2Jbad.jpg"), QByteArray(3000, 'j'));
+    QFile::copy(path(a), path(title + QStringLiteral(".lkbx")));
+
+    const struct {
+        const char *what;
+        QStringList arguments;
+        QByteArray escaped;
+    } cases[] = {
+        {"mkdir of a name with control characters", {QStringLiteral("mkdir"), a, QStringLiteral("docs/") + title}, escapedTitle},
+        {"mkdir with no archive", {QStringLiteral("mkdir"), QStringLiteral("none") + title, QStringLiteral("x")}, escapedTitle},
+        {"rename to a name with control characters", {QStringLiteral("rename"), a, QStringLiteral("docs/sub"), title}, escapedTitle},
+        {"add -r of a folder named so", {QStringLiteral("add"), a, QStringLiteral("-r"), QStringLiteral("tree")}, "\\x1b[2Jbad.jpg"},
+        {"create over an archive named so", {QStringLiteral("create"), title + QStringLiteral(".lkbx")}, escapedTitle + ".lkbx already exists"},
+        {"create an archive named so", {QStringLiteral("create"), QStringLiteral("new") + title + QStringLiteral(".lkbx")}, "created new" + escapedTitle},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PseudoTerminal terminal;
+        LkbxOptions interactive = options();
+        interactive.terminal = terminal.secondaryName();
+        interactive.outputToTerminal = true;
+        RunLkbx(c.arguments, interactive);
+        QByteArray shown = terminal.readAvailable();
+        shown.replace("\r\x1b[K", "");  // the progress meter's own clearing of its line
+        EXPECT_TRUE(shown.contains(c.escaped)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains('\x1b')) << shown.toStdString();
+        EXPECT_FALSE(shown.contains('\x07')) << shown.toStdString();
+    }
 }
 
 TEST_F(LkbxTest, TheNodeLimitRefusesNewNodes)

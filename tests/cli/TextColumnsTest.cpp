@@ -53,5 +53,24 @@ TEST(TextColumns, ControlAndReorderingCharactersAreWrittenOutAndBackslashesDoubl
         EXPECT_EQ(EscapeControlChars(c.text), c.shown) << c.text.toStdString();
 }
 
+// A whole message keeps its lines and the escapes ShownName already wrote, and loses
+// everything else a terminal would act on.
+TEST(TextColumns, MessagesKeepTheirLinesAndLoseWhatDrivesTheTerminal)
+{
+    const struct {
+        QString message;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("plain\nsecond line"), QStringLiteral("plain\nsecond line")},
+        {QStringLiteral("\"a\\x1b\" already shown"), QStringLiteral("\"a\\x1b\" already shown")},
+        {QStringLiteral("raw \x1b]0;title\x07 name"), QStringLiteral("raw \\x1b]0;title\\x07 name")},
+        {QStringLiteral("tab\tand return\r"), QStringLiteral("tab\\tand return\\r")},
+        {QStringLiteral("csi \u009b2J"), QStringLiteral("csi \\x9b2J")},
+        {QStringLiteral("txt\u202Eexe"), QStringLiteral("txt\\u202eexe")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DefuseMessage(c.message), c.shown) << c.message.toStdString();
+}
+
 } // namespace
 } // namespace arkelo::cli

@@ -80,5 +80,32 @@ TEST(KeyRules, SixteenCharactersAgreeingInTheFirstEightShareNameAndPictureKeys)
     EXPECT_NE(MakeNameKey(u"abcd"), MakeNameKey(u"abcde"));
 }
 
+// Passwords come as bytes from a file, the environment or a terminal; only valid UTF-8 is
+// a password, so that no two byte strings make one key.
+TEST(KeyRules, OnlyValidUtf8IsAPassword)
+{
+    const struct {
+        const char *what;
+        std::string bytes;
+        std::optional<std::u16string> units;
+    } cases[] = {
+        {"ASCII", "abcd", u"abcd"},
+        {"two-byte", "caf\xC3\xA9", u"caf\u00E9"},
+        {"three-byte", "\xE5\xAF\x86\xE7\xA0\x81", u"\u5BC6\u7801"},
+        {"four-byte, as a surrogate pair", "\xF0\x9F\x94\x91", u"\U0001F511"},
+        {"a stray byte", "ab\xFF" "cd", std::nullopt},
+        {"another stray byte", "ab\xFE" "cd", std::nullopt},
+        {"a lone continuation byte", "\x80", std::nullopt},
+        {"an overlong slash", "\xC0\xAF", std::nullopt},
+        {"an overlong three-byte form", "\xE0\x80\xAF", std::nullopt},
+        {"a surrogate", "\xED\xA0\x80", std::nullopt},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", std::nullopt},
+        {"a character cut short", "ab\xE5\xAF", std::nullopt},
+        {"a lead byte before ASCII", "\xC3" "a", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PasswordFromUtf8(c.bytes), c.units) << c.what;
+}
+
 } // namespace
 } // namespace arkelo

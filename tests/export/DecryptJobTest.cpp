@@ -15,11 +15,16 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 
+#include <atomic>
 #include <climits>
 #include <csignal>
 #include <optional>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -712,6 +717,132 @@ TEST_F(DecryptJobTest, TwoItemsWithOneDiskNameBothSurvive)
         EXPECT_EQ(result.diverted[0].reason, DivertedFile::Reason::EarlierOutput);
         EXPECT_EQ(result.count(Outcome::Written), 4);
     }
+}
+
+// Refuses unnamed files as a file system without them does, so output takes the pending
+// names; with `killAtWrite`, the process dies at that write as a SIGKILL would end it.
+class OutputDisk final : public FileCallHook {
+public:
+    OutputDisk(bool unnamedFiles, int killAtWrite) : m_unnamedFiles(unnamedFiles), m_killAtWrite(killAtWrite) { SetFileCallHook(this); }
+    ~OutputDisk() override { SetFileCallHook(nullptr); }
+    int before(const FileCallInfo &call) override
+    {
+        if (call.call == FileCall::Create && call.unnamed && !m_unnamedFiles)
+            return EOPNOTSUPP;
+        if (call.call == FileCall::Write && ++m_writes == m_killAtWrite)
+            ::raise(SIGKILL);
+        return 0;
+    }
+
+private:
+    bool m_unnamedFiles;
+    int m_killAtWrite;
+    std::atomic<int> m_writes = 0;
+};
+
+QStringList HiddenEntriesBelow(const QString &directory)
+{
+    return EntriesBelow(directory).filter(QRegularExpression(QStringLiteral("(^|/)\\.[^/]*$")));
+}
+
+mode_t CurrentUmask()
+{
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+// A kill while plaintext is being written leaves none of it under any name once the next job
+// has been in the folder; unnamed files leave nothing at all, the pending files of a file
+// system without them are private until then.
+TEST_F(DecryptJobTest, AKillDuringExtractLeavesNoPlaintextAfterTheNextOne)
+{
+    const ArchiveNode *big = addBigFolder();
+    const QStringList complete = {QStringLiteral("big (1).bin"), QStringLiteral("big (2).bin"), QStringLiteral("big.bin")};
+    for (const bool unnamedFiles : {true, false}) {
+        SCOPED_TRACE(unnamedFiles ? "unnamed files" : "pending names");
+        QDir(out()).removeRecursively();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(60);
+            const OutputDisk disk(unnamedFiles, 5);  // in the second of the three files
+            (void)run({big});
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the job was not killed in the middle";
+        const QStringList left = HiddenEntriesBelow(out());
+        if (unnamedFiles) {
+            EXPECT_EQ(left, QStringList{});
+        } else {
+            ASSERT_EQ(left.size(), 2) << left.join(u' ').toStdString();  // the first file waits for its batch
+            for (const QString &name : left) {
+                EXPECT_EQ(QFileInfo(out(name)).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser), 0)
+                    << name.toStdString();
+            }
+        }
+
+        const OutputDisk disk(unnamedFiles, 0);
+        const DecryptJobResult again = run({big});
+        ASSERT_TRUE(again.ok()) << again.error.message.toStdString();
+        EXPECT_EQ(outEntries(), complete);
+        for (const QString &name : complete) {
+            struct stat info {};
+            ASSERT_EQ(::stat(QFile::encodeName(out(name)).constData(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0666 & ~CurrentUmask()) << name.toStdString();
+            EXPECT_EQ(QFileInfo(out(name)).size(), 3 * 1048560);
+        }
+    }
+}
+
+// What the next job in a folder removes: pending files nobody holds, in the folders it
+// writes into. A pending file a live writer holds, and anything merely named alike, stays.
+TEST_F(DecryptJobTest, PendingFilesLeftByAKillAreRemovedByTheNextJobInTheirFolder)
+{
+    QDir().mkpath(out(QStringLiteral("sub")));
+    QDir().mkpath(out(QStringLiteral("elsewhere")));
+    QDir().mkpath(out(QStringLiteral(".arkelo-0000000d.part")));
+    const struct {
+        const char *path;
+        bool removed;
+    } entries[] = {
+        {".arkelo-0123abcd.part", true},
+        {"sub/.arkelo-00000000.part", true},
+        {".arkelo-89abcdef.part", false},  // held by a live writer below
+        {".arkelo-notes.part", false},
+        {".arkelo-0123ABCD.part", false},
+        {"sub/arkelo-00000000.part", false},
+        {"elsewhere/.arkelo-00000001.part", false},  // no output goes there
+    };
+    for (const auto &entry : entries)
+        WriteFileBytes(out(QLatin1String(entry.path)), {'p'});
+    const int held = ::open(QFile::encodeName(out(QStringLiteral(".arkelo-89abcdef.part"))).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    const DecryptJobResult result = run({m_tree.root()});
+    ::close(held);
+    ASSERT_TRUE(result.ok()) << result.error.message.toStdString();
+    for (const auto &entry : entries)
+        EXPECT_EQ(QFileInfo::exists(out(QLatin1String(entry.path))), !entry.removed) << entry.path;
+    EXPECT_TRUE(QFileInfo(out(QStringLiteral(".arkelo-0000000d.part"))).isDir());
+}
+
+// Without unnamed files the job still replaces, keeps old files whole on failure and leaves
+// no pending file when it ends.
+TEST_F(DecryptJobTest, PendingNamesWhereUnnamedFilesAreMissingLeaveNothingBehind)
+{
+    const OutputDisk disk(false, 0);
+    QDir().mkpath(out());
+    WriteFileBytes(out(QStringLiteral("b.txt")), {'o', 'l', 'd'});
+    DecryptJobCallbacks callbacks;
+    callbacks.askOverwrite = [](const QString &) { return TOverwriteChoice::ocOverwriteAll; };
+    const DecryptJobResult result = run({m_sub}, callbacks);
+    ASSERT_TRUE(result.ok()) << result.error.message.toStdString();
+    EXPECT_EQ(ReadFileBytes(out(QStringLiteral("b.txt"))), contentOf(QStringLiteral("b.txt")));
+    EXPECT_EQ(outEntries(), (QStringList{QStringLiteral("b.txt"), QStringLiteral("c.txt"), QStringLiteral("empty")}));
 }
 
 } // namespace

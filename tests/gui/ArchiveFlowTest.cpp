@@ -200,6 +200,42 @@ TEST_F(ArchiveFlow, OpenRefusesEmptyAndWrongPasswordsUntilTheRightOne)
     EXPECT_TRUE(window.browser()->treeView()->isExpanded(window.browser()->treeModel()->index(0, 0)));
 }
 
+// Both password dialogs state the 16-character limit beside their fields, and a password
+// typed or pasted past it is refused with a message and the field emptied, never cut.
+TEST_F(ArchiveFlow, PasswordsPastTheLimitAreRefusedNeverCut)
+{
+    { test::ArchiveBuilder(path, QStringLiteral("Secret")).save(); }
+    const QString tooLong = QStringLiteral("seventeen-chars-x");
+    const struct {
+        const char *action;
+        const char *field;
+    } dialogsWithPasswords[] = {
+        {"MnCreateEncryptedArchives", "LEditPassword"},
+        {"MnCreateEncryptedArchives", "LEditConfirmPassword"},
+        {"MnOpenEncryptedArchives", "EditPassword"},
+    };
+    for (const auto &d : dialogsWithPasswords) {
+        SCOPED_TRACE(d.field);
+        dialogs.fileAnswers.push_back(path);
+        bool stated = false;
+        QString left;
+        dialogs.dialogScripts.push_back([&](QDialog &dialog) {
+            for (const QLabel *label : dialog.findChildren<QLabel *>())
+                stated = stated || label->text().contains(QStringLiteral("最多16个字符"));
+            auto *field = dialog.findChild<QLineEdit *>(QLatin1String(d.field));
+            field->setFocus();
+            field->insert(tooLong);  // as a paste is inserted
+            QCoreApplication::processEvents();
+            left = field->text();
+            return int(QDialog::Rejected);
+        });
+        window.action(QLatin1String(d.action))->trigger();
+        EXPECT_TRUE(stated);
+        EXPECT_EQ(left, QString());
+        EXPECT_EQ(dialogs.takeMessageTexts(), QStringList{QStringLiteral("密码最多16个字符，输入的密码过长，请重新输入。")});
+    }
+}
+
 TEST_F(ArchiveFlow, CancelledSecondOpenLeavesTheFirstOpen)
 {
     { test::ArchiveBuilder(path, QStringLiteral("pw")).save(); }

@@ -182,5 +182,29 @@ TEST_F(PlayerInputTest, AnItemCountsThePlaintextItGave)
     input.Close();
 }
 
+// What the player window warns about at the end of a play: a content whose reads covered it
+// and whose CRC-32 is not the record's; nothing before every byte was read.
+TEST_F(PlayerInputTest, AnItemReadWholeTellsWhetherItsCrcMatches)
+{
+    for (const bool recordAltered : {false, true}) {
+        SCOPED_TRACE(recordAltered ? "the record's CRC-32 altered" : "a sound item");
+        TFileInfo info = s_item;
+        if (recordAltered)
+            info.FileCRC32 ^= 1;
+        ItemInput input(MakeArchiveRef(Archive(), Password()), info);
+        ASSERT_TRUE(input.Open());
+        ASSERT_TRUE(input.Seek(ItemSize - 100));  // a container's index first
+        EXPECT_EQ(ReadSome(input, 100).size(), 100u);
+        ASSERT_TRUE(input.Seek(0));
+        EXPECT_EQ(ReadSome(input, ItemSize - 101).size(), size_t(ItemSize - 101));
+        EXPECT_EQ(input.ContentCrc(), std::nullopt);
+        EXPECT_FALSE(input.ContentCrcMismatch()) << "not read whole yet";
+        EXPECT_EQ(ReadSome(input, 1).size(), 1u);
+        EXPECT_EQ(input.ContentCrc(), s_item.FileCRC32);
+        EXPECT_EQ(input.ContentCrcMismatch(), recordAltered);
+        input.Close();
+    }
+}
+
 } // namespace
 } // namespace arkelo

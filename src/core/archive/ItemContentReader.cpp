@@ -2,10 +2,13 @@
 
 #include "EngineErrors.h"
 #include "ItemContent.h"
+#include "core/crypto/UnitCrc32.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+
+#include <zlib.h>
 
 namespace arkelo {
 
@@ -13,6 +16,9 @@ namespace {
 // Ciphertext is read and decrypted this much at a time: large enough for the player's
 // reads in one piece, small enough to stay in cache.
 constexpr int64_t ScratchSize = 64 * 1024;
+// Runs ahead of the sum kept at most: a container reads its index and a few headers out of
+// order; a reader jumping about more than this is summed again by whoever needs the CRC.
+constexpr size_t MaxPieces = 64;
 } // namespace
 
 ItemContentReader::~ItemContentReader() = default;
@@ -40,6 +46,9 @@ ArchiveError ItemContentReader::open(std::unique_ptr<Stream> archive, std::share
     m_filePosition = info.FilePostion;
     m_fileSize = info.FileSize;
     m_position = 0;
+    m_crc = 0xFFFFFFFFu;
+    m_summed = 0;
+    m_pieces.clear();
     m_scratch.resize(static_cast<size_t>(ScratchSize));
     return {};
 }
@@ -83,8 +92,48 @@ int32_t ItemContentReader::read(void *buffer, int32_t count)
         if (delivered == 0)
             return -1;
     }
+    sum(out, m_position, delivered);
     m_position += delivered;
     return static_cast<int32_t>(delivered);
+}
+
+void ItemContentReader::sum(const uint8_t *bytes, int64_t position, int64_t count)
+{
+    const int64_t end = position + count;
+    if (position <= m_summed && m_summed < end) {
+        const int64_t skip = m_summed - position;
+        UpdateCrc32(bytes + skip, count - skip, m_crc);
+        m_summed = end;
+    } else if (position > m_summed) {
+        // Ahead of the sum: it goes on a piece that ends here, or starts one.
+        const auto before = m_pieces.lower_bound(position);
+        if (before != m_pieces.begin() && std::prev(before)->second.end == position) {
+            Piece &piece = std::prev(before)->second;
+            UpdateCrc32(bytes, count, piece.crc);
+            piece.end = end;
+        } else if (!m_pieces.contains(position) && m_pieces.size() < MaxPieces) {
+            uint32_t crc = 0xFFFFFFFFu;
+            UpdateCrc32(bytes, count, crc);
+            m_pieces.emplace(position, Piece{end, crc});
+        }
+    }
+    // Pieces the sum has reached join it; those it passed the middle of are of no more use.
+    while (!m_pieces.empty() && m_pieces.begin()->first <= m_summed) {
+        const auto first = m_pieces.begin();
+        if (first->first == m_summed && first->second.end > m_summed) {
+            const uLong joined = crc32_combine64(~m_crc, ~first->second.crc, first->second.end - m_summed);
+            m_crc = ~static_cast<uint32_t>(joined);
+            m_summed = first->second.end;
+        }
+        m_pieces.erase(first);
+    }
+}
+
+std::optional<uint32_t> ItemContentReader::contentCrc() const
+{
+    if (m_summed < m_fileSize)
+        return std::nullopt;
+    return ~m_crc;
 }
 
 int64_t ItemContentReader::seek(int64_t offset, SeekOrigin origin)

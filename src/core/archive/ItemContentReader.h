@@ -14,6 +14,10 @@
 // - seek(offset, origin): -1 when closed; otherwise the new position, which may lie past
 //   the end (a read there gives 0). seek(0, End) therefore answers the size query. A
 //   target below 0 or beyond the 64-bit range gives -1 and leaves the position alone.
+// Reads are summed as they go, those ahead of the sum (a container's index at the end, read
+// first) as pieces of their own that join it once it reaches them: a reader whose reads
+// covered the whole content, however they jumped about, knows its CRC-32 without reading
+// anything again.
 
 #include "ArchiveError.h"
 #include "ArchiveFormat.h"
@@ -22,7 +26,10 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace arkelo {
@@ -49,6 +56,9 @@ public:
 
     int64_t position() const { return m_position; }
     int64_t size() const { return m_fileSize; }
+    // The CRC-32 of the whole content once reads have delivered every byte of it; nothing
+    // while a byte is missing (a region skipped, or an archive cut short). Kept after close().
+    std::optional<uint32_t> contentCrc() const;
 
 private:
     std::unique_ptr<Stream> m_archive;
@@ -57,6 +67,16 @@ private:
     int64_t m_fileSize = 0;
     int64_t m_position = 0;
     std::vector<uint8_t> m_scratch;
+    void sum(const uint8_t *bytes, int64_t position, int64_t count);
+
+    uint32_t m_crc = 0xFFFFFFFFu;  // the register over the first m_summed bytes
+    int64_t m_summed = 0;
+    // Runs read ahead of the sum, by where they start: their end and their own register.
+    struct Piece {
+        int64_t end;
+        uint32_t crc;
+    };
+    std::map<int64_t, Piece> m_pieces;
 };
 
 } // namespace arkelo

@@ -6,9 +6,20 @@
 
 #include "AES.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace arkelo {
+
+// The longest password, in UTF-16 code units: the keys hold no more of it.
+constexpr size_t MaxPasswordLength = 16;
+
+// A password typed or read as bytes, as the code units the keys are made from; nothing
+// when the bytes are not valid UTF-8 (a stray byte, an overlong form, a surrogate, a cut
+// character). A decoder that put U+FFFD in their place would make one key of many
+// passwords: "ab\xFFcd" would open an archive made with "ab\xFEcd".
+std::optional<std::u16string> PasswordFromUtf8(std::string_view bytes);
 
 // Sized-blob key of `keyLength` (16, 24 or 32) bytes: zeros, then the first
 // min(L, keyLength) bytes of the UTF-16LE password, L being its length in code units.

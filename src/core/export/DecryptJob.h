@@ -9,10 +9,10 @@
 // dangling or not, counts as one) is replaced or skipped as the overwrite choice says, asking
 // through a callback when it must; a link is replaced itself, never written through.
 //
-// Nothing is destroyed on the way: each file is written beside its final name and renamed
-// over it only when complete and durable, so a cancel, a failure or a full disk leaves no
-// partial file and no temporary one, and an old file stays whole. Finished files are made
-// durable and renamed a batch at a time (OutputBatch.h), at the latest when the job ends;
+// Nothing is destroyed on the way: each file is written without a name (PendingOutputFile.h)
+// and named over its final one only when complete and durable, so a cancel, a failure, a
+// full disk or a kill leaves no partial file and no hidden one, and an old file stays whole.
+// Finished files are made durable and named a batch at a time (OutputBatch.h), at the latest when the job ends;
 // a file with a CRC mismatch is in place before it is reported. Cancelling stops
 // after the chunk in progress: files finished before stay, nothing further is started. An
 // item whose name on disk is the archive itself, or a file this job wrote before (two names

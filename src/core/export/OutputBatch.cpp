@@ -17,7 +17,6 @@ void OutputBatch::add(std::unique_ptr<PendingOutputFile> file, int64_t bytes)
     // Written out from now on, while the job goes on, rather than all at once by the sync
     // of its batch.
     file->stream().startWriteback(0, std::max<int64_t>(bytes, 0));
-    file->finish();
     m_finalPaths.insert(file->finalPath());
     m_bytes += std::max<int64_t>(bytes, 0);
     m_files.push_back(std::move(file));

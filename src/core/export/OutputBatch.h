@@ -2,10 +2,11 @@
 
 // The finished files of a decrypt job, put in place together. A file's own sync commits the
 // file system's journal, several milliseconds apiece, which on a folder of small files
-// costs more than the decryption. So finished files wait under their temporary names, and
-// a batch is made durable with one sync of the file system, renamed into place, and each
-// of its folders synced once. Until its batch is put in place a file is not under its final
-// name: a crash leaves hidden temporary files, never a partial or empty file under a name.
+// costs more than the decryption. So finished files wait open and without their names, and
+// a batch is made durable with one sync of the file system, named, and each of its folders
+// synced once. Until its batch is put in place a file is not under its final name: a crash
+// leaves no file (or, without unnamed files, hidden pending ones the next job removes),
+// never a partial or empty file under a name.
 //
 // A full batch is put in place on a thread of its own while the job decrypts the next one,
 // since the sync waits for the disk and the renames for the file system. One batch at a
@@ -32,13 +33,12 @@ public:
     static constexpr int64_t MaxBytes = int64_t(256) << 20;
 
     OutputBatch() = default;
-    // Waits for a batch being put in place; files not put in place are removed with their
-    // temporary names.
+    // Waits for a batch being put in place; files not put in place are removed.
     ~OutputBatch();
     OutputBatch(const OutputBatch &) = delete;
     OutputBatch &operator=(const OutputBatch &) = delete;
 
-    // Takes a complete file (finish() is called here) of `bytes` bytes.
+    // Takes a complete file of `bytes` bytes, which stays open until it is put in place.
     void add(std::unique_ptr<PendingOutputFile> file, int64_t bytes);
     // Whether a file waits for this final path, in the batch or in the one being put in place.
     bool holds(const QString &finalPath) const;
@@ -52,9 +52,9 @@ public:
     // Starts putting the files added so far in place on the batch's thread, once the batch
     // before has finished. Throws what putting that one in place threw.
     void putInPlaceLater();
-    // Makes every file added so far durable, renames each into place and syncs their
-    // folders, and waits for it. Returns the identities of the files put in place since the
-    // last call. Throws EFileError; the files not yet renamed are then removed.
+    // Makes every file added so far durable, puts each in place and syncs their folders,
+    // and waits for it. Returns the identities of the files put in place since the last
+    // call. Throws EFileError; the files not yet in place are then removed.
     std::vector<FileIdentity> putInPlace();
 
 private:

@@ -14,9 +14,17 @@
 
 namespace arkelo {
 
+// The hidden name an output file has while it is written, where it has one at all: on a
+// file system without unnamed files, or for the moment before it replaces a file. Such a
+// file is held locked while its writer lives; one found unlocked was left by a crash or a
+// kill, and the job that opens its folder next removes it.
+QString PendingFileName();
+bool IsPendingFileName(const QString &name);
+
 class OutputFolder {
 public:
-    // The directory `path`, links followed. Throws EFileError.
+    // The directory `path`, links followed, rid of pending files no writer holds any more.
+    // Throws EFileError.
     static std::shared_ptr<const OutputFolder> Open(const QString &path);
     // The same, made first with its parents when missing: the directory the user chose.
     static std::shared_ptr<const OutputFolder> MakeChosen(const QString &path);
@@ -25,7 +33,7 @@ public:
     OutputFolder(const OutputFolder &) = delete;
     OutputFolder &operator=(const OutputFolder &) = delete;
 
-    // The subdirectory `name`, made when missing. A link there, to a directory or not, is
+    // The subdirectory `name`, made when missing, rid of pending files as Open(). A link there, to a directory or not, is
     // never gone through: when anything but a directory is in the way, or it cannot be made,
     // nothing is returned and `found` tells what was in the way (None when nothing was).
     std::shared_ptr<const OutputFolder> child(const QString &name, DiskEntry::Kind &found) const;
@@ -46,6 +54,7 @@ public:
 
 private:
     OutputFolder(int fd, const QString &path);
+    void removeLeftovers() const;
 
     int m_fd;
     QString m_path;

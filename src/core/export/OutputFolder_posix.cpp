@@ -1,14 +1,18 @@
 #include "OutputFolder.h"
 
+#include "core/file/FileCalls.h"
 #include "core/file/Stream.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +21,35 @@ namespace {
 
 constexpr int DirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
+// Whether the regular file `name` of `directory` is a pending file that no writer holds.
+// The lock is taken and kept until the file is gone, so a writer that creates the name
+// meanwhile fails to lock it and goes on under another.
+bool IsAbandoned(int directory, const QByteArray &name, int &lockedFd)
+{
+    lockedFd = ::openat(directory, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (lockedFd < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(lockedFd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(lockedFd, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    ::close(lockedFd);
+    lockedFd = -1;
+    return false;
+}
+
 } // namespace
+
+QString PendingFileName()
+{
+    // A short name of its own, so a final name near the length limit still has one.
+    return QStringLiteral(".arkelo-%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+bool IsPendingFileName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.arkelo-[0-9a-f]{8}\\.part$"));
+    return pattern.match(name).hasMatch();
+}
 
 std::shared_ptr<const OutputFolder> OutputFolder::Open(const QString &path)
 {
@@ -25,7 +57,9 @@ std::shared_ptr<const OutputFolder> OutputFolder::Open(const QString &path)
     const int fd = ::open(encoded.constData(), DirectoryFlags);
     if (fd < 0)
         throw EFileError(encoded.toStdString(), "Cannot open", errno);
-    return std::shared_ptr<const OutputFolder>(new OutputFolder(fd, path));
+    std::shared_ptr<const OutputFolder> folder(new OutputFolder(fd, path));
+    folder->removeLeftovers();
+    return folder;
 }
 
 std::shared_ptr<const OutputFolder> OutputFolder::MakeChosen(const QString &path)
@@ -59,7 +93,9 @@ std::shared_ptr<const OutputFolder> OutputFolder::child(const QString &name, Dis
         return nullptr;
     }
     found = DiskEntry::Kind::Directory;
-    return std::shared_ptr<const OutputFolder>(new OutputFolder(fd, m_path + u'/' + name));
+    std::shared_ptr<const OutputFolder> folder(new OutputFolder(fd, m_path + u'/' + name));
+    folder->removeLeftovers();
+    return folder;
 }
 
 std::shared_ptr<const OutputFolder> OutputFolder::parent(const QString &parentPath, const FileIdentity &expected) const
@@ -97,6 +133,24 @@ QStringList OutputFolder::entryNames() const
     }
     ::closedir(listing);
     return names;
+}
+
+void OutputFolder::removeLeftovers() const
+{
+    for (const QString &name : entryNames()) {
+        if (!IsPendingFileName(name))
+            continue;
+        const QByteArray encoded = QFile::encodeName(name);
+        int lockedFd = -1;
+        if (!IsAbandoned(m_fd, encoded, lockedFd))
+            continue;
+        try {
+            RemoveFileIn(m_fd, encodedPath(), encoded.toStdString());
+        } catch (const EFileError &) {
+            // Someone else's, in a shared folder: it stays, and the job goes on.
+        }
+        ::close(lockedFd);
+    }
 }
 
 std::string OutputFolder::encodedPath() const

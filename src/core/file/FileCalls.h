@@ -12,13 +12,13 @@
 namespace arkelo {
 
 enum class FileCall {
-    Create,         // a file created or truncated by FileStream
+    Create,         // a file created or truncated by FileStream (`unnamed`: one without a name)
     Write,          // offset and count of the bytes about to be written
     Resize,         // offset: the new size
     Sync,           // a file's data and size made durable
     SyncDirectory,  // the names in a directory made durable
     SyncFileSystem, // everything written to the file system that holds `path` made durable
-    Rename,         // path: the old name; target: the new one
+    Rename,         // path: the old name (an unnamed file's: the one it is meant for); target: the new one
     Remove,
 };
 
@@ -29,6 +29,7 @@ struct FileCallInfo {
     int64_t offset = 0;
     int64_t count = 0;
     const std::string *target = nullptr;
+    bool unnamed = false;          // a Create of a file that gets its name only when complete
 };
 
 class FileCallHook {
@@ -59,6 +60,8 @@ void SyncFileSystemOf(const std::string &path);
 // single entries of `directory`; `directoryPath` names it in errors and to the hook. The
 // rename replaces an existing `to`.
 void RenameFileIn(int directory, const std::string &directoryPath, const std::string &from, const std::string &to);
+// Removes the entry `name`; a missing one is not an error.
+void RemoveFileIn(int directory, const std::string &directoryPath, const std::string &name);
 void SyncDirectory(int directory, const std::string &directoryPath);
 void SyncFileSystemOf(int directory, const std::string &directoryPath);
 

@@ -88,9 +88,29 @@ FileStream::FileStream(int directory, const std::string &name, const std::string
     : m_path(path)
 {
     passHook({FileCall::Create, path}, "Cannot create");
-    m_fd = ::openat(directory, name.c_str(), O_CLOEXEC | O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    m_fd = ::openat(directory, name.c_str(), O_CLOEXEC | O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
     if (m_fd < 0)
         throw EFileError(path, "Cannot create", errno);
+}
+
+FileStream::FileStream(int directory, const std::string &path, Unnamed)
+    : m_path(path)
+{
+    passHook({FileCall::Create, path, -1, 0, 0, nullptr, true}, "Cannot create");
+#ifdef O_TMPFILE
+    m_fd = ::openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (m_fd < 0)
+        throw EFileError(path, "Cannot create", errno);
+#else
+    (void)directory;
+    throw EFileError(path, "Cannot create", EOPNOTSUPP);
+#endif
+}
+
+bool UnnamedFilesUnsupported(int errorNumber)
+{
+    // EISDIR: a kernel without O_TMPFILE takes it for O_DIRECTORY.
+    return errorNumber == EOPNOTSUPP || errorNumber == EISDIR || errorNumber == EINVAL;
 }
 
 FileStream::~FileStream()
@@ -264,6 +284,54 @@ void FileStream::unlock(int64_t offset)
     ::fcntl(m_fd, SetLock, &lock);
 }
 
+namespace {
+
+// The process's umask, read without setting it: umask() would change it for every thread
+// for a moment. Where it cannot be read, the file stays private.
+mode_t CurrentUmask()
+{
+    static const mode_t mask = [] {
+        mode_t found = 077;
+        if (FILE *status = std::fopen("/proc/self/status", "re")) {
+            char line[256];
+            unsigned value = 0;
+            while (std::fgets(line, sizeof line, status))
+                if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                    found = static_cast<mode_t>(value & 0777);
+                    break;
+                }
+            std::fclose(status);
+        }
+        return found;
+    }();
+    return mask;
+}
+
+} // namespace
+
+void FileStream::linkAs(int directory, const std::string &directoryPath, const std::string &name)
+{
+    const std::string target = directoryPath + '/' + name;
+    passHook({FileCall::Rename, m_path, -1, 0, 0, &target}, "Cannot create");
+#ifdef AT_EMPTY_PATH
+    if (::linkat(m_fd, "", directory, name.c_str(), AT_EMPTY_PATH) == 0)
+        return;
+    // AT_EMPTY_PATH asks for a capability most users lack; the descriptor's entry in /proc
+    // reaches the same file.
+    if (errno != ENOENT && errno != EPERM)
+        throw EFileError(target, "Cannot create", errno);
+#endif
+    const std::string descriptorPath = "/proc/self/fd/" + std::to_string(m_fd);
+    if (::linkat(AT_FDCWD, descriptorPath.c_str(), directory, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        throw EFileError(target, "Cannot create", errno);
+}
+
+void FileStream::giveOrdinaryMode()
+{
+    if (::fchmod(m_fd, 0666 & ~CurrentUmask()) != 0)
+        throw EFileError(m_path, "Cannot change the permissions of", errno);
+}
+
 void RenameFile(const std::string &from, const std::string &to, bool replace)
 {
     passHook({FileCall::Rename, from, -1, 0, 0, &to}, "Cannot rename");
@@ -346,6 +414,14 @@ void RenameFileIn(int directory, const std::string &directoryPath, const std::st
     passHook({FileCall::Rename, fromPath, -1, 0, 0, &toPath}, "Cannot rename");
     if (::renameat(directory, from.c_str(), directory, to.c_str()) != 0)
         throw EFileError(fromPath, "Cannot rename", errno);
+}
+
+void RemoveFileIn(int directory, const std::string &directoryPath, const std::string &name)
+{
+    const std::string path = EntryPath(directoryPath, name);
+    passHook({FileCall::Remove, path}, "Cannot remove");
+    if (::unlinkat(directory, name.c_str(), 0) != 0 && errno != ENOENT)
+        throw EFileError(path, "Cannot remove", errno);
 }
 
 void SyncDirectory(const std::string &directory)

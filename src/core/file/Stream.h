@@ -122,6 +122,9 @@ private:
     int m_errno;
 };
 
+// Whether a failed create of an unnamed file means the file system makes none.
+bool UnnamedFilesUnsupported(int errorNumber);
+
 class FileStream final : public Stream {
 public:
     enum class Mode {
@@ -136,9 +139,15 @@ public:
     enum class Only { AnyFile, RegularFile };
 
     FileStream(const std::string &path, Mode mode, Only only = Only::AnyFile);
-    // Creates the new file `name` in the open `directory` (CreateNew); `path` names it in
-    // errors. Whatever is at the name, a link too, fails it.
+    // Creates the new file `name` in the open `directory` (CreateNew), readable by its owner
+    // only; `path` names it in errors. Whatever is at the name, a link too, fails it.
     FileStream(int directory, const std::string &name, const std::string &path);
+    // Creates a file without a name in the open `directory`, readable by its owner only, to
+    // be named by linkAs() once complete: a crash before then leaves nothing on disk. `path`
+    // names it in errors and to the hook. A file system that cannot make one fails it with
+    // EOPNOTSUPP, EISDIR or EINVAL (UnnamedFilesUnsupported).
+    struct Unnamed {};
+    FileStream(int directory, const std::string &path, Unnamed);
     ~FileStream() override;
     FileStream(const FileStream &) = delete;
     FileStream &operator=(const FileStream &) = delete;
@@ -168,7 +177,17 @@ public:
     enum class LockKind { Shared, Exclusive };
     bool tryLock(int64_t offset, LockKind kind);
     void unlock(int64_t offset);
+
+    // Gives the file the new name `name` in the open `directory` (its first one, for an
+    // unnamed file), never replacing an entry: one there fails it with EEXIST. The hook sees
+    // a Rename from path(). Throws EFileError.
+    void linkAs(int directory, const std::string &directoryPath, const std::string &name);
+    // Gives the file the permissions a file created the ordinary way gets (0666 less the
+    // umask), for one kept private while it was incomplete. Throws EFileError.
+    void giveOrdinaryMode();
+
     const std::string &path() const { return m_path; }
+    int descriptor() const { return m_fd; }
 
     // Which file is open, whatever name it was opened by, and how many names it has now.
     struct Identity {

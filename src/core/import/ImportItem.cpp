@@ -87,7 +87,15 @@ ArchiveError ItemImporter::EncryptFromFile256(FileStream &archive, const QString
 ArchiveError ItemImporter::appendPhoto(FileStream &archive, const QString &sourcePath, TFileInfo &info,
                                        const ContentProgress &progress)
 {
-    const std::optional<ImportedPhoto> photo = ImportPhoto(readPhotoFile(sourcePath), m_settings.maxPhoto);
+    QSize refusedSize;
+    const std::optional<ImportedPhoto> photo = ImportPhoto(readPhotoFile(sourcePath), m_settings.maxPhoto, &refusedSize);
+    if (!photo && refusedSize.isValid())
+        return MakeArchiveError(ArchiveErrorCode::PhotoUndecodable,
+                                QStringLiteral("\"%1\" is too large: a picture of %2 x %3 pixels, more than the %4 megapixels a photo may have")
+                                    .arg(sourcePath)
+                                    .arg(refusedSize.width())
+                                    .arg(refusedSize.height())
+                                    .arg(MaxPhotoPixels / 1000000));
     if (!photo)
         return MakeArchiveError(ArchiveErrorCode::PhotoUndecodable,
                                 QStringLiteral("\"%1\" is not a BMP, GIF, JPEG or PNG picture that can be decoded").arg(sourcePath));

@@ -40,8 +40,7 @@ QImage DecodeAtLeast(QImageReader &reader, const QByteArray &fileBytes, QSize wa
 } // namespace
 
 // The content decides the format: a name that disagrees with it belongs to a renamed file.
-std::optional<ImportedPhoto> ImportPhoto(const QByteArray &fileBytes,
-                                         PhotoLimit limit)
+std::optional<ImportedPhoto> ImportPhoto(const QByteArray &fileBytes, PhotoLimit limit, QSize *refusedSize)
 {
     QBuffer buffer;
     buffer.setData(fileBytes);
@@ -54,8 +53,11 @@ std::optional<ImportedPhoto> ImportPhoto(const QByteArray &fileBytes,
     // Orientation is applied to the pictures made here, after any reduced decode and scaling.
     reader.setAutoTransform(false);
     const QSize fileSize = reader.size();
-    if (!IsAcceptedSize(fileSize))
+    if (!IsAcceptedSize(fileSize)) {
+        if (refusedSize && !fileSize.isEmpty())
+            *refusedSize = fileSize;
         return {};
+    }
     const QImageIOHandler::Transformations orientation = reader.transformation();
 
     // Sizes are as the picture is seen; pixels stay as the file stores them until encoded.

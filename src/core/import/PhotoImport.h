@@ -35,7 +35,9 @@ struct ImportedPhoto {
 };
 
 // `fileBytes` are the whole file; its content, never its name, tells the format. Empty when
-// the bytes do not decode as a BMP, GIF, JPEG or PNG picture.
-std::optional<ImportedPhoto> ImportPhoto(const QByteArray &fileBytes, PhotoLimit limit);
+// the bytes do not decode as a BMP, GIF, JPEG or PNG picture, or when the picture has more
+// than MaxPhotoPixels: then `refusedSize` (when given) gets the size its header tells, so
+// that the refusal can say the picture is too large rather than broken.
+std::optional<ImportedPhoto> ImportPhoto(const QByteArray &fileBytes, PhotoLimit limit, QSize *refusedSize = nullptr);
 
 } // namespace arkelo

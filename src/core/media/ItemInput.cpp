@@ -25,8 +25,12 @@ int32_t ItemInput::Read(uint8_t *buffer, int32_t size)
     if (m_cancelled)
         return -1;
     const int32_t got = m_reader.read(buffer, size);
-    if (got > 0)
+    if (got > 0) {
         m_bytesRead += got;
+        if (m_contentCrc.load(std::memory_order_relaxed) < 0)
+            if (const std::optional<uint32_t> crc = m_reader.contentCrc())
+                m_contentCrc.store(*crc, std::memory_order_release);
+    }
     return got;
 }
 
@@ -38,6 +42,20 @@ bool ItemInput::Seek(int64_t position)
 int64_t ItemInput::Size()
 {
     return m_info.FileSize;
+}
+
+std::optional<uint32_t> ItemInput::ContentCrc() const
+{
+    const int64_t crc = m_contentCrc.load(std::memory_order_acquire);
+    if (crc < 0)
+        return std::nullopt;
+    return static_cast<uint32_t>(crc);
+}
+
+bool ItemInput::ContentCrcMismatch() const
+{
+    const std::optional<uint32_t> crc = ContentCrc();
+    return crc && *crc != m_info.FileCRC32;
 }
 
 void ItemInput::Cancel()

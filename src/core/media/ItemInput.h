@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 namespace arkelo {
 
@@ -45,6 +46,11 @@ public:
     const ArchiveError &OpenError() const { return m_openError; }
     // Plaintext bytes read so far.
     int64_t BytesRead() const { return m_bytesRead; }
+    // The content's CRC-32 once the player's reads have covered all of it (see
+    // ItemContentReader::contentCrc), readable on any thread; nothing before.
+    std::optional<uint32_t> ContentCrc() const;
+    // Whether that CRC-32 differs from the record's: the same warning as a decrypt's.
+    bool ContentCrcMismatch() const;
 
 private:
     ArchiveRef m_archive;  // until the reader opens with it
@@ -53,6 +59,7 @@ private:
     ArchiveError m_openError;
     std::atomic<bool> m_cancelled{false};
     std::atomic<int64_t> m_bytesRead{0};
+    std::atomic<int64_t> m_contentCrc{-1};  // -1 until known
 };
 
 } // namespace arkelo

@@ -1,5 +1,7 @@
 #include "UnitCreateEncryptedArchive.h"
 
+#include "PasswordField.h"
+
 #include "core/archive/ArchiveFile.h"
 #include "gui/common/Dialogs.h"
 
@@ -15,7 +17,6 @@
 namespace arkelo {
 
 namespace {
-constexpr int MaxPasswordLength = 16;
 }
 
 FileRequest TFmNewArchive::saveRequest(const QString &directory, const QString &fileName)
@@ -40,10 +41,8 @@ TFmNewArchive::TFmNewArchive(QWidget *parent)
     LEditPassword->setObjectName(QStringLiteral("LEditPassword"));
     LEditConfirmPassword = new QLineEdit(this);
     LEditConfirmPassword->setObjectName(QStringLiteral("LEditConfirmPassword"));
-    for (QLineEdit *field : {LEditPassword, LEditConfirmPassword}) {
-        field->setEchoMode(QLineEdit::Password);
-        field->setMaxLength(MaxPasswordLength);
-    }
+    for (QLineEdit *field : {LEditPassword, LEditConfirmPassword})
+        LimitPasswordField(field);
     CheckBoxShowPswd = new QCheckBox(QStringLiteral("显示密码"), this);
     CheckBoxShowPswd->setObjectName(QStringLiteral("CheckBoxShowPswd"));
 
@@ -59,7 +58,7 @@ TFmNewArchive::TFmNewArchive(QWidget *parent)
     grid->addWidget(new QLabel(QStringLiteral("加密档案文件名："), this), 0, 0);
     grid->addWidget(LEditFilename, 0, 1);
     grid->addWidget(BtnSaveAs, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("密码："), this), 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("密码%1：").arg(PasswordLimitText()), this), 1, 0);
     grid->addWidget(LEditPassword, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("确认密码："), this), 2, 0);
     grid->addWidget(LEditConfirmPassword, 2, 1);

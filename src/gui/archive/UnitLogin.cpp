@@ -1,5 +1,7 @@
 #include "UnitLogin.h"
 
+#include "PasswordField.h"
+
 #include "core/archive/ArchiveFile.h"
 #include "gui/common/Dialogs.h"
 #include "gui/common/PlainText.h"
@@ -15,7 +17,6 @@ namespace arkelo {
 
 namespace {
 
-constexpr int MaxPasswordLength = 16;
 constexpr int LabelWidth = 340;
 
 // The path shortened in the middle to fit two lines, with break chances after each folder
@@ -51,8 +52,7 @@ TFmLogin::TFmLogin(const QString &archiveFileName, QWidget *parent)
 
     EditPassword = new QLineEdit(this);
     EditPassword->setObjectName(QStringLiteral("EditPassword"));
-    EditPassword->setEchoMode(QLineEdit::Password);
-    EditPassword->setMaxLength(MaxPasswordLength);
+    LimitPasswordField(EditPassword);
     EditPassword->setPlaceholderText(QStringLiteral("密码"));
     CheckBox1 = new QCheckBox(QStringLiteral("显示密码"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -72,7 +72,7 @@ TFmLogin::TFmLogin(const QString &archiveFileName, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(LabelFileName);
     layout->addSpacing(6);
-    layout->addWidget(new QLabel(QStringLiteral("请输入上面加密档案密码："), this));
+    layout->addWidget(new QLabel(QStringLiteral("请输入上面加密档案密码%1：").arg(PasswordLimitText()), this));
     layout->addWidget(EditPassword);
     layout->addWidget(CheckBox1);
     layout->addSpacing(6);

@@ -25,12 +25,6 @@ QString listed(const QString &heading, const QStringList &lines)
 
 } // namespace
 
-QString CrcMismatchText(const QString &path)
-{
-    return QStringLiteral("不明原因导致“%1”的CRC32检验码错误，解密文件与原文件可能发生更改。")
-        .arg(QDir::toNativeSeparators(path));
-}
-
 QString DirectoryFailedText(const QString &directory)
 {
     return QStringLiteral("创建文件夹“%1”失败，中止解密。").arg(QDir::toNativeSeparators(directory));

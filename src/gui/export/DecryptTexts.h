@@ -3,13 +3,12 @@
 // The messages of the decrypt commands, shared by the commands and the progress dialog.
 
 #include "core/export/DecryptJob.h"
+#include "gui/common/CrcWarning.h"
 
 #include <QString>
 
 namespace arkelo {
 
-// The warning for a file whose CRC-32 does not match its record; the file is kept.
-QString CrcMismatchText(const QString &path);
 QString DirectoryFailedText(const QString &directory);
 QString ArchiveAsOutputText();
 // One message for every item written under another name than its own (a name unfit for

@@ -10,6 +10,7 @@
 #include "core/archive/ItemTexts.h"
 #include "core/media/ItemInput.h"
 #include "core/media/MediaPack.h"
+#include "gui/common/CrcWarning.h"
 #include "gui/common/Dialogs.h"
 #include "gui/common/PanelGlyphs.h"
 #include "gui/common/Settings.h"
@@ -108,7 +109,9 @@ void TFmPlayer::PlayCurrent()
         ShowWarning(this, MsgCaption::Hint, QStringLiteral("视频播放器载入库文件失败。"));
         return;
     }
-    FFPlayer->TryOpen(std::make_unique<ItemInput>(*m_archive, playing->info()), ItemInput::NameHint, PanelPlay, false);
+    auto input = std::make_unique<ItemInput>(*m_archive, playing->info());
+    m_playingInput = input.get();
+    FFPlayer->TryOpen(std::move(input), ItemInput::NameHint, PanelPlay, false);
 }
 
 void TFmPlayer::clearNode()
@@ -214,7 +217,8 @@ void TFmPlayer::FFPlayerState(TPlayState state)
             SetStayOnTop(false);
         PanelPlay->clearFrame();
         break;
-    case TPlayState::psEnd:
+    case TPlayState::psEnd: {
+        const bool crcMismatch = m_playingInput && m_playingInput->ContentCrcMismatch();
         if (SBtnNext->isEnabled()) {
             TimerNext->start();
         } else {
@@ -222,7 +226,10 @@ void TFmPlayer::FFPlayerState(TPlayState state)
             if (FFullScreen)
                 MnFullScreenClick();
         }
+        if (crcMismatch)
+            ShowWarning(this, MsgCaption::Hint, CrcMismatchText(FPlayNode ? FPlayNode->name() : QString()));
         break;
+    }
     case TPlayState::psStep:
         break;
     }

@@ -28,6 +28,7 @@ class QToolButton;
 
 namespace arkelo {
 
+class ItemInput;
 class TPositionSlider;
 class TVideoPanel;
 
@@ -145,6 +146,9 @@ private:
     void FFPlayerState(TPlayState state);
 
     const OpenArchive *m_archive = nullptr;
+    // The input handed to the player for the item playing; the player keeps it until the
+    // next play, so its CRC-32 can be asked for at the end.
+    const ItemInput *m_playingInput = nullptr;
     NodeHandle FPlayNode;
 #include "gui/session/NodeHandle.h"
 #include "gui/session/OpenArchive.h"
