@@ -227,7 +227,7 @@ void TFmPlayer::FFPlayerState(TPlayState state)
                 MnFullScreenClick();
         }
         if (crcMismatch)
-            ShowWarning(this, MsgCaption::Hint, CrcMismatchText(FPlayNode ? FPlayNode->name() : QString()));
+            ShowWarning(this, MsgCaption::Hint, CrcMismatchText(FPlayNode.get() ? FPlayNode.get()->name() : QString()));
         break;
     }
     case TPlayState::psStep:
