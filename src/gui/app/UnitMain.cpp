@@ -10,6 +10,7 @@
 #include "gui/browser/ItemListView.h"
 #include "gui/browser/PreviewPanels.h"
 #include "gui/common/Dialogs.h"
+#include "gui/common/WindowPlacement.h"
 #include "gui/import/DroppedFiles.h"
 #include "gui/import/EncryptFileTypes.h"
 #include "gui/player/UnitPlayer.h"
@@ -268,15 +269,19 @@ void TFmMain::buildStatusBar()
 void TFmMain::LoadSettings()
 {
     m_settings = m_settingsFile.readMain();
-    const QRect screenArea = screen()->geometry();
-    const int width = std::min(m_settings.Width, screenArea.width());
-    const int height = std::min(m_settings.Height, screenArea.height());
-    // Width and Height are the size inside the frame, as SaveSettings stores it: a window
-    // manager frames the window only once it is shown, too late to subtract the frame here.
-    resize(width, height);
-    move(screenArea.center() - QPoint(width / 2, height / 2));
+    // Width and Height are the size inside the frame, as SaveSettings stores it. A window
+    // manager frames the window only once it is shown, and this is the program's first window:
+    // a frame is counted when one is known, else once the window manager has added it.
+    const QSize wanted(m_settings.Width, m_settings.Height);
+    const QScreen *shownOn = ScreenFor(m_settings.Screen, m_settings.Position);
+    const QRect placed = PlaceInArea(wanted, m_settings.Position, KnownFrameMargins(this).value_or(QMargins()),
+                                     shownOn->availableGeometry());
+    setGeometry(placed);
+    m_size.placed(wanted, placed.size());
+    FitFrameOnceFramed(this, [this, wanted](QSize inside) { m_size.placed(wanted, inside); });
     if (m_settings.MaxState)
         setWindowState(windowState() | Qt::WindowMaximized);
+    const int width = placed.width();
     const int folderWidth = std::max(MinimumFolderWidth, std::min(m_settings.FolderWidth, width / 3));
     // The splitter keeps given sizes only once it has its own width.
     layout()->activate();
@@ -286,8 +291,15 @@ void TFmMain::LoadSettings()
 void TFmMain::SaveSettings()
 {
     m_settings.MaxState = isMaximized();
-    m_settings.Width = width();
-    m_settings.Height = height();
+    // A maximized window keeps the place it goes back to; one cut to a small screen keeps the
+    // size it wanted until the user resizes it.
+    const QRect normal = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    const QSize kept = m_size.toKeep(normal.size());
+    m_settings.Width = kept.width();
+    m_settings.Height = kept.height();
+    m_settings.Position = normal.topLeft();
+    if (const QScreen *shownOn = screen())
+        m_settings.Screen = shownOn->name();
     m_settings.FolderWidth = m_browser->folderWidth();
     m_settingsFile.writeMain(m_settings);
 }

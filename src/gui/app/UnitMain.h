@@ -6,6 +6,7 @@
 // timer, and saves its settings and cleans up on exit.
 
 #include "gui/common/Settings.h"
+#include "gui/common/WindowPlacement.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -94,6 +95,7 @@ private:
     QString m_appDataFolder;
     QString m_executableFolder;
     QString m_mediaFolder;
+    RememberedSize m_size;
 
     // Controls
     TArchiveBrowser *m_browser = nullptr;

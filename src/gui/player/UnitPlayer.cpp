@@ -11,6 +11,7 @@
 #include "core/media/ItemInput.h"
 #include "core/media/MediaPack.h"
 #include "gui/common/Dialogs.h"
+#include "gui/common/WindowPlacement.h"
 #include "gui/common/PanelGlyphs.h"
 #include "gui/common/Settings.h"
 
@@ -79,7 +80,7 @@ TFmPlayer::TFmPlayer(QWidget *parent)
     setWindowTitle(PlayerCaption);
     resize(384, 322);
     if (const QScreen *shown = screen())
-        move(CentreInWorkArea(frameGeometry().size(), shown->availableGeometry()).topLeft());
+        setGeometry(PlaceInArea(size(), std::nullopt, WindowFrameMargins(this), shown->availableGeometry()));
 }
 
 TFmPlayer::~TFmPlayer()
@@ -336,12 +337,15 @@ void TFmPlayer::SizeWindowToPicture(DisplaySize size, bool centre)
     centralWidget()->layout()->activate();
     const QSize target = TargetPictureSize(QSize(FVideoWidth, FVideoHeight), size);
     const QSize client = WindowSizeForPanel(this->size(), PanelPlay->size(), target).expandedTo(minimumSize());
-    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    // Before the first show the window has no frame yet: its frame is estimated, so that the
+    // controls do not end up below the screen once the window manager adds one.
+    const QMargins frame = WindowFrameMargins(this);
+    const QSize frameExtra = QSize(0, 0).grownBy(frame);
+    const QPoint frameCorner = geometry().topLeft() - QPoint(frame.left(), frame.top());
     const QRect workArea = screen()->availableGeometry();
     const QRect outer = centre ? CentreInWorkArea(client + frameExtra, workArea)
-                               : FitToWorkArea(QRect(frameGeometry().topLeft(), client + frameExtra), workArea);
-    move(outer.topLeft());
-    resize(outer.size() - frameExtra);
+                               : FitToWorkArea(QRect(frameCorner, client + frameExtra), workArea);
+    setGeometry(outer.marginsRemoved(frame));
     layout()->activate();
     centralWidget()->layout()->activate();
 }

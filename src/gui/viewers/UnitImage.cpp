@@ -5,6 +5,7 @@
 #include "gui/common/PanelGlyphs.h"
 #include "gui/common/PictureDecode.h"
 #include "gui/common/PictureLoader.h"
+#include "gui/common/WindowPlacement.h"
 #include "gui/session/PhotoSiblings.h"
 
 #include <QAction>
@@ -197,8 +198,10 @@ bool TFmImage::loading() const
 void TFmImage::placeWindow(QSize photo)
 {
     m_placedFor = photo;
+    // The work area less the frame (estimated before the first show), so that the title bar
+    // of a large photo's window stays on the screen.
     if (const QScreen *shown = screen())
-        setGeometry(ViewerWindowRect(photo, ButtonBarHeight, shown->availableGeometry()));
+        setGeometry(ViewerWindowRect(photo, ButtonBarHeight, shown->availableGeometry().marginsRemoved(WindowFrameMargins(this))));
     // The panel takes its new size now, not when the window is next shown.
     layout()->activate();
     SBtnFitToWindowClick();
