@@ -17,6 +17,9 @@
 #include "gui/viewers/UnitImage.h"
 
 #include <QActionGroup>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -108,7 +111,13 @@ TFmMain::TFmMain(const QString &firstArgument, QWidget *parent)
     TimerWelcome->start();
 }
 
-TFmMain::~TFmMain() = default;
+TFmMain::~TFmMain()
+{
+    // The children go after this part of the window; their focus changes are no news to it.
+    disconnect(qApp, nullptr, this, nullptr);
+    m_browser->treeView()->selectionModel()->disconnect(this);
+    m_browser->listView()->disconnect(this);
+}
 
 void TFmMain::setViewers(TFmImage *image, TFmPlayer *player)
 {
@@ -135,14 +144,19 @@ void TFmMain::buildMenus()
     MnFile = menuBar()->addMenu(QStringLiteral("文件(&F)"));
     MnFile->setObjectName(QStringLiteral("MnFile"));
     MnCreateEncryptedArchives = makeAction(this, "MnCreateEncryptedArchives", QStringLiteral("创建加密档案(&N)..."));
-    MnOpenEncryptedArchives = makeAction(this, "MnOpenEncryptedArchives", QStringLiteral("打开加密档案(&O)..."));
-    MnCloseEncryptedArchives = makeAction(this, "MnCloseEncryptedArchives", QStringLiteral("关闭加密档案(C)"));
+    // "打开(&O)" opens the selected item, so the archive takes the A of archive.
+    MnOpenEncryptedArchives = makeAction(this, "MnOpenEncryptedArchives", QStringLiteral("打开加密档案(&A)..."));
+    // Without the ampersand the C was only printed, never a key.
+    MnCloseEncryptedArchives = makeAction(this, "MnCloseEncryptedArchives", QStringLiteral("关闭加密档案(&C)"));
+    MnOpen = makeAction(this, "MnOpen", QStringLiteral("打开(&O)"));
+    MnOpen->setShortcuts({Qt::Key_Return, Qt::Key_Enter});
     MnNewFolder = makeAction(this, "MnNewFolder", QStringLiteral("新建文件夹(&F)..."));
-    MnEncryptFile = new QMenu(QStringLiteral("加密文件"), this);
+    MnEncryptFile = new QMenu(QStringLiteral("加密文件(&E)"), this);
     MnEncryptFile->setObjectName(QStringLiteral("MnEncryptFile"));
     fillEncryptMenu(MnEncryptFile, *m_encryptCommands);
     MnDecryptFile = makeAction(this, "MnDecryptFile", QStringLiteral("解密(&D)..."));
     MnRename = makeAction(this, "MnRename", QStringLiteral("重命名(&R)"));
+    MnRename->setShortcut(Qt::Key_F2);
     MnExit = makeAction(this, "MnExit", QStringLiteral("退出(&X)"));
     MnExit->setShortcut(Qt::Key_F4);
 
@@ -150,6 +164,7 @@ void TFmMain::buildMenus()
     MnFile->addAction(MnOpenEncryptedArchives);
     MnFile->addAction(MnCloseEncryptedArchives);
     MnFile->addSeparator();
+    MnFile->addAction(MnOpen);
     MnFile->addAction(MnNewFolder);
     MnFile->addMenu(MnEncryptFile);
     MnFile->addAction(MnDecryptFile);
@@ -197,25 +212,41 @@ void TFmMain::buildMenus()
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    MnOpen1 = makeAction(this, "MnOpen1", MnOpen->text());
     MnNewFolder1 = makeAction(this, "MnNewFolder1", MnNewFolder->text());
     MnEncryptFile1 = new QMenu(MnEncryptFile->title(), this);
     MnEncryptFile1->setObjectName(QStringLiteral("MnEncryptFile1"));
     fillEncryptMenu(MnEncryptFile1, *m_encryptCommands);
     MnDecryptFile1 = makeAction(this, "MnDecryptFile1", MnDecryptFile->text());
     MnRename1 = makeAction(this, "MnRename1", MnRename->text());
+    PopupMenu1->addAction(MnOpen1);
+    PopupMenu1->addSeparator();
     PopupMenu1->addAction(MnNewFolder1);
     PopupMenu1->addMenu(MnEncryptFile1);
     PopupMenu1->addAction(MnDecryptFile1);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(MnRename1);
 
-    for (QAction *item : {MnNewFolder, MnDecryptFile, MnRename, MnCloseEncryptedArchives})
+    for (QAction *item : {MnOpen, MnNewFolder, MnDecryptFile, MnRename, MnCloseEncryptedArchives})
         item->setEnabled(false);
     MnEncryptFile->setEnabled(false);
     UpdateCommandStates();
 
-    // Shortcuts act while the menus are closed, so they belong to the window.
-    addActions({MnExit, MnStatusbar, MnFolderList});
+    // Shift+F10 and the menu key open the pop-up menu where the keyboard is.
+    MnKeyboardMenu = makeAction(this, "MnKeyboardMenu", {});
+    MnKeyboardMenu->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
+    connect(MnKeyboardMenu, &QAction::triggered, this, [this] {
+        if (m_browser->archiveOpen())
+            PopupMenu1->popup(m_browser->keyboardMenuPoint());
+    });
+
+    // Shortcuts act while the menus are closed, so they belong to the window; the commands'
+    // states follow the selection and the focus, since a disabled action takes no key.
+    addActions({MnExit, MnStatusbar, MnFolderList, MnOpen, MnRename, MnKeyboardMenu});
+    connect(m_browser->treeView()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TFmMain::UpdateCommandStates);
+    connect(m_browser->listView(), &TItemListView::selectionChanged, this, &TFmMain::UpdateCommandStates);
+    connect(qApp, &QApplication::focusChanged, this, &TFmMain::UpdateCommandStates);
 
     connect(MnFile, &QMenu::aboutToShow, this, &TFmMain::UpdateCommandStates);
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TFmMain::UpdateCommandStates);
@@ -234,6 +265,8 @@ void TFmMain::buildMenus()
     connect(MnCreateEncryptedArchives, &QAction::triggered, this, [this] { m_commands->RunCreateSequence(this, true); });
     connect(MnOpenEncryptedArchives, &QAction::triggered, this, [this] { m_commands->RunOpenSequence(this, true); });
     connect(MnCloseEncryptedArchives, &QAction::triggered, this, &TFmMain::MnCloseEncryptedArchivesClick);
+    for (QAction *item : {MnOpen, MnOpen1})
+        connect(item, &QAction::triggered, this, [this] { m_browser->OpenSelected(); });
     for (QAction *item : {MnNewFolder, MnNewFolder1})
         connect(item, &QAction::triggered, this, [this] { m_commands->MnNewFolderClick(); });
     for (QAction *item : {MnRename, MnRename1})
@@ -306,6 +339,7 @@ void TFmMain::SaveSettings()
 
 void TFmMain::UpdateCommandStates()
 {
+    MnOpen->setEnabled(m_browser->canOpenSelected());
     MnNewFolder->setEnabled(false);
     MnEncryptFile->setEnabled(false);
     MnDecryptFile->setEnabled(false);
@@ -325,6 +359,7 @@ void TFmMain::UpdateCommandStates()
         MnRename->setEnabled(rows == 1);
     }
 
+    MnOpen1->setEnabled(MnOpen->isEnabled());
     MnNewFolder1->setEnabled(MnNewFolder->isEnabled());
     MnEncryptFile1->setEnabled(MnEncryptFile->isEnabled());
     MnDecryptFile1->setEnabled(MnDecryptFile->isEnabled());
@@ -421,9 +456,11 @@ void TFmMain::SetArchiveCommandsEnabled(bool open)
     MnNewFolder->setEnabled(open);
     MnEncryptFile->setEnabled(open);
     if (!open) {
+        MnOpen->setEnabled(false);
         MnDecryptFile->setEnabled(false);
         MnRename->setEnabled(false);
     }
+    MnOpen1->setEnabled(MnOpen->isEnabled());
     MnNewFolder1->setEnabled(MnNewFolder->isEnabled());
     MnEncryptFile1->setEnabled(MnEncryptFile->isEnabled());
     MnDecryptFile1->setEnabled(MnDecryptFile->isEnabled());

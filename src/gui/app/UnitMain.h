@@ -115,6 +115,7 @@ private:
     QMenu *PopupMenu1 = nullptr;
     QAction *MnCreateEncryptedArchives = nullptr;
     QAction *MnOpenEncryptedArchives = nullptr;
+    QAction *MnOpen = nullptr;
     QAction *MnCloseEncryptedArchives = nullptr;
     QAction *MnNewFolder = nullptr;
     QMenu *MnEncryptFile = nullptr;
@@ -131,6 +132,8 @@ private:
     QAction *MnAbout = nullptr;
     QAction *MnWelcome = nullptr;
     QAction *MnCheckforUpdate = nullptr;
+    QAction *MnKeyboardMenu = nullptr;
+    QAction *MnOpen1 = nullptr;
     QAction *MnNewFolder1 = nullptr;
     QMenu *MnEncryptFile1 = nullptr;
     QAction *MnDecryptFile1 = nullptr;

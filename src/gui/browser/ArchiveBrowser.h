@@ -94,6 +94,14 @@ public:
     void SBtnNextClick();
     void PlaySelectedNode();
     void ViewSelectedPhoto();
+    // Return and "打开": what a double click does to the selection of the view with the focus
+    // (the list's one selected row, else the tree's node); a folder in the tree opens or
+    // closes. Whether there is anything to open that way.
+    void OpenSelected();
+    bool canOpenSelected() const;
+    // Where the pop-up menu opens from the keyboard: under the focused view's current row,
+    // else in its middle (global coordinates).
+    QPoint keyboardMenuPoint() const;
 
 Q_SIGNALS:
     // The player (video, audio) or the photo viewer is to show `node`.
@@ -116,6 +124,8 @@ private:
     void showText(const TFileInfo &info);
     void textRead(TextRead &read);
     void selectSiblingPhoto(bool forward);
+    // The list's selected row when the list has the focus and one row is selected.
+    ArchiveNode *singleListSelection() const;
 
     OpenArchive m_archive;
     std::array<QLabel *, 4> m_statusPanels{};
