@@ -747,5 +747,40 @@ TEST_F(Browser, EveryMenuEntryHasItsOwnAccelerator)
     }
 }
 
+// Previous and next in the viewer move the browser's selection along: the list's row when the
+// list shows the folder, else the tree's node.
+TEST_F(Browser, TheSelectionFollowsTheViewersPreviousAndNext)
+{
+    {
+        test::ArchiveBuilder b(path, QStringLiteral("pw"));
+        const ItemSpec photo{test::PngBytes(test::SolidImage(30, 20, Qt::red)), 30, 20};
+        b.item(b.root(), QStringLiteral("a.png"), ItemKind::Photo, photo);
+        b.item(b.root(), QStringLiteral("b.png"), ItemKind::Photo, photo);
+        b.save();
+    }
+    open();
+    ArchiveNode *root = window.browser()->selectedNode();
+    ArchiveNode *first = root->child(0);
+    ArchiveNode *second = root->child(1);
+
+    // From the list: the folder stays selected in the tree, the row moves.
+    selectListRow(0);
+    window.browser()->listView()->currentView()->setFocus();
+    window.browser()->OpenSelected();
+    ASSERT_EQ(image.node(), first);
+    image.SBtnNextClick();
+    EXPECT_EQ(window.browser()->selectedNode(), root);
+    EXPECT_EQ(window.browser()->listView()->selectedRows(), std::vector<int>{1});
+
+    // From the tree: the tree's node moves.
+    window.browser()->selectNode(first);
+    window.browser()->ViewSelectedPhoto();
+    ASSERT_EQ(image.node(), first);
+    image.SBtnNextClick();
+    EXPECT_EQ(window.browser()->selectedNode(), second);
+    image.SBtnPreviousClick();
+    EXPECT_EQ(window.browser()->selectedNode(), first);
+}
+
 } // namespace
 } // namespace arkelo

@@ -127,6 +127,7 @@ void TFmMain::setViewers(TFmImage *image, TFmPlayer *player)
         m_fmPlayer->setArchive(&m_browser->archive());
     if (m_fmImage) {
         m_fmImage->setArchive(&m_browser->archive());
+        connect(m_fmImage, &TFmImage::steppedTo, this, [this](const NodeHandle &node) { m_browser->followNode(node.get()); });
         connect(m_fmImage, &TFmImage::decryptRequested, this, [this](const NodeHandle &node) {
             if (const ArchiveNode *item = node.get())
                 m_decryptCommands->decryptItem(m_fmImage, item);

@@ -154,6 +154,23 @@ void TArchiveBrowser::selectNode(const ArchiveNode *node)
     TreeView1->scrollTo(index);
 }
 
+void TArchiveBrowser::followNode(const ArchiveNode *node)
+{
+    if (!node)
+        return;
+    if (selectedNode() == node->parent() && m_rightArea->currentWidget() == ListView1) {
+        const std::vector<ArchiveNode *> &listed = m_listModel->nodes();
+        const auto found = std::find(listed.begin(), listed.end(), node);
+        if (found != listed.end()) {
+            const QModelIndex row = m_listModel->index(int(found - listed.begin()), 0);
+            ListView1->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            ListView1->scrollToRow(row.row());
+            return;
+        }
+    }
+    selectNode(node);
+}
+
 bool TArchiveBrowser::treeHasFocus() const
 {
     // While a menu is open the window remembers which control had the focus.

@@ -53,6 +53,9 @@ public:
     // The tree's selected node, or nullptr.
     ArchiveNode *selectedNode() const;
     void selectNode(const ArchiveNode *node);
+    // Makes `node` the selection where it is shown: its row in the list when the tree shows its
+    // folder, else the tree's node.
+    void followNode(const ArchiveNode *node);
     // A handle that stops giving `node` once this tree is released.
     NodeHandle handleOf(ArchiveNode *node) const { return {m_treeModel, node}; }
     // Whether the tree or the list has the focus of the window (the menus' enablement rule).

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace arkelo {
 
@@ -152,8 +153,8 @@ TFmImage::TFmImage(QWidget *parent)
     };
     addKeys(SBtnPrevious, {Qt::Key_Left, Qt::Key_PageUp});
     addKeys(SBtnNext, {Qt::Key_Right, Qt::Key_PageDown});
-    addKeys(SBtnZoomIn, {Qt::Key_Plus, Qt::Key_Equal});
-    addKeys(SBtnZoomOut, {Qt::Key_Minus});
+    addKeys(SBtnZoomIn, {Qt::Key_Plus, Qt::Key_Equal, Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal});
+    addKeys(SBtnZoomOut, {Qt::Key_Minus, Qt::CTRL | Qt::Key_Minus});
     addKeys(SBtnFitToWindow, {Qt::Key_0, Qt::CTRL | Qt::Key_0});
     addKeys(SBtnActualSize, {Qt::Key_1});
     auto *closeKey = new QAction(this);
@@ -324,8 +325,22 @@ void TFmImage::stepToPhoto(bool forward)
         FNode = FNode.sameTree(photo);
         loadBitmap();
         SBtnFitToWindowClick();
+        Q_EMIT steppedTo(FNode);
     }
     SetImageBtnEnabled();
+}
+
+void TFmImage::wheelEvent(QWheelEvent *event)
+{
+    // A notch is 120; fine-grained wheels and touchpads add up to whole notches.
+    m_wheelTurn += event->angleDelta().y();
+    for (; m_wheelTurn >= 120; m_wheelTurn -= 120)
+        if (SBtnZoomIn->isEnabled())
+            SBtnZoomInClick();
+    for (; m_wheelTurn <= -120; m_wheelTurn += 120)
+        if (SBtnZoomOut->isEnabled())
+            SBtnZoomOutClick();
+    event->accept();
 }
 
 void TFmImage::SBtnPreviousClick()
