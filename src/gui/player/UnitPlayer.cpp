@@ -173,10 +173,10 @@ void TFmPlayer::FFPlayerOpenFailed()
 
 void TFmPlayer::FFPlayerPosition(qint64 pts)
 {
-    LabelTime->setText(FormatPlayTime(pts) + QStringLiteral(" / ") + FormatPlayTime(FDuration));
-    // The user's hand on the thumb wins over the player.
+    // The user's hand on the thumb wins over the player, for the thumb and for the time.
     if (FTrackChanging || m_seekOnRelease || TrackBar1->isSliderDown() || (PrimaryButtonDown() && TrackBar1->underMouse()))
         return;
+    LabelTime->setText(FormatPlayTime(pts) + QStringLiteral(" / ") + FormatPlayTime(FDuration));
     if (const std::optional<int> position = SliderPositionFor(pts, FDuration, TrackBar1->maximum())) {
         FTrackChanging = true;
         TrackBar1->setValue(*position);
@@ -310,9 +310,16 @@ void TFmPlayer::SeekBy(int64_t microseconds)
 
 void TFmPlayer::TrackBar1Change()
 {
-    if (FTrackChanging || PrimaryButtonDown())
+    if (FTrackChanging)
         return;
-    FFPlayer->Seek(SeekTargetFor(TrackBar1->value(), TrackBar1->maximum(), FDuration));
+    const int64_t target = SeekTargetFor(TrackBar1->value(), TrackBar1->maximum(), FDuration);
+    if (PrimaryButtonDown()) {
+        // While the thumb is held the time shows where it stands; the seek waits for the release.
+        if (FDuration > 0)
+            LabelTime->setText(FormatPlayTime(target) + QStringLiteral(" / ") + FDurationStr);
+        return;
+    }
+    FFPlayer->Seek(target);
 }
 
 bool TFmPlayer::eventFilter(QObject *watched, QEvent *event)
