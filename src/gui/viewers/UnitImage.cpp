@@ -255,10 +255,15 @@ void TFmImage::paint()
     Image0->setGeometry(image0.translated(PanelImage->contentsRect().topLeft()));
     const QRect shown = m_view.shown();
     auto *control = static_cast<Image0Control *>(Image0);
-    if (FBmp.isNull() || image0.isEmpty() || shown.isEmpty())
+    if (FBmp.isNull() || image0.isEmpty() || shown.isEmpty()) {
         control->setPicture({});
-    else
-        control->setPicture(scaledPart(FBmp, shown, image0.size()));
+        return;
+    }
+    // Scaled to the screen's pixels, not to points, so that a high-density screen shows it sharp.
+    const qreal ratio = devicePixelRatioF();
+    QImage picture = scaledPart(FBmp, shown, (QSizeF(image0.size()) * ratio).toSize());
+    picture.setDevicePixelRatio(ratio);
+    control->setPicture(std::move(picture));
 }
 
 void TFmImage::SetButtonEnabled()
