@@ -18,6 +18,9 @@
 #include <QAction>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QSet>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -582,6 +585,201 @@ TEST_F(Browser, LargeFolderIsListedWithoutReadingAndThumbnailsOnlyForPaintedRows
     window.browser()->listView()->grab();
     EXPECT_GT(reads, firstReads);
     SetPictureReadObserver({});
+}
+
+TEST_F(Browser, AHeaderClickSortsForTheSessionAndKeepsTheSelection)
+{
+    {
+        test::ArchiveBuilder b(path, QStringLiteral("pw"));
+        ArchiveNode *inner = b.folder(b.root(), QStringLiteral("inner"));
+        b.item(inner, QStringLiteral("y.txt"), ItemKind::Text, {QByteArray("1")});
+        b.item(inner, QStringLiteral("x.txt"), ItemKind::Text, {QByteArray("1")});
+        b.item(b.root(), QStringLiteral("item 10.txt"), ItemKind::Text, {QByteArray(3000, 'a')});
+        b.item(b.root(), QStringLiteral("item 9.txt"), ItemKind::Text, {QByteArray(1, 'a')});
+        b.folder(b.root(), QStringLiteral("Zfolder"));
+        b.save();
+    }
+    open();
+    ArchiveNode *root = window.browser()->selectedNode();
+    auto names = [&] {
+        QStringList shown;
+        for (int row = 0; row < window.browser()->listModel()->rowCount(); ++row)
+            shown << window.browser()->listModel()->data(window.browser()->listModel()->index(row, 0)).toString();
+        return shown.join(u',');
+    };
+    EXPECT_EQ(names(), QStringLiteral("inner,item 10.txt,item 9.txt,Zfolder")) << "the archive's order at first";
+    selectListRow(1);  // item 10.txt
+
+    QHeaderView *header = window.browser()->listView()->detailsView()->header();
+    const auto clickHeader = [&](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+    };
+    clickHeader(ItemListModel::ColumnName);
+    EXPECT_EQ(names(), QStringLiteral("inner,Zfolder,item 9.txt,item 10.txt"));
+    const std::vector<int> selected = window.browser()->listView()->selectedRows();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(window.browser()->listModel()->nodeAt(selected.front())->name(), QStringLiteral("item 10.txt"))
+        << "the selected item stays selected";
+
+    clickHeader(ItemListModel::ColumnSize);
+    clickHeader(ItemListModel::ColumnSize);
+    EXPECT_EQ(names(), QStringLiteral("Zfolder,inner,item 10.txt,item 9.txt")) << "largest first";
+
+    // Another folder and back: the order holds.
+    window.browser()->selectNode(root->child(0));
+    EXPECT_EQ(names(), QStringLiteral("y.txt,x.txt"));
+    window.browser()->selectNode(root);
+    EXPECT_EQ(names(), QStringLiteral("Zfolder,inner,item 10.txt,item 9.txt"));
+}
+
+TEST_F(Browser, TheStatusBarGivesTheSizeOfTheSelection)
+{
+    {
+        test::ArchiveBuilder b(path, QStringLiteral("pw"));
+        b.item(b.root(), QStringLiteral("a.txt"), ItemKind::Text, {QByteArray(3000, 'a')});
+        b.item(b.root(), QStringLiteral("b.txt"), ItemKind::Text, {QByteArray(5000, 'b')});
+        b.save();
+    }
+    open();
+    selectListRow(0);
+    EXPECT_EQ(status(), QStringLiteral("选定 1 个项目|") + SizeText(3000) + QStringLiteral("||"));
+    window.browser()->listView()->selectionModel()->select(window.browser()->listModel()->index(1, 0),
+                                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(status(), QStringLiteral("选定 2 个项目|") + SizeText(8000) + QStringLiteral("||"));
+    window.browser()->listView()->clearSelection();
+    EXPECT_EQ(status(), QStringLiteral("选定 0 个项目|||"));
+}
+
+TEST_F(Browser, KeysOpenRenameAndShowThePopUpMenu)
+{
+    {
+        test::ArchiveBuilder b(path, QStringLiteral("pw"));
+        b.item(b.root(), QStringLiteral("a.png"), ItemKind::Photo, {test::PngBytes(test::SolidImage(30, 20, Qt::red)), 30, 20});
+        b.item(b.root(), QStringLiteral("clip.mp4"), ItemKind::Video, {QByteArray(1040, 'v'), -1, -1, -1});
+        b.item(b.root(), QStringLiteral("notes.txt"), ItemKind::Text, {QByteArray("x")});
+        b.item(b.root(), QStringLiteral("README"), ItemKind::Other, {QByteArray("x")});
+        b.save();
+    }
+    open();
+    ArchiveNode *root = window.browser()->selectedNode();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy views(window.browser(), &TArchiveBrowser::viewRequested);
+    QSignalSpy plays(window.browser(), &TArchiveBrowser::playRequested);
+    QAbstractItemView *list = window.browser()->listView()->currentView();
+
+    // Return in the list acts as a double click: the photo views, the video plays, the text is
+    // selected in the tree; an item nothing opens leaves "打开" off and the key does nothing.
+    struct Case {
+        int row;
+        int views, plays;
+        const ArchiveNode *treeNode;
+        bool openable;
+    };
+    const Case cases[] = {{0, 1, 0, root, true}, {1, 0, 1, root, true}, {3, 0, 0, root, false}, {2, 0, 0, root->child(2), true}};
+    // The keys belong to the active window: the viewer or the player opened by a case goes.
+    const auto backToMain = [&] {
+        image.close();
+        player.close();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    };
+    for (const Case &c : cases) {
+        backToMain();
+        views.clear();
+        plays.clear();
+        window.browser()->selectNode(root);
+        list->setFocus();
+        selectListRow(c.row);
+        EXPECT_EQ(window.action(QStringLiteral("MnOpen"))->isEnabled(), c.openable) << c.row;
+        EXPECT_EQ(window.action(QStringLiteral("MnOpen1"))->isEnabled(), c.openable) << c.row;
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_EQ(views.size(), c.views) << c.row;
+        EXPECT_EQ(plays.size(), c.plays) << c.row;
+        EXPECT_EQ(window.browser()->selectedNode(), c.treeNode) << c.row;
+    }
+    backToMain();
+
+    // In the tree, Return on the photo views it.
+    views.clear();
+    window.browser()->selectNode(root->child(0));
+    window.browser()->treeView()->setFocus();
+    QTest::keyClick(window.browser()->treeView(), Qt::Key_Enter);
+    EXPECT_EQ(views.size(), 1);
+    backToMain();
+
+    // F2 renames the selected row; Shift+F10 and the menu key open the pop-up menu.
+    window.browser()->selectNode(root);
+    list->setFocus();
+    selectListRow(3);
+    dialogs.dialogsShown.clear();
+    dialogs.dialogScripts.push_back([](QDialog &) { return int(QDialog::Rejected); });
+    QTest::keyClick(list, Qt::Key_F2);
+    EXPECT_EQ(dialogs.dialogsShown, QStringList{QStringLiteral("FmRename")});
+    QMenu *popup = window.findChild<QMenu *>(QStringLiteral("PopupMenu1"));
+    for (const QKeyCombination key : {QKeyCombination(Qt::SHIFT, Qt::Key_F10), QKeyCombination(Qt::Key_Menu)}) {
+        QTest::keyClick(list, key.key(), key.keyboardModifiers());
+        EXPECT_TRUE(popup->isVisible());
+        popup->close();
+    }
+}
+
+// Every entry of every menu has a key of its own in its menu (the "&" before a letter).
+TEST_F(Browser, EveryMenuEntryHasItsOwnAccelerator)
+{
+    QList<QMenu *> menus = window.findChildren<QMenu *>();
+    menus += player.findChildren<QMenu *>();
+    ASSERT_GE(menus.size(), 10);
+    for (const QMenu *menu : menus) {
+        QSet<QChar> keys;
+        for (const QAction *entry : menu->actions()) {
+            if (entry->isSeparator())
+                continue;
+            const QString text = entry->text();
+            const qsizetype amp = text.indexOf(u'&');
+            const QString where = menu->objectName() + u'/' + text;
+            ASSERT_TRUE(amp >= 0 && amp + 1 < text.size()) << where.toStdString();
+            const QChar key = text.at(amp + 1).toUpper();
+            EXPECT_FALSE(keys.contains(key)) << where.toStdString();
+            keys.insert(key);
+        }
+    }
+}
+
+// Previous and next in the viewer move the browser's selection along: the list's row when the
+// list shows the folder, else the tree's node.
+TEST_F(Browser, TheSelectionFollowsTheViewersPreviousAndNext)
+{
+    {
+        test::ArchiveBuilder b(path, QStringLiteral("pw"));
+        const ItemSpec photo{test::PngBytes(test::SolidImage(30, 20, Qt::red)), 30, 20};
+        b.item(b.root(), QStringLiteral("a.png"), ItemKind::Photo, photo);
+        b.item(b.root(), QStringLiteral("b.png"), ItemKind::Photo, photo);
+        b.save();
+    }
+    open();
+    ArchiveNode *root = window.browser()->selectedNode();
+    ArchiveNode *first = root->child(0);
+    ArchiveNode *second = root->child(1);
+
+    // From the list: the folder stays selected in the tree, the row moves.
+    selectListRow(0);
+    window.browser()->listView()->currentView()->setFocus();
+    window.browser()->OpenSelected();
+    ASSERT_EQ(image.node(), first);
+    image.SBtnNextClick();
+    EXPECT_EQ(window.browser()->selectedNode(), root);
+    EXPECT_EQ(window.browser()->listView()->selectedRows(), std::vector<int>{1});
+
+    // From the tree: the tree's node moves.
+    window.browser()->selectNode(first);
+    window.browser()->ViewSelectedPhoto();
+    ASSERT_EQ(image.node(), first);
+    image.SBtnNextClick();
+    EXPECT_EQ(window.browser()->selectedNode(), second);
+    image.SBtnPreviousClick();
+    EXPECT_EQ(window.browser()->selectedNode(), first);
 }
 
 } // namespace

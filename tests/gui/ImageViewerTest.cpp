@@ -14,6 +14,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -266,6 +269,48 @@ TEST_F(ImageViewer, KeysActAsTheButtons)
     EXPECT_FALSE(image.view().canFitToWindow());
     QTest::keyClick(&image, Qt::Key_Escape);
     EXPECT_FALSE(image.isVisible());
+}
+
+TEST_F(ImageViewer, TheWheelAndCtrlPlusAndMinusZoom)
+{
+    {
+        test::ArchiveBuilder b(archive.fileName, QStringLiteral("pw"));
+        b.item(b.root(), QStringLiteral("a.png"), ItemKind::Photo, {test::PngBytes(test::SolidImage(2000, 1000, Qt::gray)), 2000, 1000});
+        b.save();
+    }
+    ASSERT_TRUE(model.load(archive).ok());
+    image.SetImage({&model, model.tree().root()->child(0)});
+    waitForPhoto();
+    image.show();
+    image.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&image));
+    // Sent to the window, where a turn over the picture arrives once the picture passed it on.
+    const auto wheel = [&](int notches, Qt::KeyboardModifiers modifiers) {
+        const QPointF at = image.rect().center();
+        QWheelEvent event(at, image.mapToGlobal(at), {}, QPoint(0, 120 * notches), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&image, &event);
+    };
+    const int fitted = image.view().shown().width();
+    struct Step {
+        std::function<void()> act;
+        int narrower;  // the shown part against the one before: 1 zoomed in, -1 out
+        const char *what;
+    };
+    const Step steps[] = {
+        {[&] { wheel(1, Qt::NoModifier); }, 1, "the wheel turned away zooms in"},
+        {[&] { wheel(1, Qt::ControlModifier); }, 1, "so does Ctrl with it"},
+        {[&] { wheel(-1, Qt::NoModifier); }, -1, "towards the user zooms out"},
+        {[&] { QTest::keyClick(&image, Qt::Key_Plus, Qt::ControlModifier); }, 1, "Ctrl+plus"},
+        {[&] { QTest::keyClick(&image, Qt::Key_Minus, Qt::ControlModifier); }, -1, "Ctrl+minus"},
+    };
+    for (const Step &step : steps) {
+        const int before = image.view().shown().width();
+        step.act();
+        const int after = image.view().shown().width();
+        EXPECT_EQ(after < before ? 1 : after > before ? -1 : 0, step.narrower) << step.what;
+    }
+    EXPECT_LT(image.view().shown().width(), fitted);
 }
 
 TEST_F(ImageViewer, ChecksumMismatchWarnsAndShowsNothing)

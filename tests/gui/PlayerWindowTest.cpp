@@ -72,6 +72,13 @@ QByteArray Silent()
                                Args({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=1", "-c:v", "ffv1"})));
 }
 
+// Four seconds of a picture that changes with every frame, for seeking by the second.
+QByteArray FourSeconds()
+{
+    return FileBytes(MakeMedia(QStringLiteral("four.mkv"),
+                               Args({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=4", "-c:v", "ffv1"})));
+}
+
 // An odd frame size, for the halving of the display sizes.
 QByteArray OddFrame()
 {
@@ -265,6 +272,66 @@ TEST_F(PlayerWindow, ADraggedThumbSeeksWhereItWasLeft)
     EXPECT_EQ(player->TrackBar1->value(), dropped);
     EXPECT_TRUE(WaitUntil([&] { return player->player().CurrentPTS() >= 700'000; }))
         << player->player().CurrentPTS();
+}
+
+TEST(PositionSlider, APressInTheGrooveJumpsThereAndDragsOn)
+{
+    TPositionSlider slider;
+    slider.setRange(0, 1000);
+    slider.setPageStep(25);
+    slider.resize(400, 20);
+    slider.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
+    // Anywhere within a thumb's width of the point pressed, not a page step from where it was.
+    const int tolerance = 1000 * 30 / 400;
+    struct Case {
+        int x;
+        int value;
+        const char *what;
+    };
+    const Case cases[] = {{300, 750, "three quarters"}, {100, 250, "a quarter, from the right"},
+                          {0, 0, "the left end"}, {399, 1000, "the right end"}};
+    for (const Case &c : cases) {
+        QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(c.x, 10));
+        EXPECT_NEAR(slider.value(), c.value, tolerance) << c.what;
+        EXPECT_TRUE(slider.isSliderDown()) << c.what << ": the press holds the thumb";
+        QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(c.x, 10));
+    }
+    // Held after the jump, the thumb follows the mouse.
+    QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(200, 10));
+    QTest::mouseMove(&slider, QPoint(320, 10));
+    EXPECT_NEAR(slider.value(), 800, tolerance);
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(320, 10));
+    EXPECT_NEAR(slider.value(), 800, tolerance);
+}
+
+// Paused: the time follows the thumb while it is held, the seek comes with the release, and
+// the picture at the new place shows although nothing plays.
+TEST_F(PlayerWindow, TheTimeFollowsTheThumbAndAPausedSeekShowsItsPicture)
+{
+    build([](test::ArchiveBuilder &b) {
+        b.item(b.root(), QStringLiteral("four.mkv"), ItemKind::Video, {FourSeconds(), 64, 48, 4'000'000});
+    });
+    play(0);
+    ASSERT_TRUE(waitForState(TPlayState::psPlay));
+    player->SBtnPause->click();
+    ASSERT_TRUE(WaitUntil([&] { return !player->PanelPlay->frame().isNull(); }));
+    const QImage before = player->PanelPlay->frame();
+
+    TPositionSlider *slider = player->TrackBar1;
+    const auto at = [slider](double share) { return QPoint(int(share * (slider->width() - 1)), slider->height() / 2); };
+    QTest::mousePress(slider, Qt::LeftButton, {}, at(0.9));
+    EXPECT_EQ(player->LabelTime->text(), QStringLiteral("00:00:03 / 00:00:04"));
+    QTest::mouseMove(slider, at(0.4));
+    EXPECT_EQ(player->LabelTime->text(), QStringLiteral("00:00:01 / 00:00:04"));
+    emit player->player().OnPosition(0);  // the player's report does not take the time back
+    EXPECT_EQ(player->LabelTime->text(), QStringLiteral("00:00:01 / 00:00:04"));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, at(0.4));
+
+    EXPECT_TRUE(WaitUntil([&] { return player->player().CurrentPTS() >= 1'200'000; })) << player->player().CurrentPTS();
+    EXPECT_LT(player->player().CurrentPTS(), 2'000'000);
+    EXPECT_TRUE(WaitUntil([&] { return player->PanelPlay->frame() != before; })) << "the new place's picture";
+    EXPECT_EQ(player->player().PlayState(), TPlayState::psPause);
 }
 
 TEST_F(PlayerWindow, VolumeKeysHoldAtTheBoundsAndEscTogglesFullScreen)

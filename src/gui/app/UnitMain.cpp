@@ -11,12 +11,16 @@
 #include "gui/browser/ItemListView.h"
 #include "gui/browser/PreviewPanels.h"
 #include "gui/common/Dialogs.h"
+#include "gui/common/WindowPlacement.h"
 #include "gui/import/DroppedFiles.h"
 #include "gui/import/EncryptFileTypes.h"
 #include "gui/player/UnitPlayer.h"
 #include "gui/viewers/UnitImage.h"
 
 #include <QActionGroup>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -112,7 +116,13 @@ TFmMain::TFmMain(const QString &firstArgument, QWidget *parent)
     TimerWelcome->start();
 }
 
-TFmMain::~TFmMain() = default;
+TFmMain::~TFmMain()
+{
+    // The children go after this part of the window; their focus changes are no news to it.
+    disconnect(qApp, nullptr, this, nullptr);
+    m_browser->treeView()->selectionModel()->disconnect(this);
+    m_browser->listView()->disconnect(this);
+}
 
 void TFmMain::setViewers(TFmImage *image, TFmPlayer *player)
 {
@@ -122,6 +132,7 @@ void TFmMain::setViewers(TFmImage *image, TFmPlayer *player)
         m_fmPlayer->setArchive(&m_browser->archive());
     if (m_fmImage) {
         m_fmImage->setArchive(&m_browser->archive());
+        connect(m_fmImage, &TFmImage::steppedTo, this, [this](const NodeHandle &node) { m_browser->followNode(node.get()); });
         connect(m_fmImage, &TFmImage::decryptRequested, this, [this](const NodeHandle &node) {
             if (const ArchiveNode *item = node.get())
                 m_decryptCommands->decryptItem(m_fmImage, item);
@@ -139,14 +150,19 @@ void TFmMain::buildMenus()
     MnFile = menuBar()->addMenu(QStringLiteral("文件(&F)"));
     MnFile->setObjectName(QStringLiteral("MnFile"));
     MnCreateEncryptedArchives = makeAction(this, "MnCreateEncryptedArchives", QStringLiteral("创建加密档案(&N)..."));
-    MnOpenEncryptedArchives = makeAction(this, "MnOpenEncryptedArchives", QStringLiteral("打开加密档案(&O)..."));
-    MnCloseEncryptedArchives = makeAction(this, "MnCloseEncryptedArchives", QStringLiteral("关闭加密档案(C)"));
+    // "打开(&O)" opens the selected item, so the archive takes the A of archive.
+    MnOpenEncryptedArchives = makeAction(this, "MnOpenEncryptedArchives", QStringLiteral("打开加密档案(&A)..."));
+    // Without the ampersand the C was only printed, never a key.
+    MnCloseEncryptedArchives = makeAction(this, "MnCloseEncryptedArchives", QStringLiteral("关闭加密档案(&C)"));
+    MnOpen = makeAction(this, "MnOpen", QStringLiteral("打开(&O)"));
+    MnOpen->setShortcuts({Qt::Key_Return, Qt::Key_Enter});
     MnNewFolder = makeAction(this, "MnNewFolder", QStringLiteral("新建文件夹(&F)..."));
-    MnEncryptFile = new QMenu(QStringLiteral("加密文件"), this);
+    MnEncryptFile = new QMenu(QStringLiteral("加密文件(&E)"), this);
     MnEncryptFile->setObjectName(QStringLiteral("MnEncryptFile"));
     fillEncryptMenu(MnEncryptFile, *m_encryptCommands);
     MnDecryptFile = makeAction(this, "MnDecryptFile", QStringLiteral("解密(&D)..."));
     MnRename = makeAction(this, "MnRename", QStringLiteral("重命名(&R)"));
+    MnRename->setShortcut(Qt::Key_F2);
     MnExit = makeAction(this, "MnExit", QStringLiteral("退出(&X)"));
     MnExit->setShortcut(Qt::Key_F4);
 
@@ -157,6 +173,7 @@ void TFmMain::buildMenus()
         *m_recent, [this](const QString &path) { m_commands->OpenWithPassword(this, path); }, this);
     MnFile->addMenu(MnRecentArchives);
     MnFile->addSeparator();
+    MnFile->addAction(MnOpen);
     MnFile->addAction(MnNewFolder);
     MnFile->addMenu(MnEncryptFile);
     MnFile->addAction(MnDecryptFile);
@@ -204,25 +221,41 @@ void TFmMain::buildMenus()
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    MnOpen1 = makeAction(this, "MnOpen1", MnOpen->text());
     MnNewFolder1 = makeAction(this, "MnNewFolder1", MnNewFolder->text());
     MnEncryptFile1 = new QMenu(MnEncryptFile->title(), this);
     MnEncryptFile1->setObjectName(QStringLiteral("MnEncryptFile1"));
     fillEncryptMenu(MnEncryptFile1, *m_encryptCommands);
     MnDecryptFile1 = makeAction(this, "MnDecryptFile1", MnDecryptFile->text());
     MnRename1 = makeAction(this, "MnRename1", MnRename->text());
+    PopupMenu1->addAction(MnOpen1);
+    PopupMenu1->addSeparator();
     PopupMenu1->addAction(MnNewFolder1);
     PopupMenu1->addMenu(MnEncryptFile1);
     PopupMenu1->addAction(MnDecryptFile1);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(MnRename1);
 
-    for (QAction *item : {MnNewFolder, MnDecryptFile, MnRename, MnCloseEncryptedArchives})
+    for (QAction *item : {MnOpen, MnNewFolder, MnDecryptFile, MnRename, MnCloseEncryptedArchives})
         item->setEnabled(false);
     MnEncryptFile->setEnabled(false);
     UpdateCommandStates();
 
-    // Shortcuts act while the menus are closed, so they belong to the window.
-    addActions({MnExit, MnStatusbar, MnFolderList});
+    // Shift+F10 and the menu key open the pop-up menu where the keyboard is.
+    MnKeyboardMenu = makeAction(this, "MnKeyboardMenu", {});
+    MnKeyboardMenu->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
+    connect(MnKeyboardMenu, &QAction::triggered, this, [this] {
+        if (m_browser->archiveOpen())
+            PopupMenu1->popup(m_browser->keyboardMenuPoint());
+    });
+
+    // Shortcuts act while the menus are closed, so they belong to the window; the commands'
+    // states follow the selection and the focus, since a disabled action takes no key.
+    addActions({MnExit, MnStatusbar, MnFolderList, MnOpen, MnRename, MnKeyboardMenu});
+    connect(m_browser->treeView()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TFmMain::UpdateCommandStates);
+    connect(m_browser->listView(), &TItemListView::selectionChanged, this, &TFmMain::UpdateCommandStates);
+    connect(qApp, &QApplication::focusChanged, this, &TFmMain::UpdateCommandStates);
 
     connect(MnFile, &QMenu::aboutToShow, this, &TFmMain::UpdateCommandStates);
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TFmMain::UpdateCommandStates);
@@ -241,6 +274,8 @@ void TFmMain::buildMenus()
     connect(MnCreateEncryptedArchives, &QAction::triggered, this, [this] { m_commands->RunCreateSequence(this, true); });
     connect(MnOpenEncryptedArchives, &QAction::triggered, this, [this] { m_commands->RunOpenSequence(this, true); });
     connect(MnCloseEncryptedArchives, &QAction::triggered, this, &TFmMain::MnCloseEncryptedArchivesClick);
+    for (QAction *item : {MnOpen, MnOpen1})
+        connect(item, &QAction::triggered, this, [this] { m_browser->OpenSelected(); });
     for (QAction *item : {MnNewFolder, MnNewFolder1})
         connect(item, &QAction::triggered, this, [this] { m_commands->MnNewFolderClick(); });
     for (QAction *item : {MnRename, MnRename1})
@@ -276,15 +311,19 @@ void TFmMain::buildStatusBar()
 void TFmMain::LoadSettings()
 {
     m_settings = m_settingsFile.readMain();
-    const QRect screenArea = screen()->geometry();
-    const int width = std::min(m_settings.Width, screenArea.width());
-    const int height = std::min(m_settings.Height, screenArea.height());
-    // Width and Height are the size inside the frame, as SaveSettings stores it: a window
-    // manager frames the window only once it is shown, too late to subtract the frame here.
-    resize(width, height);
-    move(screenArea.center() - QPoint(width / 2, height / 2));
+    // Width and Height are the size inside the frame, as SaveSettings stores it. A window
+    // manager frames the window only once it is shown, and this is the program's first window:
+    // a frame is counted when one is known, else once the window manager has added it.
+    const QSize wanted(m_settings.Width, m_settings.Height);
+    const QScreen *shownOn = ScreenFor(m_settings.Screen, m_settings.Position);
+    const QRect placed = PlaceInArea(wanted, m_settings.Position, KnownFrameMargins(this).value_or(QMargins()),
+                                     shownOn->availableGeometry());
+    setGeometry(placed);
+    m_size.placed(wanted, placed.size());
+    FitFrameOnceFramed(this, [this, wanted](QSize inside) { m_size.placed(wanted, inside); });
     if (m_settings.MaxState)
         setWindowState(windowState() | Qt::WindowMaximized);
+    const int width = placed.width();
     const int folderWidth = std::max(MinimumFolderWidth, std::min(m_settings.FolderWidth, width / 3));
     // The splitter keeps given sizes only once it has its own width.
     layout()->activate();
@@ -294,14 +333,22 @@ void TFmMain::LoadSettings()
 void TFmMain::SaveSettings()
 {
     m_settings.MaxState = isMaximized();
-    m_settings.Width = width();
-    m_settings.Height = height();
+    // A maximized window keeps the place it goes back to; one cut to a small screen keeps the
+    // size it wanted until the user resizes it.
+    const QRect normal = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    const QSize kept = m_size.toKeep(normal.size());
+    m_settings.Width = kept.width();
+    m_settings.Height = kept.height();
+    m_settings.Position = normal.topLeft();
+    if (const QScreen *shownOn = screen())
+        m_settings.Screen = shownOn->name();
     m_settings.FolderWidth = m_browser->folderWidth();
     m_settingsFile.writeMain(m_settings);
 }
 
 void TFmMain::UpdateCommandStates()
 {
+    MnOpen->setEnabled(m_browser->canOpenSelected());
     MnNewFolder->setEnabled(false);
     MnEncryptFile->setEnabled(false);
     MnDecryptFile->setEnabled(false);
@@ -322,6 +369,7 @@ void TFmMain::UpdateCommandStates()
         MnRename->setEnabled(writable && rows == 1);
     }
 
+    MnOpen1->setEnabled(MnOpen->isEnabled());
     MnNewFolder1->setEnabled(MnNewFolder->isEnabled());
     MnEncryptFile1->setEnabled(MnEncryptFile->isEnabled());
     MnDecryptFile1->setEnabled(MnDecryptFile->isEnabled());
@@ -429,10 +477,14 @@ void TFmMain::SetArchiveCommandsEnabled(bool open)
     MnCloseEncryptedArchives->setEnabled(open);
     MnNewFolder->setEnabled(open && m_commands->ArchiveWritable());
     MnEncryptFile->setEnabled(MnNewFolder->isEnabled());
-    if (!open || !m_commands->ArchiveWritable()) {
+    if (!open) {
+        MnOpen->setEnabled(false);
         MnDecryptFile->setEnabled(false);
-        MnRename->setEnabled(false);
     }
+    // A damaged archive is read-only: it can still be viewed and decrypted.
+    if (!open || !m_commands->ArchiveWritable())
+        MnRename->setEnabled(false);
+    MnOpen1->setEnabled(MnOpen->isEnabled());
     MnNewFolder1->setEnabled(MnNewFolder->isEnabled());
     MnEncryptFile1->setEnabled(MnEncryptFile->isEnabled());
     MnDecryptFile1->setEnabled(MnDecryptFile->isEnabled());

@@ -6,6 +6,7 @@
 // timer, and saves its settings and cleans up on exit.
 
 #include "gui/common/Settings.h"
+#include "gui/common/WindowPlacement.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -98,6 +99,7 @@ private:
     QString m_appDataFolder;
     QString m_executableFolder;
     QString m_mediaFolder;
+    RememberedSize m_size;
 
     // Controls
     TArchiveBrowser *m_browser = nullptr;
@@ -118,6 +120,7 @@ private:
     QMenu *PopupMenu1 = nullptr;
     QAction *MnCreateEncryptedArchives = nullptr;
     QAction *MnOpenEncryptedArchives = nullptr;
+    QAction *MnOpen = nullptr;
     QAction *MnCloseEncryptedArchives = nullptr;
     RecentArchivesMenu *MnRecentArchives = nullptr;
     QAction *MnNewFolder = nullptr;
@@ -135,6 +138,8 @@ private:
     QAction *MnAbout = nullptr;
     QAction *MnWelcome = nullptr;
     QAction *MnCheckforUpdate = nullptr;
+    QAction *MnKeyboardMenu = nullptr;
+    QAction *MnOpen1 = nullptr;
     QAction *MnNewFolder1 = nullptr;
     QMenu *MnEncryptFile1 = nullptr;
     QAction *MnDecryptFile1 = nullptr;

@@ -13,7 +13,9 @@
 #include "gui/session/NodeTreeModel.h"
 #include "gui/session/PhotoSiblings.h"
 
+#include <QAbstractItemView>
 #include <QFrame>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTreeView>
@@ -150,6 +152,23 @@ void TArchiveBrowser::selectNode(const ArchiveNode *node)
     const QModelIndex index = m_treeModel->indexOf(node);
     TreeView1->setCurrentIndex(index);
     TreeView1->scrollTo(index);
+}
+
+void TArchiveBrowser::followNode(const ArchiveNode *node)
+{
+    if (!node)
+        return;
+    if (selectedNode() == node->parent() && m_rightArea->currentWidget() == ListView1) {
+        const std::vector<ArchiveNode *> &listed = m_listModel->nodes();
+        const auto found = std::find(listed.begin(), listed.end(), node);
+        if (found != listed.end()) {
+            const QModelIndex row = m_listModel->index(int(found - listed.begin()), 0);
+            ListView1->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            ListView1->scrollToRow(row.row());
+            return;
+        }
+    }
+    selectNode(node);
 }
 
 bool TArchiveBrowser::treeHasFocus() const
@@ -354,8 +373,15 @@ void TArchiveBrowser::textRead(TextRead &read)
 
 void TArchiveBrowser::ListView1SelectItem()
 {
-    setStatus(0, QStringLiteral("选定 %1 个项目").arg(ListView1->selectedRows().size()));
-    for (int panel = 1; panel < 4; ++panel)
+    const std::vector<int> rows = ListView1->selectedRows();
+    setStatus(0, QStringLiteral("选定 %1 个项目").arg(rows.size()));
+    // A folder counts as the tree shows it when it is selected there.
+    int64_t bytes = 0;
+    for (int row : rows)
+        if (const ArchiveNode *node = m_listModel->nodeAt(row))
+            bytes += node->isItem() ? node->info().FileSize : m_treeModel->folderEncryptSize(node);
+    setStatus(1, rows.empty() ? QString() : SizeText(bytes));
+    for (int panel = 2; panel < 4; ++panel)
         setStatus(panel, {});
 }
 
@@ -402,6 +428,60 @@ void TArchiveBrowser::TreeView1DblClick(const QModelIndex &index)
     default:
         break;
     }
+}
+
+ArchiveNode *TArchiveBrowser::singleListSelection() const
+{
+    if (!listHasFocus() || m_rightArea->currentWidget() != ListView1)
+        return nullptr;
+    const std::vector<int> rows = ListView1->selectedRows();
+    return rows.size() == 1 ? m_listModel->nodeAt(rows.front()) : nullptr;
+}
+
+void TArchiveBrowser::OpenSelected()
+{
+    if (listHasFocus() && m_rightArea->currentWidget() == ListView1) {
+        ListView1DblClick();
+        return;
+    }
+    const QModelIndex current = TreeView1->currentIndex();
+    const ArchiveNode *node = m_treeModel->nodeAt(current);
+    if (node && node->isContainer())
+        TreeView1->setExpanded(current, !TreeView1->isExpanded(current));
+    else if (node)
+        TreeView1DblClick(current);
+}
+
+bool TArchiveBrowser::canOpenSelected() const
+{
+    const auto opens = [](const ArchiveNode *node, bool inList) {
+        switch (node ? node->imageIndex() : -1) {
+        case int32_t(ItemKind::Video):
+        case int32_t(ItemKind::Audio):
+        case int32_t(ItemKind::Photo):
+            return true;
+        case int32_t(ItemKind::Folder):
+            return inList || node->childCount() > 0;
+        case int32_t(ItemKind::Text):
+            return inList;
+        default:
+            return false;
+        }
+    };
+    if (listHasFocus() && m_rightArea->currentWidget() == ListView1)
+        return opens(singleListSelection(), true);
+    return opens(selectedNode(), false);
+}
+
+QPoint TArchiveBrowser::keyboardMenuPoint() const
+{
+    QAbstractItemView *view = TreeView1;
+    if (listHasFocus() && m_rightArea->currentWidget() == ListView1)
+        view = ListView1->currentView();
+    const QRect row = view->visualRect(view->currentIndex());
+    const QRect shown = view->viewport()->rect();
+    const QPoint at = row.isValid() && shown.intersects(row) ? QPoint(row.left() + 16, row.bottom()) : shown.center();
+    return view->viewport()->mapToGlobal(at);
 }
 
 void TArchiveBrowser::PlaySelectedNode()

@@ -53,6 +53,9 @@ public:
     // The tree's selected node, or nullptr.
     ArchiveNode *selectedNode() const;
     void selectNode(const ArchiveNode *node);
+    // Makes `node` the selection where it is shown: its row in the list when the tree shows its
+    // folder, else the tree's node.
+    void followNode(const ArchiveNode *node);
     // A handle that stops giving `node` once this tree is released.
     NodeHandle handleOf(ArchiveNode *node) const { return {m_treeModel, node}; }
     // Whether the tree or the list has the focus of the window (the menus' enablement rule).
@@ -94,6 +97,14 @@ public:
     void SBtnNextClick();
     void PlaySelectedNode();
     void ViewSelectedPhoto();
+    // Return and "打开": what a double click does to the selection of the view with the focus
+    // (the list's one selected row, else the tree's node); a folder in the tree opens or
+    // closes. Whether there is anything to open that way.
+    void OpenSelected();
+    bool canOpenSelected() const;
+    // Where the pop-up menu opens from the keyboard: under the focused view's current row,
+    // else in its middle (global coordinates).
+    QPoint keyboardMenuPoint() const;
 
 Q_SIGNALS:
     // The player (video, audio) or the photo viewer is to show `node`.
@@ -116,6 +127,8 @@ private:
     void showText(const TFileInfo &info);
     void textRead(TextRead &read);
     void selectSiblingPhoto(bool forward);
+    // The list's selected row when the list has the focus and one row is selected.
+    ArchiveNode *singleListSelection() const;
 
     OpenArchive m_archive;
     std::array<QLabel *, 4> m_statusPanels{};

@@ -1,10 +1,12 @@
 #include "ItemListModel.h"
 
 #include "BrowserTexts.h"
+#include "ItemOrder.h"
 #include "gui/common/KindIcons.h"
 #include "gui/common/PictureLoader.h"
 
 #include <QGuiApplication>
+#include <QHash>
 
 namespace arkelo {
 
@@ -46,7 +48,9 @@ ItemListModel::ItemListModel(const OpenArchive &archive, QObject *parent)
 void ItemListModel::setNodes(std::vector<ArchiveNode *> nodes)
 {
     beginResetModel();
-    FListNode = std::move(nodes);
+    m_archiveOrder = std::move(nodes);
+    FListNode = m_archiveOrder;
+    SortListNodes(FListNode, m_sortColumn, m_sortOrder);
     for (ArchiveNode *node : FListNode) {
         node->info().LargeIndex = -1;
         node->info().SmallIndex = -1;
@@ -68,9 +72,36 @@ void ItemListModel::clear()
 {
     beginResetModel();
     FListNode.clear();
+    m_archiveOrder.clear();
     m_large.reset();
     m_small.reset();
     endResetModel();
+}
+
+void ItemListModel::sort(int column, Qt::SortOrder order)
+{
+    m_sortColumn = column >= 0 && column < ColumnCount ? column : -1;
+    m_sortOrder = order;
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<const ArchiveNode *> nodesBefore;
+    nodesBefore.reserve(size_t(before.size()));
+    for (const QModelIndex &index : before)
+        nodesBefore.push_back(nodeAt(index.row()));
+    FListNode = m_archiveOrder;
+    SortListNodes(FListNode, m_sortColumn, m_sortOrder);
+    QHash<const ArchiveNode *, int> rowOf;
+    rowOf.reserve(qsizetype(FListNode.size()));
+    for (size_t row = 0; row < FListNode.size(); ++row)
+        rowOf.insert(FListNode[row], int(row));
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const int row = rowOf.value(nodesBefore[size_t(i)], -1);
+        after << (row >= 0 && m_rowsShown ? index(row, before[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 ArchiveNode *ItemListModel::nodeAt(int row) const

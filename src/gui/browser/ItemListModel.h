@@ -42,8 +42,8 @@ public:
 
     explicit ItemListModel(const OpenArchive &archive, QObject *parent = nullptr);
 
-    // FListNode: replaces the listed nodes (the row count follows) and sets their
-    // LargeIndex and SmallIndex to -1.
+    // FListNode: replaces the listed nodes (the row count follows), in the order the list is
+    // sorted by, and sets their LargeIndex and SmallIndex to -1.
     void setNodes(std::vector<ArchiveNode *> nodes);
     // Empties the list's count while keeping FListNode (an item is previewed instead).
     void setRowsShown(bool shown);
@@ -64,6 +64,11 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Sorts by a column (SortListNodes); -1 goes back to the archive's order. The order holds
+    // for every folder listed after it, until the program ends. Selected rows stay selected.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
 private:
     QString cellText(const ArchiveNode &node, int column) const;
@@ -71,6 +76,9 @@ private:
 
     const OpenArchive &m_archive;
     std::vector<ArchiveNode *> FListNode;
+    std::vector<ArchiveNode *> m_archiveOrder;  // FListNode as the folder holds them
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_rowsShown = true;
     PictureMode m_pictureMode = PictureMode::KindIcon;
     std::array<QIcon, 7> m_kindIcons;

@@ -1,5 +1,6 @@
 #include "ItemListView.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QListView>
 #include <QStyledItemDelegate>
@@ -27,6 +28,16 @@ public:
         QStyledItemDelegate::paint(painter, shifted, index);
     }
 };
+
+// Wide enough for the texts a column holds in practice and for its header with the sort arrow.
+int DetailsColumnWidth(const QAbstractItemModel &model, int column, const QFontMetrics &metrics)
+{
+    static const QString samples[] = {QStringLiteral("其它文件"), QStringLiteral("9,999,999 KB"),
+                                      QStringLiteral("99999 * 99999"), QStringLiteral("00:00:00")};
+    const int header = metrics.horizontalAdvance(model.headerData(column, Qt::Horizontal).toString()) + 24;
+    const int sample = column >= 1 && column <= 4 ? metrics.horizontalAdvance(samples[column - 1]) + 16 : 0;
+    return std::max(header, sample);
+}
 
 void prepareView(QAbstractItemView *view)
 {
@@ -60,7 +71,6 @@ TItemListView::TItemListView(QWidget *parent)
     m_details->setUniformRowHeights(true);
     m_details->setAllColumnsShowFocus(true);
     m_details->setIconSize(QSize(SmallPictureSize, SmallPictureSize));
-    m_details->setSortingEnabled(false);
 
     prepareView(m_icons);
     m_icons->setObjectName(QStringLiteral("ListView1Icons"));
@@ -100,10 +110,16 @@ void TItemListView::setModel(QAbstractItemModel *model)
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
-    header->resizeSection(0, 240);
+    // The name takes what the other columns leave, so the columns fill the width and none
+    // is cut off at the window's first size.
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setMinimumSectionSize(48);
     for (int column = 1; column < model->columnCount(); ++column)
-        header->resizeSection(column, 100);
+        header->resizeSection(column, DetailsColumnWidth(*model, column, m_details->fontMetrics()));
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Archive order until a header is clicked; the clicked order then holds for the session.
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    m_details->setSortingEnabled(true);
 }
 
 QItemSelectionModel *TItemListView::selectionModel() const

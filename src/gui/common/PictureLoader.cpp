@@ -66,14 +66,16 @@ QPixmap LoadThumbnailBitmap(const ArchiveRef &archive, const TFileInfo &info,
     if (image.isNull())
         return {};
     const int box = std::max(1, qRound(size * devicePixelRatio));
-    const int width = image.width();
-    const int height = image.height();
-    if (width > box || height > box) {
-        const QSize scaled = width > height
-                                 ? QSize(box, std::max(1, roundHalfEven(double(height) / width * box)))
-                                 : QSize(std::max(1, roundHalfEven(double(box) * width / height)), box);
+    // A stored thumbnail has one pixel per point: on a screen of more pixels per point it grows
+    // with its cell, so that it takes the place it takes at scale 1.
+    const int width = std::max(1, qRound(image.width() * devicePixelRatio));
+    const int height = std::max(1, qRound(image.height() * devicePixelRatio));
+    QSize scaled(width, height);
+    if (width > box || height > box)
+        scaled = width > height ? QSize(box, std::max(1, roundHalfEven(double(height) / width * box)))
+                                : QSize(std::max(1, roundHalfEven(double(box) * width / height)), box);
+    if (scaled != image.size())
         image = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
     QPixmap square(box, box);
     square.fill(Qt::white);
     QPainter painter(&square);

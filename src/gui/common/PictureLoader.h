@@ -25,7 +25,8 @@ void SetPictureReadObserver(std::function<void()> observer);
 
 // The icon-view picture of a photo: the thumbnail scaled (area averaging, halves rounded to
 // even) to fit `size` x `size` when larger, drawn centred on a white square of that size.
-// Made at `devicePixelRatio` for sharp high-density screens.
+// Made at `devicePixelRatio`: the square has that many pixels per point, and the thumbnail
+// keeps the size in points it has at scale 1.
 QPixmap LoadThumbnailBitmap(const ArchiveRef &archive, const TFileInfo &info,
                             int size, qreal devicePixelRatio = 1.0);
 

@@ -7,6 +7,7 @@ namespace arkelo {
 
 namespace {
 const QString ReportUrlKey = QStringLiteral("ReportUrl");
+const QString ScreenKey = QStringLiteral("Screen");
 }
 
 QString AppDataFolder()
@@ -40,6 +41,9 @@ MainSettings SettingsFile::readMain() const
     s.FolderWidth = MainKeys::FolderWidth.read(m_ini);
     s.Width = MainKeys::Width.read(m_ini);
     s.Height = MainKeys::Height.read(m_ini);
+    if (m_ini.contains(MainKeys::Left.key()) && m_ini.contains(MainKeys::Top.key()))
+        s.Position = QPoint(MainKeys::Left.read(m_ini), MainKeys::Top.read(m_ini));
+    s.Screen = m_ini.value(ScreenKey).toString();
     return s;
 }
 
@@ -51,6 +55,11 @@ void SettingsFile::writeMain(const MainSettings &s)
     MainKeys::FolderWidth.write(m_ini, s.FolderWidth);
     MainKeys::Width.write(m_ini, s.Width);
     MainKeys::Height.write(m_ini, s.Height);
+    if (s.Position) {
+        MainKeys::Left.write(m_ini, s.Position->x());
+        MainKeys::Top.write(m_ini, s.Position->y());
+    }
+    m_ini.setValue(ScreenKey, s.Screen);
     m_ini.sync();
 }
 

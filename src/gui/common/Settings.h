@@ -4,10 +4,12 @@
 // (section General). Each key is declared once, with its default and its range; reading
 // clamps to the range, so a hand-edited file can never hand the program a wild value.
 
+#include <QPoint>
 #include <QSettings>
 #include <QString>
 
 #include <algorithm>
+#include <optional>
 #include <type_traits>
 
 namespace arkelo {
@@ -69,9 +71,13 @@ inline constexpr SettingValue<bool> MaxState{u"MaxState", false, false, true};
 inline constexpr SettingValue<int> FolderWidth{u"FolderWidth", 240, 0, 100000};
 inline constexpr SettingValue<int> Width{u"Width", 780, 200, 100000};
 inline constexpr SettingValue<int> Height{u"Height", 580, 150, 100000};
+// Where the window was: the top left of its inside and the name of its screen.
+inline constexpr SettingValue<int> Left{u"Left", 0, -100000, 100000};
+inline constexpr SettingValue<int> Top{u"Top", 0, -100000, 100000};
 } // namespace MainKeys
 
-// The main window's settings as one value.
+// The main window's settings as one value. Sizes and places are in device-independent
+// pixels, so that they mean the same at every scale factor.
 struct MainSettings {
     bool DoNotDisplay = MainKeys::DoNotDisplay.defaultValue();
     int ListViewStyle = MainKeys::ListViewStyle.defaultValue();
@@ -79,6 +85,9 @@ struct MainSettings {
     int FolderWidth = MainKeys::FolderWidth.defaultValue();
     int Width = MainKeys::Width.defaultValue();
     int Height = MainKeys::Height.defaultValue();
+    // None until the window was closed once: it then opens centred.
+    std::optional<QPoint> Position;
+    QString Screen;
 };
 
 // Keys of the player window. TopState: 0 never on top, 1 on top while playing, 2 always on

@@ -1,6 +1,7 @@
 #pragma once
 
-// The player's eleven speeds: a whole factor faster (> 0), slower (< 0) or normal (0).
+// The player's eleven speeds: a whole factor faster (> 0), slower (< 0) or normal (0). The
+// menu keys run down the list, N for normal.
 
 #include "core/media/FFPlayer.h"
 
@@ -18,17 +19,17 @@ struct PlaySpeed {
 };
 
 inline constexpr std::array<PlaySpeed, 11> PlaySpeeds{{
-    {10, u"10倍快播", "MnFast10"},
-    {8, u"8倍快播", "MnFast8"},
-    {6, u"6倍快播", "MnFast6"},
-    {4, u"4倍快播", "MnFast4"},
-    {2, u"2倍快播", "MnFast2"},
-    {0, u"正常速度", "MnNormalSpeed"},
-    {-2, u"2倍慢播", "MnSlow2"},
-    {-4, u"4倍慢播", "MnSlow4"},
-    {-6, u"6倍慢播", "MnSlow6"},
-    {-8, u"8倍慢播", "MnSlow8"},
-    {-10, u"10倍慢播", "MnSlow10"},
+    {10, u"10倍快播(&A)", "MnFast10"},
+    {8, u"8倍快播(&B)", "MnFast8"},
+    {6, u"6倍快播(&C)", "MnFast6"},
+    {4, u"4倍快播(&D)", "MnFast4"},
+    {2, u"2倍快播(&E)", "MnFast2"},
+    {0, u"正常速度(&N)", "MnNormalSpeed"},
+    {-2, u"2倍慢播(&F)", "MnSlow2"},
+    {-4, u"4倍慢播(&G)", "MnSlow4"},
+    {-6, u"6倍慢播(&H)", "MnSlow6"},
+    {-8, u"8倍慢播(&I)", "MnSlow8"},
+    {-10, u"10倍慢播(&J)", "MnSlow10"},
 }};
 
 struct SpeedSetting {

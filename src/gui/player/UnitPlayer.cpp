@@ -12,6 +12,7 @@
 #include "core/media/MediaPack.h"
 #include "gui/common/CrcWarning.h"
 #include "gui/common/Dialogs.h"
+#include "gui/common/WindowPlacement.h"
 #include "gui/common/PanelGlyphs.h"
 #include "gui/common/Settings.h"
 
@@ -80,7 +81,7 @@ TFmPlayer::TFmPlayer(QWidget *parent)
     setWindowTitle(PlayerCaption);
     resize(384, 322);
     if (const QScreen *shown = screen())
-        move(CentreInWorkArea(frameGeometry().size(), shown->availableGeometry()).topLeft());
+        setGeometry(PlaceInArea(size(), std::nullopt, WindowFrameMargins(this), shown->availableGeometry()));
 }
 
 TFmPlayer::~TFmPlayer()
@@ -175,10 +176,10 @@ void TFmPlayer::FFPlayerOpenFailed()
 
 void TFmPlayer::FFPlayerPosition(qint64 pts)
 {
-    LabelTime->setText(FormatPlayTime(pts) + QStringLiteral(" / ") + FormatPlayTime(FDuration));
-    // The user's hand on the thumb wins over the player.
+    // The user's hand on the thumb wins over the player, for the thumb and for the time.
     if (FTrackChanging || m_seekOnRelease || TrackBar1->isSliderDown() || (PrimaryButtonDown() && TrackBar1->underMouse()))
         return;
+    LabelTime->setText(FormatPlayTime(pts) + QStringLiteral(" / ") + FormatPlayTime(FDuration));
     if (const std::optional<int> position = SliderPositionFor(pts, FDuration, TrackBar1->maximum())) {
         FTrackChanging = true;
         TrackBar1->setValue(*position);
@@ -316,9 +317,16 @@ void TFmPlayer::SeekBy(int64_t microseconds)
 
 void TFmPlayer::TrackBar1Change()
 {
-    if (FTrackChanging || PrimaryButtonDown())
+    if (FTrackChanging)
         return;
-    FFPlayer->Seek(SeekTargetFor(TrackBar1->value(), TrackBar1->maximum(), FDuration));
+    const int64_t target = SeekTargetFor(TrackBar1->value(), TrackBar1->maximum(), FDuration);
+    if (PrimaryButtonDown()) {
+        // While the thumb is held the time shows where it stands; the seek waits for the release.
+        if (FDuration > 0)
+            LabelTime->setText(FormatPlayTime(target) + QStringLiteral(" / ") + FDurationStr);
+        return;
+    }
+    FFPlayer->Seek(target);
 }
 
 bool TFmPlayer::eventFilter(QObject *watched, QEvent *event)
@@ -343,12 +351,15 @@ void TFmPlayer::SizeWindowToPicture(DisplaySize size, bool centre)
     centralWidget()->layout()->activate();
     const QSize target = TargetPictureSize(QSize(FVideoWidth, FVideoHeight), size);
     const QSize client = WindowSizeForPanel(this->size(), PanelPlay->size(), target).expandedTo(minimumSize());
-    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    // Before the first show the window has no frame yet: its frame is estimated, so that the
+    // controls do not end up below the screen once the window manager adds one.
+    const QMargins frame = WindowFrameMargins(this);
+    const QSize frameExtra = QSize(0, 0).grownBy(frame);
+    const QPoint frameCorner = geometry().topLeft() - QPoint(frame.left(), frame.top());
     const QRect workArea = screen()->availableGeometry();
     const QRect outer = centre ? CentreInWorkArea(client + frameExtra, workArea)
-                               : FitToWorkArea(QRect(frameGeometry().topLeft(), client + frameExtra), workArea);
-    move(outer.topLeft());
-    resize(outer.size() - frameExtra);
+                               : FitToWorkArea(QRect(frameCorner, client + frameExtra), workArea);
+    setGeometry(outer.marginsRemoved(frame));
     layout()->activate();
     centralWidget()->layout()->activate();
 }

@@ -151,15 +151,12 @@ void TFmPlayer::buildMenu(QMenu *menu, MenuItems &items, bool mainMenu)
 
     QMenu *transport = mainMenu ? MnPlay0 : menu;
     QMenu *settings = mainMenu ? MnSettings : menu;
-    items.play = add(transport, mainMenu ? QStringLiteral("播放(&P)") : QStringLiteral("播放"), "MnPlay",
-                     &TFmPlayer::SBtnPlayClick);
-    items.pause = add(transport, mainMenu ? QStringLiteral("暂停(&A)") : QStringLiteral("暂停"), "MnPause",
-                      &TFmPlayer::SBtnPauseClick);
-    items.stop = add(transport, mainMenu ? QStringLiteral("停止(&S)") : QStringLiteral("停止"), "MnStop",
-                     &TFmPlayer::SBtnStopClick);
-    items.previous = add(transport, mainMenu ? QStringLiteral("上个(&R)") : QStringLiteral("上一个"), "MnPrevious",
+    items.play = add(transport, QStringLiteral("播放(&P)"), "MnPlay", &TFmPlayer::SBtnPlayClick);
+    items.pause = add(transport, QStringLiteral("暂停(&A)"), "MnPause", &TFmPlayer::SBtnPauseClick);
+    items.stop = add(transport, QStringLiteral("停止(&S)"), "MnStop", &TFmPlayer::SBtnStopClick);
+    items.previous = add(transport, mainMenu ? QStringLiteral("上个(&R)") : QStringLiteral("上一个(&R)"), "MnPrevious",
                          &TFmPlayer::SBtnPreviousClick);
-    items.next = add(transport, mainMenu ? QStringLiteral("下个(&N)") : QStringLiteral("下一个"), "MnNext",
+    items.next = add(transport, mainMenu ? QStringLiteral("下个(&N)") : QStringLiteral("下一个(&N)"), "MnNext",
                      &TFmPlayer::SBtnNextClick);
     transport->addSeparator();
     if (mainMenu) {
@@ -168,25 +165,25 @@ void TFmPlayer::buildMenu(QMenu *menu, MenuItems &items, bool mainMenu)
         connect(exit, &QAction::triggered, this, &TFmPlayer::MnExitClick);
     }
 
-    items.fullScreen = add(settings, QStringLiteral("全屏幕 (Esc)"), "MnFullScreen", &TFmPlayer::MnFullScreenClick);
+    items.fullScreen = add(settings, QStringLiteral("全屏幕(&F)\tEsc"), "MnFullScreen", &TFmPlayer::MnFullScreenClick);
     items.fullScreen->setCheckable(true);
     settings->addSeparator();
 
-    QMenu *top = submenu(settings, QStringLiteral("顶部显示"));
+    QMenu *top = submenu(settings, QStringLiteral("顶部显示(&T)"));
     items.noTop = add(top, QStringLiteral("从不顶部显示(&N)"), "MnNoTop", &TFmPlayer::MnNoTopClick);
     items.playTop = add(top, QStringLiteral("播放时顶部显示(&P)"), "MnPlayTop", &TFmPlayer::MnPlayTopClick);
     items.topAlways = add(top, QStringLiteral("总是顶部显示(&A)"), "MnTopAlways", &TFmPlayer::MnTopAlwaysClick);
     radio({items.noTop, items.playTop, items.topAlways});
     items.noTop->setChecked(true);
 
-    QMenu *sizes = submenu(settings, QStringLiteral("显示尺寸"));
+    QMenu *sizes = submenu(settings, QStringLiteral("显示尺寸(&Z)"));
     items.size50 = add(sizes, QStringLiteral("&50%"), "MnSize50", &TFmPlayer::MnSize50Click);
     items.size100 = add(sizes, QStringLiteral("&100%"), "MnSize100", &TFmPlayer::MnSize100Click);
     items.size200 = add(sizes, QStringLiteral("&200%"), "MnSize200", &TFmPlayer::MnSize200Click);
     radio({items.size50, items.size100, items.size200});
     items.size100->setChecked(true);
 
-    QMenu *speeds = submenu(settings, QStringLiteral("播放速度"));
+    QMenu *speeds = submenu(settings, QStringLiteral("播放速度(&E)"));
     for (size_t index = 0; index < PlaySpeeds.size(); ++index) {
         const PlaySpeed &speed = PlaySpeeds[index];
         items.speeds[index] = add(speeds, QString::fromUtf16(speed.caption), speed.objectName,
@@ -196,11 +193,11 @@ void TFmPlayer::buildMenu(QMenu *menu, MenuItems &items, bool mainMenu)
     settings->addSeparator();
     items.speeds[5]->setChecked(true);
 
-    items.language = submenu(settings, QStringLiteral("语言"));
+    items.language = submenu(settings, QStringLiteral("语言(&L)"));
     items.language->setObjectName(itemName("MnLanguage", mainMenu));
     items.language->setEnabled(false);
 
-    QMenu *channels = submenu(settings, QStringLiteral("声道"));
+    QMenu *channels = submenu(settings, QStringLiteral("声道(&C)"));
     items.leftChannel = add(channels, QStringLiteral("左声道(&L)"), "MnLeftChannel", &TFmPlayer::MnLeftChannelClick);
     items.rightChannel =
         add(channels, QStringLiteral("右声道(&R)"), "MnRightChannel", &TFmPlayer::MnRightChannelClick);
@@ -210,7 +207,7 @@ void TFmPlayer::buildMenu(QMenu *menu, MenuItems &items, bool mainMenu)
 
     // The main menu's items carry the keys; the context menu's only show them, since one
     // key may belong to one action of a window.
-    QMenu *volume = submenu(settings, QStringLiteral("音量"));
+    QMenu *volume = submenu(settings, QStringLiteral("音量(&V)"));
     const auto keyed = [&](const QString &caption, const char *name, auto handler, Qt::Key key) {
         const QKeySequence sequence(key);
         QAction *action = add(volume, mainMenu ? caption : caption + u'\t' + sequence.toString(QKeySequence::NativeText),

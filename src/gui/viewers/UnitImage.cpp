@@ -5,6 +5,7 @@
 #include "gui/common/PanelGlyphs.h"
 #include "gui/common/PictureDecode.h"
 #include "gui/common/PictureLoader.h"
+#include "gui/common/WindowPlacement.h"
 #include "gui/session/PhotoSiblings.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace arkelo {
 
@@ -151,8 +153,8 @@ TFmImage::TFmImage(QWidget *parent)
     };
     addKeys(SBtnPrevious, {Qt::Key_Left, Qt::Key_PageUp});
     addKeys(SBtnNext, {Qt::Key_Right, Qt::Key_PageDown});
-    addKeys(SBtnZoomIn, {Qt::Key_Plus, Qt::Key_Equal});
-    addKeys(SBtnZoomOut, {Qt::Key_Minus});
+    addKeys(SBtnZoomIn, {Qt::Key_Plus, Qt::Key_Equal, Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal});
+    addKeys(SBtnZoomOut, {Qt::Key_Minus, Qt::CTRL | Qt::Key_Minus});
     addKeys(SBtnFitToWindow, {Qt::Key_0, Qt::CTRL | Qt::Key_0});
     addKeys(SBtnActualSize, {Qt::Key_1});
     auto *closeKey = new QAction(this);
@@ -197,8 +199,10 @@ bool TFmImage::loading() const
 void TFmImage::placeWindow(QSize photo)
 {
     m_placedFor = photo;
+    // The work area less the frame (estimated before the first show), so that the title bar
+    // of a large photo's window stays on the screen.
     if (const QScreen *shown = screen())
-        setGeometry(ViewerWindowRect(photo, ButtonBarHeight, shown->availableGeometry()));
+        setGeometry(ViewerWindowRect(photo, ButtonBarHeight, shown->availableGeometry().marginsRemoved(WindowFrameMargins(this))));
     // The panel takes its new size now, not when the window is next shown.
     layout()->activate();
     SBtnFitToWindowClick();
@@ -251,10 +255,15 @@ void TFmImage::paint()
     Image0->setGeometry(image0.translated(PanelImage->contentsRect().topLeft()));
     const QRect shown = m_view.shown();
     auto *control = static_cast<Image0Control *>(Image0);
-    if (FBmp.isNull() || image0.isEmpty() || shown.isEmpty())
+    if (FBmp.isNull() || image0.isEmpty() || shown.isEmpty()) {
         control->setPicture({});
-    else
-        control->setPicture(scaledPart(FBmp, shown, image0.size()));
+        return;
+    }
+    // Scaled to the screen's pixels, not to points, so that a high-density screen shows it sharp.
+    const qreal ratio = devicePixelRatioF();
+    QImage picture = scaledPart(FBmp, shown, (QSizeF(image0.size()) * ratio).toSize());
+    picture.setDevicePixelRatio(ratio);
+    control->setPicture(std::move(picture));
 }
 
 void TFmImage::SetButtonEnabled()
@@ -321,8 +330,22 @@ void TFmImage::stepToPhoto(bool forward)
         FNode = FNode.sameTree(photo);
         loadBitmap();
         SBtnFitToWindowClick();
+        Q_EMIT steppedTo(FNode);
     }
     SetImageBtnEnabled();
+}
+
+void TFmImage::wheelEvent(QWheelEvent *event)
+{
+    // A notch is 120; fine-grained wheels and touchpads add up to whole notches.
+    m_wheelTurn += event->angleDelta().y();
+    for (; m_wheelTurn >= 120; m_wheelTurn -= 120)
+        if (SBtnZoomIn->isEnabled())
+            SBtnZoomInClick();
+    for (; m_wheelTurn <= -120; m_wheelTurn += 120)
+        if (SBtnZoomOut->isEnabled())
+            SBtnZoomOutClick();
+    event->accept();
 }
 
 void TFmImage::SBtnPreviousClick()

@@ -18,6 +18,7 @@
 
 class QFrame;
 class QMouseEvent;
+class QWheelEvent;
 class QToolButton;
 
 namespace arkelo {
@@ -85,9 +86,13 @@ Q_SIGNALS:
     // The decrypt button: the item is to be decrypted to a file the user picks, with this
     // window as the dialogs' parent.
     void decryptRequested(const NodeHandle &node);
+    // Previous or next showed another photo, which the browser's selection follows.
+    void steppedTo(const NodeHandle &node);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The wheel zooms, with or without Ctrl: in, away from the user; out, towards.
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     // Starts reading the node's photo; what is shown goes until it arrives.
@@ -108,6 +113,7 @@ private:
     std::optional<QSize> m_placedFor;
     PhotoView m_view;
     QPoint pt0;
+    int m_wheelTurn = 0;
 };
 
 } // namespace arkelo
