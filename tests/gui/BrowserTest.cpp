@@ -725,7 +725,9 @@ TEST_F(Browser, KeysOpenRenameAndShowThePopUpMenu)
     }
 }
 
-// Every entry of every menu has a key of its own in its menu (the "&" before a letter).
+// Every entry of every menu has a key of its own in its menu (the "&" before a letter). A
+// disabled entry without a name, such as the empty recent list's "（无）", is a placeholder,
+// not a command.
 TEST_F(Browser, EveryMenuEntryHasItsOwnAccelerator)
 {
     QList<QMenu *> menus = window.findChildren<QMenu *>();
@@ -734,7 +736,7 @@ TEST_F(Browser, EveryMenuEntryHasItsOwnAccelerator)
     for (const QMenu *menu : menus) {
         QSet<QChar> keys;
         for (const QAction *entry : menu->actions()) {
-            if (entry->isSeparator())
+            if (entry->isSeparator() || (!entry->isEnabled() && entry->objectName().isEmpty()))
                 continue;
             const QString text = entry->text();
             const qsizetype amp = text.indexOf(u'&');
