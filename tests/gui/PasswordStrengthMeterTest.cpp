@@ -49,7 +49,8 @@ TEST(PasswordStrengthMeter, FollowsTypingWarnsBelowTheSafeLevelAndGeneratesAStro
     const QString generated = password->text();
     EXPECT_EQ(generated.size(), GeneratedPasswordLength);
     EXPECT_EQ(confirmation->text(), generated);
-    EXPECT_GE(meter.strength().verdict, PasswordVerdict::Fair);
+    EXPECT_TRUE(meter.strength().safe()) << "the generator's own strength, whatever patterns the estimator sees";
+    EXPECT_NEAR(meter.strength().bits, 95.3, 0.1);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages.front().text.contains(generated)) << "the user sees the password to write it down";
     EXPECT_EQ(QGuiApplication::clipboard()->text(), generated);

@@ -13,6 +13,9 @@ inline constexpr std::string_view GeneratedPasswordAlphabet =
     "23456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnpqrstuvwxyz#%+-=@";
 inline constexpr int GeneratedPasswordLength = 16;
 
+// What a generated password holds: 16 draws from 62 symbols.
+double GeneratedPasswordBits();
+
 // Throws std::system_error when the system has no random source to give.
 std::string GeneratePassword();
 

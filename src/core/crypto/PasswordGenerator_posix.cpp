@@ -5,6 +5,7 @@
 #include <sys/random.h>
 
 #include <cerrno>
+#include <cmath>
 #include <system_error>
 
 namespace arkelo {
@@ -25,6 +26,11 @@ void randomBytes(unsigned char *buffer, size_t length)
 }
 
 } // namespace
+
+double GeneratedPasswordBits()
+{
+    return GeneratedPasswordLength * std::log2(static_cast<double>(GeneratedPasswordAlphabet.size()));
+}
 
 std::string GeneratePassword()
 {

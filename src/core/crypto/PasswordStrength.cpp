@@ -40,6 +40,15 @@ PasswordVerdict verdictFor(double seconds)
 
 } // namespace
 
+PasswordStrength StrengthOfBits(double bits)
+{
+    PasswordStrength strength;
+    strength.bits = bits;
+    strength.secondsOffline = std::exp2(bits) / OfflineGuessesPerSecond;
+    strength.verdict = verdictFor(strength.secondsOffline);
+    return strength;
+}
+
 PasswordStrength EstimatePasswordStrength(std::string_view password, const std::vector<std::string> &userWords)
 {
     const std::string text(password);  // zxcvbn wants it terminated
@@ -49,11 +58,7 @@ PasswordStrength EstimatePasswordStrength(std::string_view password, const std::
             dictionary.push_back(word.c_str());
     dictionary.push_back(nullptr);
 
-    PasswordStrength strength;
-    strength.bits = text.empty() ? 0 : std::min(ZxcvbnMatch(text.c_str(), dictionary.data(), nullptr), randomPasswordBits(text));
-    strength.secondsOffline = std::exp2(strength.bits) / OfflineGuessesPerSecond;
-    strength.verdict = verdictFor(strength.secondsOffline);
-    return strength;
+    return StrengthOfBits(text.empty() ? 0 : std::min(ZxcvbnMatch(text.c_str(), dictionary.data(), nullptr), randomPasswordBits(text)));
 }
 
 } // namespace arkelo

@@ -25,6 +25,9 @@ struct PasswordStrength {
     bool safe() const { return verdict == PasswordVerdict::Strong; }
 };
 
+// The verdict for a password of `bits` known from how it was made (a generated one).
+PasswordStrength StrengthOfBits(double bits);
+
 // `password` in UTF-8. `userWords` are words particularly bad for this archive (its file
 // name, say), counted as dictionary words.
 PasswordStrength EstimatePasswordStrength(std::string_view password, const std::vector<std::string> &userWords = {});

@@ -71,9 +71,15 @@ TPasswordStrengthMeter::TPasswordStrengthMeter(QLineEdit *password, QLineEdit *c
 
 void TPasswordStrengthMeter::passwordChanged(const QString &text)
 {
-    QByteArray utf8 = text.toUtf8();
-    m_strength = EstimatePasswordStrength(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
-    SecureWipe(utf8.data(), static_cast<size_t>(utf8.size()));
+    // The estimator now and then sees a pattern in a random password; the generator knows
+    // what its own holds.
+    if (!m_generated.isEmpty() && text == m_generated) {
+        m_strength = StrengthOfBits(GeneratedPasswordBits());
+    } else {
+        QByteArray utf8 = text.toUtf8();
+        m_strength = EstimatePasswordStrength(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+        SecureWipe(utf8.data(), static_cast<size_t>(utf8.size()));
+    }
     LblStrength->setText(text.isEmpty() ? QString() : PasswordStrengthText(m_strength));
 }
 
@@ -82,6 +88,7 @@ void TPasswordStrengthMeter::BtnGenerateClick()
     std::string generated = GeneratePassword();
     const QString password = QString::fromLatin1(generated);
     SecureWipe(generated.data(), generated.size());
+    m_generated = password;
     m_password->setText(password);
     m_confirmation->setText(password);
     const QString question = QStringLiteral("已生成新密码：\n\n%1\n\n请把它记在安全的地方：忘记密码，档案里的内容就再也打不开了。"

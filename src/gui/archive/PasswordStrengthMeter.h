@@ -38,6 +38,7 @@ private:
     QLineEdit *m_password;
     QLineEdit *m_confirmation;
     PasswordStrength m_strength;
+    QString m_generated;
 };
 
 } // namespace arkelo
