@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-namespace arkelo::gui {
+namespace arkelo {
 namespace {
 
 using namespace std::chrono_literals;
@@ -139,4 +139,4 @@ TEST(OwnClipboard, WhatTheProgramCopiedIsForgotten)
 }
 
 } // namespace
-} // namespace arkelo::gui
+} // namespace arkelo

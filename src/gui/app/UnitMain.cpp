@@ -1,6 +1,7 @@
 #include "UnitMain.h"
 
 #include "ArchiveCommands.h"
+#include "ArchiveLock.h"
 #include "DecryptCommands.h"
 #include "EncryptCommands.h"
 #include "InstallReport.h"
@@ -11,6 +12,7 @@
 #include "gui/browser/ItemListView.h"
 #include "gui/browser/PreviewPanels.h"
 #include "gui/common/Dialogs.h"
+#include "gui/common/OwnClipboard.h"
 #include "gui/common/WindowPlacement.h"
 #include "gui/import/DroppedFiles.h"
 #include "gui/import/EncryptFileTypes.h"
@@ -92,6 +94,11 @@ TFmMain::TFmMain(const QString &firstArgument, QWidget *parent)
                                    SetArchiveCommandsEnabled(true);
                                    ArchiveShown();
                                }});
+    m_lock = new ArchiveLock(ArchiveLock::Hooks{[this] { return m_browser->archiveOpen(); },
+                                                [this] { return m_browser->archive().fileName; },
+                                                [this] { MnCloseEncryptedArchivesClick(); },
+                                                [this](const QString &path) { m_commands->OpenWithPassword(this, path); }},
+                             this);
     m_recent = std::make_unique<RecentArchives>(m_settingsFile.ini());
     m_decryptCommands = std::make_unique<DecryptCommands>(*m_browser, this);
     m_encryptCommands = std::make_unique<EncryptCommands>(
@@ -154,6 +161,10 @@ void TFmMain::buildMenus()
     MnOpenEncryptedArchives = makeAction(this, "MnOpenEncryptedArchives", QStringLiteral("打开加密档案(&A)..."));
     // Without the ampersand the C was only printed, never a key.
     MnCloseEncryptedArchives = makeAction(this, "MnCloseEncryptedArchives", QStringLiteral("关闭加密档案(&C)"));
+    MnLock = makeAction(this, "MnLock", QStringLiteral("锁定(&L)"));
+    MnLock->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    MnAutoLock = new QMenu(QStringLiteral("自动锁定(&U)"), this);
+    MnAutoLock->setObjectName(QStringLiteral("MnAutoLock"));
     MnOpen = makeAction(this, "MnOpen", QStringLiteral("打开(&O)"));
     MnOpen->setShortcuts({Qt::Key_Return, Qt::Key_Enter});
     MnNewFolder = makeAction(this, "MnNewFolder", QStringLiteral("新建文件夹(&F)..."));
@@ -169,6 +180,8 @@ void TFmMain::buildMenus()
     MnFile->addAction(MnCreateEncryptedArchives);
     MnFile->addAction(MnOpenEncryptedArchives);
     MnFile->addAction(MnCloseEncryptedArchives);
+    MnFile->addAction(MnLock);
+    MnFile->addMenu(MnAutoLock);
     MnRecentArchives = new RecentArchivesMenu(
         *m_recent, [this](const QString &path) { m_commands->OpenWithPassword(this, path); }, this);
     MnFile->addMenu(MnRecentArchives);
@@ -274,6 +287,8 @@ void TFmMain::buildMenus()
     connect(MnCreateEncryptedArchives, &QAction::triggered, this, [this] { m_commands->RunCreateSequence(this, true); });
     connect(MnOpenEncryptedArchives, &QAction::triggered, this, [this] { m_commands->RunOpenSequence(this, true); });
     connect(MnCloseEncryptedArchives, &QAction::triggered, this, &TFmMain::MnCloseEncryptedArchivesClick);
+    connect(MnLock, &QAction::triggered, m_lock, &ArchiveLock::requestLock);
+    connect(MnAutoLock, &QMenu::aboutToShow, this, &TFmMain::FillAutoLockMenu);
     for (QAction *item : {MnOpen, MnOpen1})
         connect(item, &QAction::triggered, this, [this] { m_browser->OpenSelected(); });
     for (QAction *item : {MnNewFolder, MnNewFolder1})
@@ -323,6 +338,7 @@ void TFmMain::LoadSettings()
     FitFrameOnceFramed(this, [this, wanted](QSize inside) { m_size.placed(wanted, inside); });
     if (m_settings.MaxState)
         setWindowState(windowState() | Qt::WindowMaximized);
+    m_lock->setIdleMinutes(m_settings.LockMinutes);
     const int width = placed.width();
     const int folderWidth = std::max(MinimumFolderWidth, std::min(m_settings.FolderWidth, width / 3));
     // The splitter keeps given sizes only once it has its own width.
@@ -460,6 +476,7 @@ void TFmMain::MnCloseEncryptedArchivesClick()
         m_fmImage->clearNode();
     }
     m_browser->closeArchive();
+    m_lock->archiveStateChanged();
     SetArchiveCommandsEnabled(false);
     setWindowTitle(QStringLiteral("Arkelo"));
 }
@@ -470,11 +487,35 @@ void TFmMain::ArchiveShown()
     const QString fileName = m_browser->archive().fileName;
     setWindowTitle(QStringLiteral("%1 - Arkelo").arg(QFileInfo(fileName).fileName()));
     m_recent->add(fileName);
+    m_lock->archiveStateChanged();
+}
+
+void TFmMain::FillAutoLockMenu()
+{
+    MnAutoLock->clear();
+    auto *choices = new QActionGroup(MnAutoLock);
+    const struct {
+        int minutes;
+        const char16_t *text;
+    } entries[] = {{1, u"&1 分钟"}, {5, u"&5 分钟"}, {10, u"1&0 分钟"}, {30, u"&30 分钟"}, {60, u"&60 分钟"}, {0, u"从不(&N)"}};
+    for (const auto &entry : entries) {
+        QAction *choice = MnAutoLock->addAction(QString::fromUtf16(entry.text));
+        choice->setObjectName(QStringLiteral("MnAutoLock%1").arg(entry.minutes));
+        choice->setCheckable(true);
+        choice->setChecked(m_settings.LockMinutes == entry.minutes);
+        choices->addAction(choice);
+        connect(choice, &QAction::triggered, this, [this, minutes = entry.minutes] {
+            m_settings.LockMinutes = minutes;
+            m_lock->setIdleMinutes(minutes);
+            SaveSettings();
+        });
+    }
 }
 
 void TFmMain::SetArchiveCommandsEnabled(bool open)
 {
     MnCloseEncryptedArchives->setEnabled(open);
+    MnLock->setEnabled(open);
     MnNewFolder->setEnabled(open && m_commands->ArchiveWritable());
     MnEncryptFile->setEnabled(MnNewFolder->isEnabled());
     if (!open) {
@@ -509,6 +550,8 @@ void TFmMain::ViewPhoto(const NodeHandle &node)
 
 void TFmMain::closeEvent(QCloseEvent *event)
 {
+    // Qt would hand a copied photo or text to the desktop's clipboard keeper at exit.
+    ForgetOwnClipboard();
     SaveSettings();
     DeletePngFiles(m_appDataFolder);
     event->accept();

@@ -22,6 +22,7 @@ class QTimer;
 namespace arkelo {
 
 class ArchiveCommands;
+class ArchiveLock;
 class DecryptCommands;
 class EncryptCommands;
 class InstallReport;
@@ -56,6 +57,7 @@ public:
     QAction *action(const QString &objectName) const;
     QTimer *welcomeTimer() const { return TimerWelcome; }
     InstallReport *installReport() const { return m_installReport; }
+    ArchiveLock &archiveLock() const { return *m_lock; }
 
     // Deletes the *.png files directly inside `folder` (letter case ignored, no sub-folders).
     static void DeletePngFiles(const QString &folder);
@@ -63,6 +65,8 @@ public:
     // Close sequence: the viewer windows close and let go of their nodes, then the browser
     // forgets the archive.
     void MnCloseEncryptedArchivesClick();
+    // The idle times offered in 自动锁定, the one in use checked.
+    void FillAutoLockMenu();
 
     // Menu commands.
     void MnWelcomeClick();
@@ -110,6 +114,7 @@ private:
     QTimer *TimerWelcome = nullptr;
     InstallReport *m_installReport = nullptr;
     std::unique_ptr<RecentArchives> m_recent;
+    ArchiveLock *m_lock = nullptr;
     TFmImage *m_fmImage = nullptr;
     TFmPlayer *m_fmPlayer = nullptr;
 
@@ -122,6 +127,8 @@ private:
     QAction *MnOpenEncryptedArchives = nullptr;
     QAction *MnOpen = nullptr;
     QAction *MnCloseEncryptedArchives = nullptr;
+    QAction *MnLock = nullptr;
+    QMenu *MnAutoLock = nullptr;
     RecentArchivesMenu *MnRecentArchives = nullptr;
     QAction *MnNewFolder = nullptr;
     QMenu *MnEncryptFile = nullptr;

@@ -1,6 +1,7 @@
 #include "UnitCreateEncryptedArchive.h"
 
 #include "PasswordField.h"
+#include "PasswordStrengthMeter.h"
 
 #include "core/archive/ArchiveFile.h"
 #include "gui/common/Dialogs.h"
@@ -62,7 +63,10 @@ TFmNewArchive::TFmNewArchive(QWidget *parent)
     grid->addWidget(LEditPassword, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("确认密码："), this), 2, 0);
     grid->addWidget(LEditConfirmPassword, 2, 1);
-    grid->addWidget(CheckBoxShowPswd, 3, 1);
+    Strength = new TPasswordStrengthMeter(LEditPassword, LEditConfirmPassword, this);
+    Strength->setObjectName(QStringLiteral("Strength"));
+    grid->addWidget(Strength, 3, 1, 1, 2);
+    grid->addWidget(CheckBoxShowPswd, 4, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnMinimumWidth(1, 260);
 

@@ -14,6 +14,10 @@ class QLineEdit;
 class QPushButton;
 
 namespace arkelo {
+class TPasswordStrengthMeter;
+}
+
+namespace arkelo {
 
 class TFmNewArchive final : public QDialog {
     Q_OBJECT
@@ -29,6 +33,7 @@ public:
     QPushButton *BtnSaveAs;
     QLineEdit *LEditPassword;
     QLineEdit *LEditConfirmPassword;
+    TPasswordStrengthMeter *Strength;
     QCheckBox *CheckBoxShowPswd;
     QPushButton *BtnOk;
     QPushButton *BtnCancel;

@@ -3,7 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-namespace arkelo::gui {
+namespace arkelo {
 
 void ForgetOwnClipboard()
 {
@@ -19,4 +19,4 @@ void ForgetOwnClipboard()
         clipboard->clear(QClipboard::Selection);
 }
 
-} // namespace arkelo::gui
+} // namespace arkelo

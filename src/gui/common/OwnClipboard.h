@@ -4,10 +4,10 @@
 // plaintext out of the archive; it must not outlive a lock or the program. Qt would even hand
 // it to the desktop's clipboard manager at exit, which keeps it after the program is gone.
 
-namespace arkelo::gui {
+namespace arkelo {
 
 // Empties the clipboard and the selection where they still hold what this program put there;
 // what another program copied since is left alone.
 void ForgetOwnClipboard();
 
-} // namespace arkelo::gui
+} // namespace arkelo

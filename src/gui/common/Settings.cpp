@@ -44,6 +44,7 @@ MainSettings SettingsFile::readMain() const
     if (m_ini.contains(MainKeys::Left.key()) && m_ini.contains(MainKeys::Top.key()))
         s.Position = QPoint(MainKeys::Left.read(m_ini), MainKeys::Top.read(m_ini));
     s.Screen = m_ini.value(ScreenKey).toString();
+    s.LockMinutes = MainKeys::LockMinutes.read(m_ini);
     return s;
 }
 
@@ -60,6 +61,7 @@ void SettingsFile::writeMain(const MainSettings &s)
         MainKeys::Top.write(m_ini, s.Position->y());
     }
     m_ini.setValue(ScreenKey, s.Screen);
+    MainKeys::LockMinutes.write(m_ini, s.LockMinutes);
     m_ini.sync();
 }
 

@@ -74,6 +74,8 @@ inline constexpr SettingValue<int> Height{u"Height", 580, 150, 100000};
 // Where the window was: the top left of its inside and the name of its screen.
 inline constexpr SettingValue<int> Left{u"Left", 0, -100000, 100000};
 inline constexpr SettingValue<int> Top{u"Top", 0, -100000, 100000};
+// Minutes without input before the open archive locks; 0 = never.
+inline constexpr SettingValue<int> LockMinutes{u"LockMinutes", 10, 0, 1440};
 } // namespace MainKeys
 
 // The main window's settings as one value. Sizes and places are in device-independent
@@ -88,6 +90,7 @@ struct MainSettings {
     // None until the window was closed once: it then opens centred.
     std::optional<QPoint> Position;
     QString Screen;
+    int LockMinutes = MainKeys::LockMinutes.defaultValue();
 };
 
 // Keys of the player window. TopState: 0 never on top, 1 on top while playing, 2 always on

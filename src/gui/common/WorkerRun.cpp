@@ -19,6 +19,7 @@ WorkerRun::~WorkerRun()
         m_hold.releaseAll();
         m_worker->wait();
         delete m_worker;
+        --s_running;
     }
 }
 
@@ -28,6 +29,7 @@ void WorkerRun::start(std::function<void()> job)
     m_cancel = false;
     m_endedWhileHeld = false;
     m_worker = QThread::create(std::move(job));
+    ++s_running;
     QObject::connect(m_worker, &QThread::finished, m_owner, [this] { jobReturned(); });
     m_worker->start();
 }
@@ -41,6 +43,7 @@ void WorkerRun::jobReturned()
     m_worker->wait();
     delete m_worker;
     m_worker = nullptr;
+    --s_running;
     m_ended();
 }
 

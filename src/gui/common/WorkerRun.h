@@ -29,6 +29,8 @@ public:
     // Starts `job` on a worker thread; none may be running.
     void start(std::function<void()> job);
     bool running() const { return m_worker != nullptr; }
+    // Whether any dialog's job is running, on the window's thread: a lock waits for it.
+    static bool anyRunning() { return s_running > 0; }
 
     // For the job's reports (waitWhileHeld), and for a job that holds itself until a
     // message it sent has been read; the owner lets that hold go with release().
@@ -47,6 +49,7 @@ private:
     QThread *m_worker = nullptr;
     WorkerHold m_hold;
     bool m_endedWhileHeld = false;
+    static inline int s_running = 0;
 };
 
 } // namespace arkelo

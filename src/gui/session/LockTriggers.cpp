@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-namespace arkelo::gui {
+namespace arkelo {
 
 LockTriggers::LockTriggers(const QDBusConnection &sessionBus, const QDBusConnection &systemBus, QObject *parent)
     : QObject(parent)
@@ -96,4 +96,4 @@ void LockTriggers::onPrepareForSleep(bool starting)
         Q_EMIT lockRequested();
 }
 
-} // namespace arkelo::gui
+} // namespace arkelo

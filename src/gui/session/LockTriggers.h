@@ -14,7 +14,7 @@
 #include <QObject>
 #include <QTimer>
 
-namespace arkelo::gui {
+namespace arkelo {
 
 class LockTriggers : public QObject {
     Q_OBJECT
@@ -51,4 +51,4 @@ private:
     bool m_armed = false;
 };
 
-} // namespace arkelo::gui
+} // namespace arkelo
