@@ -59,6 +59,8 @@ TPasswordStrengthMeter::TPasswordStrengthMeter(QLineEdit *password, QLineEdit *c
     BtnGenerate = new QPushButton(QStringLiteral("生成(&G)"), this);
     BtnGenerate->setObjectName(QStringLiteral("BtnGenerate"));
     BtnGenerate->setToolTip(QStringLiteral("生成一个 16 个字符的随机密码"));
+    // Return still creates the archive after a click here.
+    BtnGenerate->setAutoDefault(false);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(LblStrength, 1);
