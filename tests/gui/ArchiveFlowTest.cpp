@@ -406,7 +406,8 @@ TEST_F(ArchiveFlow, AChangeByAnotherProgramIsNeverOverwritten)
     window.commands().MnNewFolderClick();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Error);
-    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("请关闭加密档案，再重新打开"))) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("被其他程序修改过，这次的修改没有保存"))) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("重新载入"))) << dialogs.messages[0].text.toStdString();
     EXPECT_EQ(namesOnDisk(path, QStringLiteral("pw")), (QStringList{QStringLiteral("photos.lkbx"), QStringLiteral("theirs")}));
 }
 

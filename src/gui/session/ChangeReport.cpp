@@ -9,7 +9,8 @@ QString ArchiveErrorReason(const ArchiveError &error)
 {
     switch (error.code) {
     case ArchiveErrorCode::ChangedOnDisk:
-        return QStringLiteral("加密档案在打开之后被其他程序修改过，这次的修改没有保存。请关闭加密档案，再重新打开。");
+        // The window shows the file as it is afterwards (it reloads it), so no reopening is asked.
+        return QStringLiteral("加密档案在打开之后被其他程序修改过，这次的修改没有保存。");
     case ArchiveErrorCode::Busy:
         return QStringLiteral("加密档案正在被其他程序修改，请稍后再试。");
     default:
