@@ -48,6 +48,9 @@ void makeFullArchive(const QString &fileName, int nodes = MaxArchiveNodes)
         for (int i = 0; i < 199 && tree.nodeCount() < nodes; ++i) {
             const QString name = QStringLiteral("IMG_%1 family picture.jpg").arg(f * 1000 + i, 6, 10, QLatin1Char('0'));
             TFileInfo item = NewItemRecord(ItemKind::Photo);
+            // Empty, as an empty file is stored: its region starts where the payload does.
+            item.FilePostion = DataStartPosition;
+            item.FileEncryptSize = ContentRegionSize(0);
             check(codec.encode(name, item), "name");
             tree.addNode(parent, name, item);
         }
