@@ -3,6 +3,7 @@
 
 #include "ArchiveBuilder.h"
 #include "GuiTestSupport.h"
+#include "JobDialogScripts.h"
 #include "core/archive/ItemContent.h"
 #include "core/file/FileCalls.h"
 #include "gui/app/DecryptCommands.h"
@@ -31,6 +32,7 @@
 namespace arkelo {
 namespace {
 
+using test::RunProgress;
 using test::ScriptedDialogs;
 
 const QString Password = QStringLiteral("pw");
@@ -64,17 +66,6 @@ QStringList entriesBelow(const QString &root)
     }
     entries.sort();
     return entries;
-}
-
-// Runs the progress dialog for real; `seen` gets it while it is shown.
-ScriptedDialogs::DialogScript RunProgress(TFmProgress **seen = nullptr)
-{
-    return [seen](QDialog &dialog) {
-        EXPECT_EQ(dialog.objectName(), QStringLiteral("FmProgress"));
-        if (seen)
-            *seen = static_cast<TFmProgress *>(&dialog);
-        return dialog.exec();
-    };
 }
 
 // Presses one button of the overwrite prompt.

@@ -3,6 +3,7 @@
 
 #include "ArchiveBuilder.h"
 #include "GuiTestSupport.h"
+#include "JobDialogScripts.h"
 #include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
 #include "core/file/FileCalls.h"
@@ -43,6 +44,9 @@
 namespace arkelo {
 namespace {
 
+using test::AcceptOptions;
+using test::ColumnTexts;
+using test::EncryptRun;
 using test::ScriptedDialogs;
 
 const QString Password = QStringLiteral("pw");
@@ -56,54 +60,10 @@ QString writeFile(const QString &path, const QByteArray &bytes)
     return path;
 }
 
-QStringList column(const QTreeWidget *list, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < list->topLevelItemCount(); ++row)
-        texts << list->topLevelItem(row)->text(column);
-    return texts;
-}
-
-// Presses OK in the options dialog, after `check` has looked at it.
-ScriptedDialogs::DialogScript AcceptOptions(std::function<void(TFmEncryptOptions &)> check = {})
-{
-    return [check](QDialog &dialog) {
-        auto &options = static_cast<TFmEncryptOptions &>(dialog);
-        EXPECT_EQ(options.objectName(), QStringLiteral("FmEncryptOptions"));
-        if (check)
-            check(options);
-        options.BtnOk->click();
-        return options.result();
-    };
-}
-
 ScriptedDialogs::DialogScript RejectDialog()
 {
     return [](QDialog &) { return int(QDialog::Rejected); };
 }
-
-// Runs the encrypt dialog for real and presses "开始加密"; the dialog is in `seen` while it
-// runs, and its rows are copied out before it goes.
-struct EncryptRun {
-    TFmEncryptFile *seen = nullptr;
-    int result = -1;
-    QStringList progress;
-    QStringList status;
-
-    ScriptedDialogs::DialogScript script()
-    {
-        return [this](QDialog &dialog) {
-            seen = static_cast<TFmEncryptFile *>(&dialog);
-            result = ScriptedDialogs::runShown(dialog, [](QDialog &shown) {
-                static_cast<TFmEncryptFile &>(shown).BtnStartEncryption->click();
-            });
-            progress = column(seen->ListView1, TFmEncryptFile::ColumnProgress);
-            status = column(seen->ListView1, TFmEncryptFile::ColumnStatus);
-            seen = nullptr;
-            return result;
-        };
-    }
-};
 
 // Which names each entry of the open dialog's filter shows, read as Qt's dialog reads an
 // entry: the patterns between its parentheses, letter case as the file system has it.
@@ -194,11 +154,11 @@ TEST_F(EncryptWindow, ListShowsEachExistingFileWithItsSizeInWholeKilobytes)
     EXPECT_EQ(dialogs.fileRequests[0].selectedFilter, EncryptFileFilters().at(2));
     EXPECT_TRUE(dialogs.fileRequests[0].selectedFilter.startsWith(QStringLiteral("照片文件 (*.BMP *.GIF")));
     EXPECT_TRUE(dialogs.fileRequests[0].selectedFilter.contains(QStringLiteral(" *.jpg ")));
-    EXPECT_EQ(column(form.ListView1, TFmEncryptFile::ColumnFileName), (QStringList{empty, one, big, one}));
-    EXPECT_EQ(column(form.ListView1, TFmEncryptFile::ColumnSize),
+    EXPECT_EQ(ColumnTexts(form.ListView1, TFmEncryptFile::ColumnFileName), (QStringList{empty, one, big, one}));
+    EXPECT_EQ(ColumnTexts(form.ListView1, TFmEncryptFile::ColumnSize),
               (QStringList{QStringLiteral("0 KB"), QStringLiteral("1 KB"), QStringLiteral("1,025 KB"), QStringLiteral("1 KB")}));
-    EXPECT_EQ(column(form.ListView1, TFmEncryptFile::ColumnProgress), QStringList(4, QStringLiteral("0%")));
-    EXPECT_EQ(column(form.ListView1, TFmEncryptFile::ColumnStatus), QStringList(4, QString()));
+    EXPECT_EQ(ColumnTexts(form.ListView1, TFmEncryptFile::ColumnProgress), QStringList(4, QStringLiteral("0%")));
+    EXPECT_EQ(ColumnTexts(form.ListView1, TFmEncryptFile::ColumnStatus), QStringList(4, QString()));
     EXPECT_TRUE(form.BtnSelectAll->isEnabled());
     EXPECT_FALSE(form.BtnRemove->isEnabled());
     EXPECT_TRUE(form.BtnStartEncryption->isEnabled());
@@ -209,7 +169,7 @@ TEST_F(EncryptWindow, ListShowsEachExistingFileWithItsSizeInWholeKilobytes)
     form.ListView1->topLevelItem(1)->setSelected(true);
     form.ListView1->topLevelItem(3)->setSelected(true);
     form.BtnRemove->click();
-    EXPECT_EQ(column(form.ListView1, TFmEncryptFile::ColumnFileName), (QStringList{empty, big}));
+    EXPECT_EQ(ColumnTexts(form.ListView1, TFmEncryptFile::ColumnFileName), (QStringList{empty, big}));
     EXPECT_FALSE(form.BtnSelectAll->isEnabled());
     EXPECT_FALSE(form.BtnRemove->isEnabled());
 
@@ -453,7 +413,7 @@ TEST_F(EncryptWindow, CancelAnsweredYesRollsBackAndReloadsTheTreeAnsweredNoLetsT
         // Half way through the second file.
         AtArchiveBytes hook(path, size + size / 2, [&] {
             // The window answers while the batch works: the first file's row is done.
-            duringBatch = column(run.seen->ListView1, TFmEncryptFile::ColumnStatus);
+            duringBatch = ColumnTexts(run.seen->ListView1, TFmEncryptFile::ColumnStatus);
             EXPECT_FALSE(run.seen->BtnStartEncryption->isEnabled());
             EXPECT_FALSE(run.seen->BtnAddFile->isEnabled());
             QTest::keyClick(run.seen, Qt::Key_Escape);  // does not leave during a batch
@@ -699,7 +659,7 @@ TEST_F(EncryptWindow, DroppedFolderListsItsFilesAtAnyDepthInPathOrder)
 
     QStringList listed;
     dialogs.dialogScripts.push_back([&](QDialog &dialog) {
-        listed = column(static_cast<TFmEncryptFile &>(dialog).ListView1, TFmEncryptFile::ColumnFileName);
+        listed = ColumnTexts(static_cast<TFmEncryptFile &>(dialog).ListView1, TFmEncryptFile::ColumnFileName);
         return TFmEncryptFile::Closed;
     });
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
