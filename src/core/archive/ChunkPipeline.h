@@ -33,6 +33,17 @@ public:
     // `overlap` false everything runs on the caller's thread (cheaper for one chunk).
     void run(const Produce &produce, const Consume &consume, bool overlap = true);
 
+    int slots() const { return static_cast<int>(m_buffers.size()); }
+
+    // Fills `buffer` with chunk `index` and returns its length; 0 when there is no such
+    // chunk (nor any after it). Runs on several worker threads at once.
+    using ProduceAt = std::function<int64_t(int64_t index, uint8_t *buffer)>;
+    // As run(), with `producers` worker threads (fewer than slots()) filling chunks 0, 1,
+    // 2... at once; the consumer still takes them in order. For producers whose work per
+    // chunk outweighs the consumer's, such as reading and deciphering for a check that
+    // writes nothing. Chunk `index` is in buffer index % slots() until it is consumed.
+    void runInOrder(const ProduceAt &produce, const Consume &consume, int producers);
+
 private:
     struct FreeBuffer {
         void operator()(uint8_t *p) const;

@@ -4,6 +4,8 @@
 #include "core/crypto/CipherOnCores.h"
 #include "core/crypto/UnitCrc32.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -40,18 +42,16 @@ ArchiveError CheckContentRegion(const TFileInfo &info, int64_t archiveSize)
 namespace {
 
 // Reads the chunk of the content region that starts `offset` bytes into it into `buffer`
-// (room for ContentChunkSize bytes), decrypts it there and adds its plaintext to `crc`.
-// Returns the chunk's plaintext length: the padding of the last block is cut off.
+// (room for ContentChunkSize bytes) and decrypts it there. Returns the chunk's plaintext
+// length: the padding of the last block is cut off.
 int64_t decryptChunk(const FileStream &archive, const TAESDecryptSchedule &schedule, const TFileInfo &info, int64_t offset,
-                     uint8_t *buffer, uint32_t &crc)
+                     uint8_t *buffer)
 {
     const int64_t want = std::min(ContentChunkSize, info.FileEncryptSize - offset);
     if (archive.readAt(info.FilePostion + offset, buffer, want) != want)
         Fail(ArchiveErrorCode::ShortFile, QStringLiteral("the archive ended inside a content region"));
     DecryptBlocksOnCores(schedule, buffer, buffer, static_cast<size_t>(want / 16));
-    const int64_t plain = std::min(want, info.FileSize - offset);
-    UpdateCrc32(buffer, plain, crc);
-    return plain;
+    return std::min(want, info.FileSize - offset);
 }
 
 } // namespace
@@ -79,20 +79,26 @@ ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, 
         } inUse{sharedInUse, sharedInUse};
         sharedInUse = true;
 
-        uint32_t crc = 0xFFFFFFFF;
-        int64_t readOffset = 0;  // within the region
+        // Chunks are read and deciphered on two threads at once, each summing its own
+        // CRC-32 while the chunk is in its cache; the sums are joined in order here. One
+        // thread reading and deciphering cannot keep up with the page cache.
+        std::vector<uint32_t> chunkCrcs(static_cast<size_t>(pipeline.slots()));
         auto cancelled = [&] { return progress.cancel && progress.cancel->load(std::memory_order_relaxed); };
-        auto produce = [&](uint8_t *buffer) -> int64_t {
-            if (readOffset >= info.FileEncryptSize || cancelled())
+        auto produce = [&](int64_t index, uint8_t *buffer) -> int64_t {
+            const int64_t offset = index * ContentChunkSize;  // within the region
+            if (offset >= info.FileEncryptSize || cancelled())
                 return 0;
-            const int64_t plain = decryptChunk(archive, schedule, info, readOffset, buffer, crc);
-            readOffset += ContentChunkSize;
+            const int64_t plain = decryptChunk(archive, schedule, info, offset, buffer);
+            chunkCrcs[static_cast<size_t>(index % pipeline.slots())] = Crc32(buffer, plain);
             return plain;
         };
+        uLong crc = 0;  // zlib's form: the CRC-32 of what was joined so far
         int64_t written = 0;
+        int64_t chunk = 0;
         auto consume = [&](uint8_t *buffer, int64_t length) {
             if (cancelled())
                 return false;
+            crc = crc32_combine64(crc, chunkCrcs[static_cast<size_t>(chunk++ % pipeline.slots())], length);
             const int64_t at = output.position();
             output.writeBuffer(buffer, length);
             // Outputs to disk are synced before they are put in place; a large one is
@@ -105,13 +111,18 @@ ContentDecryption DecryptItemContent(const FileStream &archive, Stream &output, 
                 progress.onChunk(written, info.FileSize);
             return true;
         };
-        pipeline.run(produce, consume, info.FileEncryptSize > ContentChunkSize);
+        if (info.FileEncryptSize > ContentChunkSize) {
+            pipeline.runInOrder(produce, consume, 2);
+        } else {
+            int64_t next = 0;
+            pipeline.run([&](uint8_t *buffer) { return produce(next++, buffer); }, consume, false);
+        }
         if (written != info.FileSize) {
             if (cancelled())
                 Fail(ArchiveErrorCode::Cancelled, QStringLiteral("cancelled"));
             Fail(ArchiveErrorCode::ShortFile, QStringLiteral("the content region ended early"));
         }
-        result.crc32 = ~crc;
+        result.crc32 = static_cast<uint32_t>(crc);
         result.crcMatches = result.crc32 == info.FileCRC32;
     } catch (...) {
         result.error = ErrorFromCurrentException();
@@ -147,7 +158,7 @@ ContentDecryption DecryptItemToMemory(const FileStream &archive, const ArchiveKe
         const TAESDecryptSchedule &schedule = keys.contentDecrypt();
         uint32_t crc = 0xFFFFFFFF;
         for (int64_t offset = 0; offset < info.FileEncryptSize; offset += ContentChunkSize)
-            decryptChunk(archive, schedule, info, offset, bytes + offset, crc);
+            UpdateCrc32(bytes + offset, decryptChunk(archive, schedule, info, offset, bytes + offset), crc);
         content.resize(static_cast<qsizetype>(info.FileSize));
         result.crc32 = ~crc;
         result.crcMatches = result.crc32 == info.FileCRC32;

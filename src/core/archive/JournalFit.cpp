@@ -4,7 +4,9 @@
 #include "core/crypto/UnitCrc32.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace arkelo {
@@ -22,26 +24,38 @@ public:
     {
     }
 
-    // `count` bytes from `offset`, which with `count` lies below lengthBefore.
-    std::vector<uint8_t> read(int64_t offset, int64_t count) const
+    // `count` bytes from `offset` into `bytes`; the range lies below lengthBefore.
+    void read(int64_t offset, int64_t count, uint8_t *bytes) const
     {
-        std::vector<uint8_t> bytes(static_cast<size_t>(count), 0);
-        m_archive.readAt(offset, bytes.data(), count);
-        std::vector<uint8_t> scratch;
+        const int64_t got = std::max<int64_t>(m_archive.readAt(offset, bytes, count), 0);
+        std::memset(bytes + got, 0, static_cast<size_t>(count - got));
         for (auto entry = m_entries.rbegin(); entry != m_entries.rend(); ++entry) {
             const int64_t from = std::max(offset, entry->offset);
             const int64_t to = std::min({offset + count, entry->offset + entry->length, m_lengthBefore});
             if (entry->offset < 0 || from >= to)
                 continue;
-            uint8_t *target = bytes.data() + (from - offset);
+            uint8_t *target = bytes + (from - offset);
             if (entry->form == JournalEntry::Form::Zeros) {
                 std::memset(target, 0, static_cast<size_t>(to - from));
                 continue;
             }
-            const std::span<const uint8_t> saved = entry->bytes(scratch).value();
+            const std::span<const uint8_t> saved = entry->bytes(m_scratch).value();
             std::memcpy(target, saved.data() + (from - entry->offset), static_cast<size_t>(to - from));
         }
-        return bytes;
+    }
+
+    // Adds `count` bytes from `offset` to `crc`, a piece at a time: a full table is 13.6 MB,
+    // and a change waits for this digest before it writes.
+    void digest(int64_t offset, int64_t count, uint32_t &crc) const
+    {
+        constexpr int64_t Piece = 1 << 20;
+        const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(std::min(count, Piece)));
+        for (int64_t done = 0; done < count;) {
+            const int64_t n = std::min(Piece, count - done);
+            read(offset + done, n, buffer.get());
+            UpdateCrc32(buffer.get(), n, crc);
+            done += n;
+        }
     }
 
     int64_t lengthBefore() const { return m_lengthBefore; }
@@ -50,24 +64,24 @@ private:
     const FileStream &m_archive;
     const int64_t m_lengthBefore;
     const std::vector<JournalEntry> &m_entries;
+    mutable std::vector<uint8_t> m_scratch;
 };
 
 uint32_t stateDigest(const RolledBackView &view)
 {
     const int64_t length = std::max<int64_t>(view.lengthBefore(), 0);
     uint32_t crc = 0xFFFFFFFF;
-    const std::vector<uint8_t> header = view.read(0, std::min(length, ArchiveHeaderSize));
-    UpdateCrc32(header.data(), static_cast<int64_t>(header.size()), crc);
-    if (header.size() == ArchiveHeaderSize) {
-        const TArchiveHeader parsed = ParseHeader(std::span<const uint8_t, ArchiveHeaderSize>(header.data(), ArchiveHeaderSize));
+    const int64_t headerLength = std::min(length, ArchiveHeaderSize);
+    std::array<uint8_t, ArchiveHeaderSize> header{};
+    view.read(0, headerLength, header.data());
+    UpdateCrc32(header.data(), headerLength, crc);
+    if (headerLength == ArchiveHeaderSize) {
+        const TArchiveHeader parsed = ParseHeader(std::span<const uint8_t, ArchiveHeaderSize>(header));
         const int64_t records = std::clamp(RecordCountOf(parsed), 0, MaxArchiveNodes);
-        const std::vector<uint8_t> table =
-            view.read(NodeTablePosition, std::min(records * FileInfoSize, length - NodeTablePosition));
-        UpdateCrc32(table.data(), static_cast<int64_t>(table.size()), crc);
+        view.digest(NodeTablePosition, std::min(records * FileInfoSize, length - NodeTablePosition), crc);
     }
     const int64_t tailStart = std::max<int64_t>(0, length - TailSize);
-    const std::vector<uint8_t> tail = view.read(tailStart, length - tailStart);
-    UpdateCrc32(tail.data(), static_cast<int64_t>(tail.size()), crc);
+    view.digest(tailStart, length - tailStart, crc);
     return ~crc;
 }
 
