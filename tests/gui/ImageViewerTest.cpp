@@ -116,10 +116,13 @@ TEST_F(ImageViewer, OpensFittedAndPaintsOnlyTheViewRectangle)
                                             "CopyToClipboard DecryptToFile"));
     EXPECT_EQ(image.Image0->cursor().shape(), Qt::ArrowCursor);
 
+    // Zoomed in, the picture is no longer held to the fitted 600 x 150: the whole height of
+    // the photo shows, in as many rows as it takes at the zoom's scale.
     image.SBtnZoomInClick();
-    EXPECT_EQ(image.view().shown(), QRect(400, 100, 3200, 800));
+    EXPECT_EQ(image.view().shown(), QRect(400, 0, 3200, 1000));
     EXPECT_EQ(image.Image0->cursor().shape(), Qt::SizeAllCursor);
-    EXPECT_EQ(image.shownPicture().size(), QSize(600, 150));
+    EXPECT_EQ(image.Image0->geometry(), QRect(2, 108, 600, 188));
+    EXPECT_EQ(image.shownPicture().size(), QSize(600, 188));
     for (int step = 0; step < 3; ++step)
         image.SBtnZoomInClick();
     ASSERT_EQ(image.view().shown().width(), 1638) << "narrower than either half";

@@ -60,10 +60,50 @@ TEST(PhotoView, ButtonStatesFollowTheViewRectangle)
 
 TEST(PhotoView, ActualSizeShowsTheMiddleOnePixelPerPixel)
 {
-    PhotoView view;
-    view.setPhoto({4000, 1000}, {600, 400});
-    view.actualSize();
-    EXPECT_EQ(view.shown(), QRect(1700, 425, 600, 150));
+    struct Case {
+        QSize photo;
+        QRect image0, shown;
+        const char *what;
+    };
+    const Case cases[] = {
+        {{4000, 1000}, {0, 0, 600, 400}, {1700, 300, 600, 400}, "wide: the whole panel, not the fitted 600 x 150"},
+        {{1000, 4000}, {0, 0, 600, 400}, {200, 1800, 600, 400}, "tall: the whole panel, not the fitted 100 x 400"},
+        {{4000, 300}, {0, 50, 600, 300}, {1700, 0, 600, 300}, "lower than the panel: its whole height, centred"},
+    };
+    for (const Case &c : cases) {
+        PhotoView view;
+        view.setPhoto(c.photo, {600, 400});
+        view.actualSize();
+        EXPECT_EQ(view.image0(), c.image0) << c.what;
+        EXPECT_EQ(view.shown(), c.shown) << c.what;
+    }
+}
+
+TEST(PhotoView, ZoomedInThePhotoCoversWhatOfThePanelItFills)
+{
+    struct Case {
+        QSize photo, panel;
+        int steps;
+        QRect image0, shown;
+        const char *what;
+    };
+    const Case cases[] = {
+        {{4000, 1000}, {600, 400}, 1, {0, 106, 600, 188}, {400, 0, 3200, 1000},
+         "3200 x 800 at 600 / 3200: the whole height fits in 187.5 rows"},
+        {{1000, 4000}, {600, 400}, 1, {237, 0, 125, 400}, {0, 400, 1000, 3200}, "tall: the whole width, 125 columns"},
+        {{1000, 800}, {500, 400}, 1, {0, 0, 500, 400}, {100, 80, 800, 640}, "the panel's shape: already filled"},
+        {{20, 20}, {600, 400}, 10, {250, 150, 100, 100}, {0, 0, 20, 20}, "a small photo zoomed in is enlarged whole"},
+    };
+    for (const Case &c : cases) {
+        PhotoView view;
+        view.setPhoto(c.photo, c.panel);
+        for (int step = 0; step < c.steps; ++step)
+            view.zoomIn();
+        EXPECT_EQ(view.image0(), c.image0) << c.what;
+        EXPECT_EQ(view.shown(), c.shown) << c.what;
+        EXPECT_TRUE(view.canZoomOut()) << c.what;
+        EXPECT_TRUE(view.canFitToWindow()) << c.what;
+    }
 }
 
 TEST(PhotoView, ZoomStepsTakeATenthOffEachSideDownToATenthOfTheDisplay)
@@ -104,30 +144,31 @@ TEST(PhotoView, DraggingFollowsTheMouseAndStopsAtTheEdges)
 {
     PhotoView view;
     view.setPhoto({4000, 1000}, {600, 400});
-    view.actualSize();  // 600 x 150 of the photo at 1700, 425
+    view.actualSize();  // 600 x 400 of the photo at 1700, 300
     EXPECT_TRUE(view.drag({-10, 0})) << "the mouse moved right: the view goes left";
-    EXPECT_EQ(view.shown().topLeft(), QPoint(1690, 425));
+    EXPECT_EQ(view.shown().topLeft(), QPoint(1690, 300));
 
     EXPECT_TRUE(view.drag({-100000, -100000}));
     EXPECT_EQ(view.shown().topLeft(), QPoint(0, 0));
     EXPECT_FALSE(view.drag({-5, -5})) << "already at the top left";
 
     EXPECT_TRUE(view.drag({100000, 100000}));
-    EXPECT_EQ(view.shown(), QRect(3400, 850, 600, 150)) << "right and bottom edges";
+    EXPECT_EQ(view.shown(), QRect(3400, 600, 600, 400)) << "right and bottom edges";
 
-    // Zoomed out at the right edge, the rectangle grows leftwards and stays inside.
+    // Zoomed out at the right and bottom edges, the rectangle grows leftwards and upwards and
+    // stays inside.
     view.zoomOut();
-    EXPECT_EQ(view.shown(), QRect(3280, 820, 720, 180));
+    EXPECT_EQ(view.shown(), QRect(3280, 520, 720, 480));
 }
 
 TEST(PhotoView, DragStepsScaleScreenPixelsToPhotoPixels)
 {
     PhotoView view;
     view.setPhoto({4000, 1000}, {600, 400});  // fitted: 600 screen pixels show 4000
-    view.zoomIn();                            // 3200 x 800 shown in 600 x 150
+    view.zoomIn();                            // 3200 x 1000 shown in 600 x 188
     const QRect before = view.shown();
     view.drag({3, 3});
-    EXPECT_EQ(view.shown().topLeft(), before.topLeft() + QPoint(16, 16));
+    EXPECT_EQ(view.shown().topLeft(), before.topLeft() + QPoint(16, 0)) << "the whole height shows: no room";
 }
 
 TEST(PhotoView, ResizingFitsAgain)

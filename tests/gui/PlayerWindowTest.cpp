@@ -196,7 +196,7 @@ TEST_F(PlayerWindow, PreviousAndNextSkipOtherKindsAndTheEndOfTheLastStops)
     opened.clear();
 
     // A plays in full screen; its end starts B, B's end starts C, C's end stops and leaves
-    // full screen.
+    // full screen, with C's last frame and its length still shown.
     play(1);
     EXPECT_EQ(player->windowTitle(), QStringLiteral("A.mp4 - Arkelo - 视频播放器"));
     player->MnFullScreenClick();
@@ -210,9 +210,18 @@ TEST_F(PlayerWindow, PreviousAndNextSkipOtherKindsAndTheEndOfTheLastStops)
     EXPECT_TRUE(player->PanelBottom->isVisible());
     EXPECT_TRUE(player->SBtnPlay->isEnabled());
     EXPECT_FALSE(player->SBtnPause->isEnabled());
+    EXPECT_FALSE(player->SBtnStop->isEnabled());
     EXPECT_FALSE(player->TrackBar1->isEnabled());
-    EXPECT_EQ(player->LabelTime->text(), QStringLiteral("00:00:00 / 00:00:00"));
-    EXPECT_TRUE(player->PanelPlay->frame().isNull()) << "the panel goes black";
+    EXPECT_EQ(player->LabelTime->text(), QStringLiteral("00:00:01 / 00:00:01"));
+    EXPECT_EQ(player->TrackBar1->value(), player->TrackBar1->maximum());
+    EXPECT_FALSE(player->PanelPlay->frame().isNull()) << "the last frame stays, not a black panel";
+
+    // Play plays the last item again, from its start.
+    player->SBtnPlay->click();
+    ASSERT_TRUE(WaitUntil([&] { return opened.size() == 4; }));
+    EXPECT_EQ(opened.back(), QStringLiteral("C.mp4 - Arkelo - 视频播放器"));
+    EXPECT_EQ(player->TrackBar1->value(), 0);
+    ASSERT_TRUE(waitForState(TPlayState::psPlay));
 }
 
 TEST_F(PlayerWindow, PlayResumesWhilePausedAndRestartsAfterStop)

@@ -3,10 +3,10 @@
 #include "gui/browser/ArchiveBrowser.h"
 #include "gui/browser/ItemListView.h"
 #include "gui/common/Settings.h"
+#include "gui/common/WindowPlacement.h"
 
 #include <QAction>
 #include <QFile>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QSplitter>
 #include <QTimer>
@@ -70,15 +70,19 @@ TEST(Settings, ValuesAreClampedWhenRead)
 TEST(Settings, WindowAppliesScreenAndFolderRules)
 {
     test::ScriptedDialogs dialogs;
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
 
+    // Larger than the screen: cut so that the frame, estimated as the window does before it is
+    // framed, fits in the available area too.
     writeIni(QStringLiteral("[General]\nWidth=5000\nHeight=5000\nFolderWidth=600\nDoNotDisplay=1\n"));
     {
         TFmMain window;
+        const QMargins frame = WindowFrameMargins(&window);
+        const QRect area = window.screen()->availableGeometry();
         window.show();
-        EXPECT_EQ(window.width(), screen.width());
-        EXPECT_EQ(window.height(), screen.height());
-        EXPECT_EQ(treeWidth(window), screen.width() / 3);
+        EXPECT_EQ(window.width(), area.width() - frame.left() - frame.right());
+        EXPECT_EQ(window.height(), area.height() - frame.top() - frame.bottom());
+        EXPECT_TRUE(area.contains(window.geometry().marginsAdded(frame)));
+        EXPECT_EQ(treeWidth(window), window.width() / 3);
     }
     writeIni(QStringLiteral("[General]\nWidth=780\nFolderWidth=600\nDoNotDisplay=1\n"));
     {

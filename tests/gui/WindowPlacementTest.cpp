@@ -40,6 +40,30 @@ TEST(WindowPlacement, TheFrameLandsInsideTheArea)
         EXPECT_EQ(PlaceInArea(c.size, c.at, frame, c.area), c.inside) << c.what;
 }
 
+TEST(WindowPlacement, AnUnframedWindowCountsTheEstimateOnlyWhereTheAreaCannotHoldIt)
+{
+    const QRect area(0, 0, 960, 516);
+    const QMargins estimate(10, 40, 10, 10);
+    const QMargins known(1, 12, 1, 1);
+    struct Case {
+        QSize size;
+        std::optional<QMargins> known;
+        QMargins frame;
+        const char *what;
+    };
+    const Case cases[] = {
+        {{700, 400}, std::nullopt, {}, "room for the estimate: placed as saved, framed later"},
+        {{940, 466}, std::nullopt, {}, "exactly the room the estimate leaves"},
+        {{941, 400}, std::nullopt, estimate, "a pixel too wide for it"},
+        {{700, 467}, std::nullopt, estimate, "a pixel too high for it"},
+        {{5000, 5000}, std::nullopt, estimate, "larger than the area"},
+        {{5000, 5000}, known, known, "a frame known wins"},
+        {{700, 400}, known, known, "also for a size that fits"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FrameBeforeFraming(c.size, c.known, estimate, area), c.frame) << c.what;
+}
+
 TEST(WindowPlacement, ACutWindowKeepsTheSizeItWantedUntilResized)
 {
     RememberedSize size;
@@ -82,6 +106,22 @@ TEST(MainWindowGeometry, RestoredInsideTheScreenAndSavedAtTheSizeItWanted)
     EXPECT_EQ(QSize(saved.Width, saved.Height), fits.size() - QSize(10, 10));
     ASSERT_TRUE(saved.Position.has_value());
     EXPECT_TRUE(area.contains(*saved.Position));
+}
+
+TEST(MainWindowGeometry, ASizeLargerThanTheAreaKeepsItsFrameInside)
+{
+    test::ScriptedDialogs dialogs;
+    test::WriteQuietSettings(QStringLiteral("Width=5000\nHeight=5000\n"));
+    TFmMain window;
+    const QRect area = window.screen()->availableGeometry();
+    const QMargins frame = WindowFrameMargins(&window);
+    EXPECT_TRUE(area.contains(window.geometry().marginsAdded(frame)))
+        << "the title bar is on the screen before the window manager tells its frame";
+    EXPECT_EQ(window.geometry().topLeft(), area.topLeft() + QPoint(frame.left(), frame.top()));
+    window.show();
+    window.SaveSettings();
+    const MainSettings saved = SettingsFile().readMain();
+    EXPECT_EQ(QSize(saved.Width, saved.Height), QSize(5000, 5000)) << "the size it wanted is kept";
 }
 
 } // namespace

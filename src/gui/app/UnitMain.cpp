@@ -328,14 +328,16 @@ void TFmMain::LoadSettings()
     m_settings = m_settingsFile.readMain();
     // Width and Height are the size inside the frame, as SaveSettings stores it. A window
     // manager frames the window only once it is shown, and this is the program's first window:
-    // a frame is counted when one is known, else once the window manager has added it.
+    // a frame is counted when one is known, estimated for a size the screen cannot hold with
+    // one, else counted once the window manager has added it.
     const QSize wanted(m_settings.Width, m_settings.Height);
     const QScreen *shownOn = ScreenFor(m_settings.Screen, m_settings.Position);
-    const QRect placed = PlaceInArea(wanted, m_settings.Position, KnownFrameMargins(this).value_or(QMargins()),
-                                     shownOn->availableGeometry());
+    const QRect area = shownOn->availableGeometry();
+    const QMargins frame = FrameBeforeFraming(wanted, KnownFrameMargins(this), WindowFrameMargins(this), area);
+    const QRect placed = PlaceInArea(wanted, m_settings.Position, frame, area);
     setGeometry(placed);
     m_size.placed(wanted, placed.size());
-    FitFrameOnceFramed(this, [this, wanted](QSize inside) { m_size.placed(wanted, inside); });
+    FitFrameOnceFramed(this, wanted, [this, wanted](QSize inside) { m_size.placed(wanted, inside); });
     if (m_settings.MaxState)
         setWindowState(windowState() | Qt::WindowMaximized);
     m_lock->setIdleMinutes(m_settings.LockMinutes);

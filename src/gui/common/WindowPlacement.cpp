@@ -42,6 +42,14 @@ QMargins WindowFrameMargins(const QWidget *window)
     return KnownFrameMargins(window).value_or(ConservativeFrame);
 }
 
+QMargins FrameBeforeFraming(QSize size, std::optional<QMargins> known, const QMargins &estimate, const QRect &area)
+{
+    if (known)
+        return *known;
+    const QSize room = area.marginsRemoved(estimate).size();
+    return size.width() <= room.width() && size.height() <= room.height() ? QMargins() : estimate;
+}
+
 QRect PlaceInArea(QSize size, std::optional<QPoint> at, const QMargins &frame, const QRect &area)
 {
     const QSize room = area.marginsRemoved(frame).size().expandedTo(QSize(1, 1));
@@ -59,8 +67,8 @@ namespace {
 
 class FrameFitter final : public QObject {
 public:
-    FrameFitter(QWidget *window, std::function<void(QSize)> refitted)
-        : QObject(window), m_window(window), m_refitted(std::move(refitted))
+    FrameFitter(QWidget *window, QSize wanted, std::function<void(QSize)> refitted)
+        : QObject(window), m_window(window), m_wanted(wanted), m_refitted(std::move(refitted))
     {
         window->installEventFilter(this);
         // The frame's size may come without an event for the window: it is looked for a while.
@@ -91,11 +99,16 @@ private:
             return;  // not framed yet
         stop();
         const QScreen *shownOn = m_window->screen();
-        if (!shownOn || (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-            || shownOn->availableGeometry().contains(m_window->frameGeometry()))
+        if (!shownOn || (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return;
-        const QRect inside = PlaceInArea(m_window->size(), m_window->geometry().topLeft(), shownFrame(m_window),
+        const QSize size = m_window->size();
+        const bool cut = size.width() < m_wanted.width() || size.height() < m_wanted.height();
+        if (!cut && shownOn->availableGeometry().contains(m_window->frameGeometry()))
+            return;
+        const QRect inside = PlaceInArea(cut ? m_wanted : size, m_window->geometry().topLeft(), shownFrame(m_window),
                                          shownOn->availableGeometry());
+        if (inside == m_window->geometry())
+            return;
         m_window->setGeometry(inside);
         m_refitted(inside.size());
     }
@@ -108,6 +121,7 @@ private:
     }
 
     QWidget *m_window;
+    QSize m_wanted;
     std::function<void(QSize)> m_refitted;
     QTimer m_poll;
     int m_polls = 0;
@@ -115,9 +129,9 @@ private:
 
 } // namespace
 
-void FitFrameOnceFramed(QWidget *window, std::function<void(QSize)> refitted)
+void FitFrameOnceFramed(QWidget *window, QSize wanted, std::function<void(QSize)> refitted)
 {
-    new FrameFitter(window, std::move(refitted));
+    new FrameFitter(window, wanted, std::move(refitted));
 }
 
 QScreen *ScreenFor(const QString &name, std::optional<QPoint> point)

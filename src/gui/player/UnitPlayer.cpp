@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace arkelo {
 
 using namespace player_defaults;
@@ -117,6 +119,7 @@ void TFmPlayer::PlayCurrent()
 
 void TFmPlayer::clearNode()
 {
+    m_stopAtEnd = false;
     FFPlayer->Stop(true);
     FPlayNode = {};
     setWindowTitle(PlayerCaption);
@@ -211,11 +214,15 @@ void TFmPlayer::FFPlayerState(TPlayState state)
             SetStayOnTop(IsPlaying(state));
         break;
     case TPlayState::psStop:
+        if (FTopState == 1)
+            SetStayOnTop(false);
+        if (std::exchange(m_stopAtEnd, false)) {
+            ShowPlayedToEnd();
+            break;
+        }
         ResetTrackBar();
         LabelTime->setText(ZeroTime);
         LabelTime->setEnabled(false);
-        if (FTopState == 1)
-            SetStayOnTop(false);
         PanelPlay->clearFrame();
         break;
     case TPlayState::psEnd: {
@@ -223,6 +230,7 @@ void TFmPlayer::FFPlayerState(TPlayState state)
         if (SBtnNext->isEnabled()) {
             TimerNext->start();
         } else {
+            m_stopAtEnd = true;
             FFPlayer->Stop(false);
             if (FFullScreen)
                 MnFullScreenClick();
@@ -242,6 +250,17 @@ void TFmPlayer::ResetTrackBar()
     TrackBar1->setThumbShown(false);
     FTrackChanging = true;
     TrackBar1->setValue(0);
+    FTrackChanging = false;
+}
+
+void TFmPlayer::ShowPlayedToEnd()
+{
+    TrackBar1->setEnabled(false);
+    if (FDuration <= 0)
+        return;
+    LabelTime->setText(FDurationStr + QStringLiteral(" / ") + FDurationStr);
+    FTrackChanging = true;
+    TrackBar1->setValue(TrackBar1->maximum());
     FTrackChanging = false;
 }
 

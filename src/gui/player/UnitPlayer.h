@@ -136,6 +136,9 @@ private:
     void ApplyMute(bool mute);
     void SeekBy(int64_t microseconds);
     void ResetTrackBar();
+    // The last item played to its end: its last frame, its length and the thumb at the end
+    // stay, with the controls stopped.
+    void ShowPlayedToEnd();
     void TrackBar1Change();
     void TimerNextTimer();
 
@@ -162,6 +165,8 @@ private:
     // From a release on the track bar until its seek: the player's position must not move
     // the thumb the user just put down.
     bool m_seekOnRelease = false;
+    // The stop that the end of the last item asked for, until it arrives.
+    bool m_stopAtEnd = false;
 
     int FTopState = 0;
     std::atomic<int> FAudioChannel{int(AudioChannel::Stereo)};  // read by the audio hook

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace arkelo {
 
@@ -55,6 +56,33 @@ int dragSpan(int start, int span, int shownPixels, int extent, int screenDelta)
     return std::min(std::max(0, start + moved), extent - span);
 }
 
+struct AxisView {
+    int start;
+    int span;
+    int pixels;  // Image0's extent on this axis
+};
+
+// One axis of the view of a zoom span: at the zoom's scale, the shown span grows around it to
+// what fills the panel, kept inside the photo. Only a zoom beyond the fit grows it.
+AxisView axisView(int zoomStart, int zoomSpan, int fittedPixels, int panelPixels, int extent)
+{
+    if (zoomSpan <= 0 || fittedPixels <= 0)
+        return {zoomStart, zoomSpan, fittedPixels};
+    // Rounded down, so that the grown Image0 never needs more than the panel.
+    const int span = std::min<std::int64_t>(extent, std::int64_t(panelPixels) * zoomSpan / fittedPixels);
+    if (span <= zoomSpan)
+        return {zoomStart, zoomSpan, fittedPixels};
+    const int pixels = std::min(panelPixels, roundHalfEven(double(span) * fittedPixels / zoomSpan));
+    return {std::clamp(zoomStart - (span - zoomSpan) / 2, 0, extent - span), span, pixels};
+}
+
+// Where the zoom span starts when the shown span grown around it starts at `shownStart`: the
+// inverse of axisView's centring, exact in integers.
+int zoomStartOf(int shownStart, int shownSpan, int zoomSpan)
+{
+    return shownStart + (shownSpan - zoomSpan) / 2;
+}
+
 } // namespace
 
 void PhotoView::setPhoto(QSize photo, QSize panel)
@@ -69,47 +97,59 @@ void PhotoView::setPanel(QSize panel)
     fitToWindow();
 }
 
-void PhotoView::place()
+void PhotoView::fit()
 {
     const QSize size = fittedSize(m_photo, m_panel);
-    m_image0 = QRect(QPoint((m_panel.width() - size.width()) / 2, (m_panel.height() - size.height()) / 2), size);
+    m_fitted = QRect(QPoint((m_panel.width() - size.width()) / 2, (m_panel.height() - size.height()) / 2), size);
+}
+
+void PhotoView::place()
+{
+    const AxisView x = axisView(m_zoom.left(), m_zoom.width(), m_fitted.width(), m_panel.width(), m_photo.width());
+    const AxisView y = axisView(m_zoom.top(), m_zoom.height(), m_fitted.height(), m_panel.height(), m_photo.height());
+    m_image0 = QRect((m_panel.width() - x.pixels) / 2, (m_panel.height() - y.pixels) / 2, x.pixels, y.pixels);
+    m_shown = QRect(x.start, y.start, x.span, y.span);
 }
 
 void PhotoView::fitToWindow()
 {
+    fit();
+    m_zoom = QRect(QPoint(0, 0), m_photo);
     place();
-    m_shown = QRect(QPoint(0, 0), m_photo);
 }
 
 void PhotoView::actualSize()
 {
+    fit();
+    const QSize size = m_fitted.size();
+    m_zoom = QRect(QPoint((m_photo.width() - size.width()) / 2, (m_photo.height() - size.height()) / 2), size);
     place();
-    const QSize size = m_image0.size();
-    m_shown = QRect(QPoint((m_photo.width() - size.width()) / 2, (m_photo.height() - size.height()) / 2), size);
 }
 
 void PhotoView::zoomIn()
 {
+    fit();
+    int left = m_zoom.left();
+    int width = m_zoom.width();
+    int top = m_zoom.top();
+    int height = m_zoom.height();
+    shrinkSpan(left, width, m_fitted.width());
+    shrinkSpan(top, height, m_fitted.height());
+    m_zoom = QRect(left, top, width, height);
     place();
-    int left = m_shown.left();
-    int width = m_shown.width();
-    int top = m_shown.top();
-    int height = m_shown.height();
-    shrinkSpan(left, width, m_image0.width());
-    shrinkSpan(top, height, m_image0.height());
-    m_shown = QRect(left, top, width, height);
 }
 
 void PhotoView::zoomOut()
 {
-    place();
-    int left = m_shown.left();
-    int width = m_shown.width();
-    int top = m_shown.top();
-    int height = m_shown.height();
+    fit();
+    int left = m_zoom.left();
+    int width = m_zoom.width();
+    int top = m_zoom.top();
+    int height = m_zoom.height();
     growSpan(left, width, m_photo.width());
     growSpan(top, height, m_photo.height());
-    m_shown = QRect(left, top, width, height);
+    m_zoom = QRect(left, top, width, height);
+    place();
 }
 
 bool PhotoView::drag(QPoint screenDelta)
@@ -117,24 +157,26 @@ bool PhotoView::drag(QPoint screenDelta)
     if (m_image0.isEmpty())
         return false;
     const QRect before = m_shown;
-    m_shown.moveTo(dragSpan(m_shown.left(), m_shown.width(), m_image0.width(), m_photo.width(), screenDelta.x()),
-                   dragSpan(m_shown.top(), m_shown.height(), m_image0.height(), m_photo.height(), screenDelta.y()));
+    const int left = dragSpan(m_shown.left(), m_shown.width(), m_image0.width(), m_photo.width(), screenDelta.x());
+    const int top = dragSpan(m_shown.top(), m_shown.height(), m_image0.height(), m_photo.height(), screenDelta.y());
+    m_zoom.moveTo(zoomStartOf(left, m_shown.width(), m_zoom.width()), zoomStartOf(top, m_shown.height(), m_zoom.height()));
+    place();
     return m_shown != before;
 }
 
 bool PhotoView::canActualSize() const
 {
-    return m_shown.size() != m_image0.size();
+    return m_zoom.size() != m_fitted.size();
 }
 
 bool PhotoView::canFitToWindow() const
 {
-    return m_shown != QRect(QPoint(0, 0), m_photo);
+    return m_zoom != QRect(QPoint(0, 0), m_photo);
 }
 
 bool PhotoView::canZoomIn() const
 {
-    return m_shown.width() > 0.1 * m_image0.width() || m_shown.height() > 0.1 * m_image0.height();
+    return m_zoom.width() > 0.1 * m_fitted.width() || m_zoom.height() > 0.1 * m_fitted.height();
 }
 
 QRect ViewerWindowRect(QSize photo, int buttonBarHeight, const QRect &workArea)

@@ -4,6 +4,10 @@
 // its panel, which rectangle of the photo (ShowLeft, ShowTop, ShowWidth, ShowHeight) it
 // shows, how zoom steps and drags move that rectangle, which view buttons apply, and how
 // large the window opens. Halves round to even throughout, as the photo viewer always has.
+//
+// The zoom is kept as the rectangle of the photo that the fitted Image0 would show (the zoom
+// rectangle). Zoomed in or at 1:1, Image0 grows around it to whatever of the panel the photo
+// covers at that scale, so the photo is not clipped to its fitted shape.
 
 #include <QPoint>
 #include <QRect>
@@ -24,13 +28,15 @@ public:
     void zoomIn();
     void zoomOut();
     // The cursor moved by `screenDelta` (pt0 minus the cursor) while dragging: the view
-    // rectangle follows, kept inside the photo. Returns whether it moved.
+    // rectangle follows, kept inside the photo (the zoom rectangle moves with it). Returns
+    // whether it moved.
     bool drag(QPoint screenDelta);
 
     QSize photo() const { return m_photo; }
-    // Image0's place inside the panel.
+    // Image0's place inside the panel: the fitted rectangle, grown when zoomed in to what of
+    // the panel the photo covers.
     QRect image0() const { return m_image0; }
-    // The part of the photo shown, in photo pixels.
+    // The part of the photo shown in Image0, in photo pixels.
     QRect shown() const { return m_shown; }
 
     bool canActualSize() const;
@@ -40,10 +46,14 @@ public:
     bool canZoomOut() const { return canFitToWindow(); }
 
 private:
+    void fit();
+    // Image0 and the shown part from the zoom rectangle.
     void place();
 
     QSize m_photo;
     QSize m_panel;
+    QRect m_fitted;
+    QRect m_zoom;
     QRect m_image0;
     QRect m_shown;
 };
