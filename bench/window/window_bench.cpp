@@ -55,7 +55,8 @@ bool makeArchive(const QString &path)
     for (int f = 0; f < Folders; ++f) {
         TFileInfo info = NewFolderRecord();
         const QString name = QStringLiteral("文件夹 %1").arg(f + 1);
-        codec.encode(name, info);
+        if (codec.encode(name, info))
+            return false;
         folders.push_back(tree.addNode(tree.root(), name, info));
     }
     for (int i = 0; tree.nodeCount() < MaxArchiveNodes; ++i) {
@@ -64,7 +65,8 @@ bool makeArchive(const QString &path)
         info.ImageWidth = 4032;
         info.ImageHeight = 3024;
         const QString name = QStringLiteral("IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
-        codec.encode(name, info);
+        if (codec.encode(name, info))
+            return false;
         tree.addNode(folders[size_t(i % Folders)], name, info);
     }
     return SaveNodeTable(tree, path).ok();

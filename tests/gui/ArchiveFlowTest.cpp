@@ -47,6 +47,17 @@ QStringList namesOnDisk(const QString &path, const QString &password)
     return names;
 }
 
+// Another program adds a folder to the archive behind the window's back.
+void AddFolderAsAnotherProgram(const QString &path, const QString &name)
+{
+    ArchiveTree other;
+    ASSERT_TRUE(LoadNodeTable(other, MakeArchiveRef(path, QStringLiteral("pw"))).ok());
+    TFileInfo record = NewFolderRecord();
+    ASSERT_TRUE(EncodeNodeName(name, record, *KeysOfPassword(QStringLiteral("pw"))).ok());
+    other.addNode(other.root(), name, record);
+    ASSERT_TRUE(SaveNodeTable(other, path).ok());
+}
+
 class ArchiveFlow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -394,14 +405,7 @@ TEST_F(ArchiveFlow, AChangeByAnotherProgramIsNeverOverwritten)
 {
     { test::ArchiveBuilder(path, QStringLiteral("pw")).save(); }
     test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
-    {
-        ArchiveTree other;
-        ASSERT_TRUE(LoadNodeTable(other, MakeArchiveRef(path, QStringLiteral("pw"))).ok());
-        TFileInfo record = NewFolderRecord();
-        ASSERT_TRUE(EncodeNodeName(QStringLiteral("theirs"), record, *KeysOfPassword(QStringLiteral("pw"))).ok());
-        other.addNode(other.root(), QStringLiteral("theirs"), record);
-        ASSERT_TRUE(SaveNodeTable(other, path).ok());
-    }
+    AddFolderAsAnotherProgram(path, QStringLiteral("theirs"));
     dialogs.dialogScripts.push_back(NameWith(QStringLiteral("mine")));
     window.commands().MnNewFolderClick();
     ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -443,14 +447,7 @@ TEST_F(ArchiveFlow, ARefusedChangeLeavesTheWindowShowingTheFile)
             builder.save();
         }
         test::OpenArchiveIn(window, dialogs, path, QStringLiteral("pw"));
-        {
-            ArchiveTree other;
-            ASSERT_TRUE(LoadNodeTable(other, MakeArchiveRef(path, QStringLiteral("pw"))).ok());
-            TFileInfo record = NewFolderRecord();
-            ASSERT_TRUE(EncodeNodeName(QStringLiteral("theirs"), record, *KeysOfPassword(QStringLiteral("pw"))).ok());
-            other.addNode(other.root(), QStringLiteral("theirs"), record);
-            ASSERT_TRUE(SaveNodeTable(other, path).ok());
-        }
+        AddFolderAsAnotherProgram(path, QStringLiteral("theirs"));
         c.make();
         const QStringList messages = dialogs.takeMessageTexts();
         ASSERT_EQ(messages.size(), 1);

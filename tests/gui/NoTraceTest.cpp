@@ -403,6 +403,8 @@ TEST_F(NoTrace, AWholeSessionLeavesNoNameOrPlaintextOutsideTheChosenOutput)
     QTRY_VERIFY(dialogs.dialogScripts.empty());
     EXPECT_FALSE(browser.archiveOpen());
     EXPECT_TRUE(QApplication::clipboard()->image().isNull());
+    EXPECT_FALSE(program->player.isVisible()) << "the lock stops playback and hides the player";
+    EXPECT_FALSE(program->image.isVisible()) << "the lock hides the photo viewer";
     trigger("MnExit");
     program.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -69,7 +69,7 @@ AxisView axisView(int zoomStart, int zoomSpan, int fittedPixels, int panelPixels
     if (zoomSpan <= 0 || fittedPixels <= 0)
         return {zoomStart, zoomSpan, fittedPixels};
     // Rounded down, so that the grown Image0 never needs more than the panel.
-    const int span = std::min<std::int64_t>(extent, std::int64_t(panelPixels) * zoomSpan / fittedPixels);
+    const int span = static_cast<int>(std::min<std::int64_t>(extent, std::int64_t(panelPixels) * zoomSpan / fittedPixels));
     if (span <= zoomSpan)
         return {zoomStart, zoomSpan, fittedPixels};
     const int pixels = std::min(panelPixels, roundHalfEven(double(span) * fittedPixels / zoomSpan));
