@@ -41,83 +41,8 @@ void ChunkPipeline::run(const Produce &produce, const Consume &consume, bool ove
         }
     }
 
-    const size_t slots = m_buffers.size();
-    std::vector<int64_t> lengths(slots);
-    std::mutex mutex;
-    std::condition_variable changed;
-    size_t produced = 0;
-    size_t consumed = 0;
-    bool stop = false;
-    bool producerDone = false;
-    std::exception_ptr producerError;
-
-    std::thread worker([&] {
-        try {
-            for (;;) {
-                size_t slot;
-                {
-                    std::unique_lock lock(mutex);
-                    changed.wait(lock, [&] { return stop || produced - consumed < slots; });
-                    if (stop)
-                        break;
-                    slot = produced % slots;
-                }
-                const int64_t length = produce(m_buffers[slot].get());
-                {
-                    std::lock_guard lock(mutex);
-                    lengths[slot] = length;
-                    ++produced;
-                }
-                changed.notify_all();
-                if (length == 0)
-                    break;
-            }
-        } catch (...) {
-            std::lock_guard lock(mutex);
-            producerError = std::current_exception();
-        }
-        {
-            std::lock_guard lock(mutex);
-            producerDone = true;
-        }
-        changed.notify_all();
-    });
-
-    auto finish = [&] {
-        {
-            std::lock_guard lock(mutex);
-            stop = true;
-        }
-        changed.notify_all();
-        worker.join();
-    };
-
-    try {
-        for (;;) {
-            size_t slot;
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return produced > consumed || producerDone; });
-                if (produced == consumed)
-                    break;  // the producer ended without a last chunk: it failed
-                slot = consumed % slots;
-            }
-            const int64_t length = lengths[slot];
-            if (length == 0 || !consume(m_buffers[slot].get(), length))
-                break;
-            {
-                std::lock_guard lock(mutex);
-                ++consumed;
-            }
-            changed.notify_all();
-        }
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
-    if (producerError)
-        std::rethrow_exception(producerError);
+    // One producer takes the chunks in their order, so it needs no index.
+    runInOrder([&](int64_t, uint8_t *buffer) { return produce(buffer); }, consume, 1);
 }
 
 void ChunkPipeline::runInOrder(const ProduceAt &produce, const Consume &consume, int producers)
@@ -184,8 +109,9 @@ void ChunkPipeline::runInOrder(const ProduceAt &produce, const Consume &consume,
             const auto slot = static_cast<size_t>(consumed % slots);
             {
                 std::unique_lock lock(mutex);
+                // What was produced before a failure is still taken, as it came.
                 changed.wait(lock, [&] { return ready[slot] || producerError || consumed >= end; });
-                if (producerError || consumed >= end)
+                if (!ready[slot])
                     break;
             }
             const int64_t length = lengths[slot];
