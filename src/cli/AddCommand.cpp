@@ -89,7 +89,16 @@ int RunAdd(const QStringList &arguments)
     ProgressMeter meter(plan.totalBytes);
     std::vector<ImportTarget> targets;  // per planned entry: where its contents go (folders only)
     std::vector<QString> storedPaths;   // per planned entry; empty when it was left out
-    QStringList notes = plan.skipped + plan.notAdded;
+    // In the order they happened; a note (`note` true) tells of what -q keeps quiet.
+    struct Message {
+        QString text;
+        bool note;
+    };
+    std::vector<Message> messages;
+    for (const QString &skipped : plan.skipped)
+        messages.push_back({skipped, true});
+    for (const QString &notAdded : plan.notAdded)
+        messages.push_back({notAdded, false});
     int leftOut = 0;
     ArchiveError failure;
     for (const PlannedEntry &entry : plan.entries) {
@@ -119,9 +128,10 @@ int RunAdd(const QStringList &arguments)
             if (error && IsFileOnlyFailure(error.code)) {
                 // The engine's reason names the file for the window's sake: once is enough.
                 const QString reason = ShownName(error.message);
-                notes << (reason.startsWith(u'"' + ShownName(entry.sourcePath) + u'"')
-                              ? QStringLiteral("not added: %1").arg(reason)
-                              : QStringLiteral("%1: not added: %2").arg(ShownName(entry.sourcePath), reason));
+                messages.push_back({reason.startsWith(u'"' + ShownName(entry.sourcePath) + u'"')
+                                        ? QStringLiteral("not added: %1").arg(reason)
+                                        : QStringLiteral("%1: not added: %2").arg(ShownName(entry.sourcePath), reason),
+                                    false});
                 ++leftOut;
                 continue;
             }
@@ -130,9 +140,14 @@ int RunAdd(const QStringList &arguments)
         }
         storedPaths.back() = parentPath + (parentPath.isEmpty() ? QString() : QStringLiteral("/")) + name;
         if (StoredNameForFile(entry.name) != entry.name)
-            notes << QStringLiteral("%1: stored as \"%2\", since a name cannot contain \\ / : * ? \" < > | or "
-                                    "control characters")
-                         .arg(ShownName(entry.sourcePath), ShownName(name));
+            messages.push_back({QStringLiteral("%1: stored as \"%2\", since a name cannot contain \\ / : * ? \" < > | "
+                                               "or control characters")
+                                    .arg(ShownName(entry.sourcePath), ShownName(name)),
+                                true});
+        if (!entry.folder) {
+            meter.finish();
+            PrintDone(QStringLiteral("added %1 as /%2").arg(ShownName(entry.sourcePath), ShownName(storedPaths.back())));
+        }
     }
     meter.finish();
 
@@ -145,8 +160,12 @@ int RunAdd(const QStringList &arguments)
         ThrowOnError(MakeArchiveError(failure.code, failure.message + outcome), archive.fileName);
     }
     ThrowOnError(batch.commit(), archive.fileName);
-    for (const QString &message : notes)
-        PrintError(message);
+    for (const Message &message : messages) {
+        if (message.note)
+            PrintNote(message.text);
+        else
+            PrintError(message.text);
+    }
     for (const QString &path : storedPaths)
         if (!path.isEmpty())
             PrintLine(ShownName(path, Channel::Stdout));

@@ -39,6 +39,7 @@ int RunCat(const QStringList &arguments)
                                  .arg(where)
                                  .arg(node->info().FileCRC32, 8, 16, QLatin1Char('0'))
                                  .arg(result.crc32, 8, 16, QLatin1Char('0')));
+    PrintDone(QStringLiteral("decrypted %1").arg(where));
     return archive.exitStatus(ExitSuccess);
 }
 

@@ -14,7 +14,10 @@ namespace arkelo::cli {
 
 class CommandLine {
 public:
-    // `synopsis` follows "lkbx", e.g. "add ARCHIVE FILE... [--to PATH]".
+    // `synopsis` follows "lkbx", e.g. "add ARCHIVE FILE... [--to PATH]". The description and
+    // the options' are paragraphs parted by a blank line; the help wraps them to the
+    // terminal's usual 80 columns, a single line break counting as a space. Every command
+    // also takes -h, -q and -v.
     CommandLine(const QString &synopsis, const QString &description);
 
     void addOption(const QCommandLineOption &option);

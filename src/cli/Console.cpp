@@ -8,6 +8,18 @@
 #include <cstdio>
 
 namespace arkelo::cli {
+namespace {
+
+Verbosity verbosity = Verbosity::Normal;
+
+void writeStderrLine(const QByteArray &prefix, const QString &text)
+{
+    const QString shown = StderrIsTerminal() ? DefuseMessage(text) : text;
+    const QByteArray bytes = prefix + shown.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+}
+
+} // namespace
 
 QString ShownName(const QString &name, Channel channel)
 {
@@ -44,9 +56,29 @@ QString ShownRawName(const QByteArray &name, Channel channel)
 
 void PrintError(const QString &message)
 {
-    const QString shown = StderrIsTerminal() ? DefuseMessage(message) : message;
-    const QByteArray bytes = QByteArrayLiteral("lkbx: ") + shown.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    writeStderrLine(QByteArrayLiteral("lkbx: "), message);
+}
+
+void SetVerbosity(Verbosity chosen)
+{
+    verbosity = chosen;
+}
+
+Verbosity CurrentVerbosity()
+{
+    return verbosity;
+}
+
+void PrintNote(const QString &message)
+{
+    if (verbosity != Verbosity::Quiet)
+        PrintError(message);
+}
+
+void PrintDone(const QString &line)
+{
+    if (verbosity == Verbosity::Verbose)
+        writeStderrLine(QByteArray(), line);
 }
 
 void PrintLine(const QString &text)

@@ -47,6 +47,18 @@ QString ShownRawName(const QByteArray &name, Channel channel = Channel::Stderr);
 
 // "lkbx: " + message + newline on stderr.
 void PrintError(const QString &message);
+
+// How much a command says besides its results, warnings and errors: -q drops the progress
+// meter and the notes, -v adds a line for each item done.
+enum class Verbosity { Quiet, Normal, Verbose };
+void SetVerbosity(Verbosity verbosity);
+Verbosity CurrentVerbosity();
+// What a command did that the user may like to know (a name it had to change, a file it
+// created), on stderr as PrintError writes it; not with -q.
+void PrintNote(const QString &message);
+// With -v only: one line on stderr for an item done, so that stdout keeps the results alone
+// (cat's plaintext, ls --json).
+void PrintDone(const QString &line);
 // A line on stdout, UTF-8.
 void PrintLine(const QString &text);
 // Raw bytes on stdout; false when stdout refuses them (a closed pipe, a full disk).

@@ -67,7 +67,7 @@ int RunCreate(const QStringList &arguments)
     const ArchiveError error = CreateArchive(archive, tree, replace ? ExistingFile::Replace : ExistingFile::Refuse);
     if (error)
         throw CommandFailure(ExitFailure, QStringLiteral("cannot create the archive %1: %2").arg(shown, ShownName(error.message)));
-    PrintError(QStringLiteral("created %1. Remember the password: if it is forgotten, nobody can recover the "
+    PrintNote(QStringLiteral("created %1. Remember the password: if it is forgotten, nobody can recover the "
                               "archive's contents.")
                    .arg(shown));
     return ExitSuccess;

@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Console.h"
+#include "NamePattern.h"
 #include "OpenArchive.h"
 #include "ProgressMeter.h"
 #include "Terminal.h"
@@ -10,6 +11,7 @@
 #include "core/archive/ItemContent.h"
 #include "core/export/DecryptJob.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace arkelo::cli {
@@ -70,7 +72,8 @@ int RunExtract(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("extract ARCHIVE [PATH...] [-C DIR] [--overwrite ask|all|skip]"),
                         QStringLiteral("Decrypts the items and folders at the PATHs (the root when none is given) "
-                                       "into DIR. A folder\ncontributes its contents: its items land in DIR, its "
+                                       "into DIR. A PATH\nthat names no entry as written is a pattern, as for ls, "
+                                       "and stands for every entry it\nmatches. A folder contributes its contents: its items land in DIR, its "
                                        "subfolders (empty ones too) become\ndirectories. Every file is checked "
                                        "against its CRC-32; a mismatch is reported, the file\nkept, and the exit "
                                        "status is 3. Names that could reach outside DIR are changed and\nreported.\n\n"
@@ -103,8 +106,12 @@ int RunExtract(const QStringList &arguments)
     int64_t total = 0;
     const QStringList paths = command.positional().size() > 1 ? command.positional().mid(1) : QStringList{QString()};
     for (const QString &path : paths) {
-        roots.push_back(FindNode(root, path));
-        TotalEncryptSize(roots.back(), total);
+        for (ArchiveNode *node : FindMatchingNodes(root, path).nodes) {
+            if (std::find(roots.begin(), roots.end(), node) != roots.end())
+                continue;
+            roots.push_back(node);
+            TotalEncryptSize(node, total);
+        }
     }
 
     ProgressMeter meter(total);
@@ -113,6 +120,12 @@ int RunExtract(const QStringList &arguments)
     DecryptJobCallbacks callbacks;
     callbacks.cancel = &CatchInterrupt();
     callbacks.onFile = [&](const QString &path) { meter.setLabel(path); };
+    callbacks.onFileDone = [&](const DecryptedFile &file) {
+        if (file.outcome != DecryptedFile::Outcome::Written || CurrentVerbosity() != Verbosity::Verbose)
+            return;
+        meter.finish();
+        PrintDone(QStringLiteral("decrypted %1 to %2").arg(ShownName(DisplayPath(file.node, root)), ShownName(file.path)));
+    };
     int64_t reported = 0;
     callbacks.onProgress = [&](int64_t done, int64_t) {
         meter.advance(done - reported);
@@ -132,10 +145,10 @@ int RunExtract(const QStringList &arguments)
     meter.finish();
 
     for (const RenamedOnDisk &renamed : result.renamed)
-        PrintError(QStringLiteral("%1: unsafe name written as “%2”")
+        PrintNote(QStringLiteral("%1: unsafe name written as “%2”")
                        .arg(ShownName(DisplayPath(renamed.node, root)), ShownName(renamed.diskName)));
     for (const DivertedFile &diverted : result.diverted)
-        PrintError(QStringLiteral("%1: “%2” is %3; written as “%4”")
+        PrintNote(QStringLiteral("%1: “%2” is %3; written as “%4”")
                        .arg(ShownName(DisplayPath(diverted.node, root)), ShownName(diverted.intendedPath),
                             diverted.reason == DivertedFile::Reason::Archive ? QStringLiteral("the archive")
                                                                              : QStringLiteral("a file written earlier by this extract"),

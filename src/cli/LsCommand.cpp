@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "Console.h"
 #include "KindTexts.h"
+#include "NamePattern.h"
 #include "OpenArchive.h"
 #include "TextColumns.h"
 
@@ -32,19 +33,32 @@ struct Entry {
     QString playLengthText() const { return hasPlayLength() ? FormatPlayTime(node->info().Duration) : QString(); }
 };
 
-std::vector<Entry> collect(ArchiveNode *start, bool recursive)
+// A folder named as written gives its entries, an item itself; what a pattern matched is
+// listed by its path from the root, with what lies below it when recursive.
+std::vector<Entry> collect(ArchiveNode *root, const NodeMatches &matches, bool recursive)
 {
     std::vector<Entry> entries;
-    if (start->isItem()) {
+    ArchiveNode *start = matches.nodes.front();
+    if (!matches.byPattern && start->isItem()) {
         entries.push_back({start, start->name()});
         return entries;
     }
-    for (const ArchiveNode *node : ArchiveTree::subtree(start)) {
-        if (node == start)
-            continue;
-        if (!recursive && node->parent() != start)
-            continue;
-        entries.push_back({node, recursive ? NodePath(node, start) : node->name()});
+    if (!matches.byPattern) {
+        for (const ArchiveNode *node : ArchiveTree::subtree(start)) {
+            if (node == start)
+                continue;
+            if (!recursive && node->parent() != start)
+                continue;
+            entries.push_back({node, recursive ? NodePath(node, start) : node->name()});
+        }
+        return entries;
+    }
+    for (ArchiveNode *match : matches.nodes) {
+        for (const ArchiveNode *node : ArchiveTree::subtree(match)) {
+            if (node != match && !recursive)
+                break;
+            entries.push_back({node, NodePath(node, root)});
+        }
     }
     return entries;
 }
@@ -82,6 +96,12 @@ void printJson(const std::vector<Entry> &entries)
     PrintLine(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)).trimmed());
 }
 
+void printNames(const std::vector<Entry> &entries)
+{
+    for (const Entry &entry : entries)
+        PrintLine(ShownName(entry.path, Channel::Stdout));
+}
+
 void printTable(const std::vector<Entry> &entries)
 {
     struct Line {
@@ -114,12 +134,19 @@ void printTable(const std::vector<Entry> &entries)
 
 int RunLs(const QStringList &arguments)
 {
-    CommandLine command(QStringLiteral("ls ARCHIVE [PATH] [-R] [--json]"),
-                        QStringLiteral("Lists the folder at PATH (the root when omitted) with each entry's name, "
-                                       "type, size,\npicture size and play length, or the item at PATH alone."));
+    CommandLine command(QStringLiteral("ls ARCHIVE [PATH] [-l] [-R] [--json]"),
+                        QStringLiteral("Lists the names in the folder at PATH (the root when omitted), or the item at "
+                                       "PATH alone.\nWith -l each entry's type, size, picture size and play length "
+                                       "follow its name. A PATH\nthat names no entry as written is a pattern: *, ? "
+                                       "and [...] in its names match as in the\nshell, but never across a /, and \\ "
+                                       "takes the next character as it is. Every entry it\nmatches is listed by its "
+                                       "path from the root, a folder as itself."));
+    const QCommandLineOption longForm({QStringLiteral("l"), QStringLiteral("long")},
+                                      QStringLiteral("Show each entry's type, size, picture size and play length."));
     const QCommandLineOption recursive({QStringLiteral("R"), QStringLiteral("recursive")},
-                                       QStringLiteral("List everything below PATH, as paths relative to it."));
+                                       QStringLiteral("List everything below PATH too, as paths relative to it (to the root for a pattern)."));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print a JSON array instead of a table."));
+    command.addOption(longForm);
     command.addOption(recursive);
     command.addOption(json);
     command.addPasswordOption();
@@ -128,12 +155,14 @@ int RunLs(const QStringList &arguments)
 
     const OpenedArchive archive = OpenArchive(command.positional().front(), command.parser());
     ArchiveNode *root = archive.root();
-    ArchiveNode *start = FindNode(root, command.positional().value(1));
-    const std::vector<Entry> entries = collect(start, command.isSet(recursive.names().front()));
+    const NodeMatches matches = FindMatchingNodes(root, command.positional().value(1));
+    const std::vector<Entry> entries = collect(root, matches, command.isSet(recursive.names().front()));
     if (command.isSet(json.names().front()))
         printJson(entries);
-    else
+    else if (command.isSet(longForm.names().front()))
         printTable(entries);
+    else
+        printNames(entries);
     return archive.exitStatus(ExitSuccess);
 }
 

@@ -10,21 +10,57 @@
 
 namespace arkelo::cli {
 
+namespace {
+
+// Makes the folder `name` below `parent` in the tree, after the name rules.
+ArchiveNode *makeFolder(OpenedArchive &archive, ArchiveNode *parent, const QString &name)
+{
+    ArchiveNode *root = archive.root();
+    RefuseForbiddenChars(name);
+    RefuseWhenFull(archive.tree.nodeCount());
+    const NameCheck check = CheckNewFolderName(name, ChildNames(parent));
+    if (check != NameCheck::Accepted)
+        throw UsageError(NameCheckMessage(check, name, DisplayPath(parent, root), QStringLiteral("folder")));
+    TFileInfo record = NewFolderRecord();
+    ThrowOnError(EncodeNodeName(name, record, *archive.keys), archive.fileName);
+    ArchiveNode *folder = archive.tree.addNode(parent, name, record);
+    PrintDone(QStringLiteral("made %1").arg(ShownName(DisplayPath(folder, root))));
+    return folder;
+}
+
+ArchiveNode *requireFolder(ArchiveNode *node, ArchiveNode *root)
+{
+    if (node->isItem())
+        throw UsageError(QStringLiteral("%1 is a file, not a folder").arg(ShownName(DisplayPath(node, root))));
+    return node;
+}
+
+} // namespace
+
 int RunMkdir(const QStringList &arguments)
 {
-    CommandLine command(QStringLiteral("mkdir ARCHIVE PATH"),
-                        QStringLiteral("Makes an empty folder at PATH, after the existing entries of its parent "
-                                       "folder.\nThe name must not be taken in that folder (letter case of A-Z "
-                                       "ignored),\nmust not be empty, \".\" or \"..\", and cannot contain \\ / : * ? \" < > | "
-                                       "or control characters."));
+    CommandLine command(QStringLiteral("mkdir ARCHIVE PATH... [-p]"),
+                        QStringLiteral("Makes an empty folder at each PATH, after the existing entries of its parent "
+                                       "folder,\nall in one change. The name must not be taken in that folder (letter "
+                                       "case of A-Z\nignored), must not be empty, \".\" or \"..\", and cannot contain "
+                                       "\\ / : * ? \" < > | or control\ncharacters."));
+    const QCommandLineOption parents({QStringLiteral("p"), QStringLiteral("parents")},
+                                     QStringLiteral("Make missing parent folders too; a folder that exists is no "
+                                                    "error."));
+    command.addOption(parents);
     command.addPasswordOption();
-    if (!command.parse(arguments, 2, 2))
+    if (!command.parse(arguments, 2, -1))
         return ExitSuccess;
+    const bool makeParents = command.isSet(parents.names().front());
 
     // An empty name (the path "" or "/", or one ending in "//") is left to the name check.
-    const QStringList names = SplitArchivePath(command.positional().at(1));
-    const QString name = names.value(names.size() - 1);
-    RefuseForbiddenChars(name);
+    std::vector<QStringList> paths;
+    for (const QString &path : command.positional().mid(1)) {
+        paths.push_back(SplitArchivePath(path));
+        if (paths.back().isEmpty())
+            paths.back() << QString();
+        RefuseForbiddenChars(paths.back().back());
+    }
 
     OpenedArchive archive = UnlockArchive(command.positional().front(), command.parser());
     ArchiveChange change(archive.fileName);
@@ -32,18 +68,22 @@ int RunMkdir(const QStringList &arguments)
     LoadTable(archive);
     archive.requireUndamaged();
     ArchiveNode *root = archive.root();
-    ArchiveNode *parent = FindNode(root, QStringList(names.mid(0, names.size() - 1)).join(u'/'));
-    if (parent->isItem())
-        throw UsageError(QStringLiteral("%1 is a file, not a folder").arg(ShownName(DisplayPath(parent, root))));
-    RefuseWhenFull(archive.tree.nodeCount());
-    const NameCheck check = CheckNewFolderName(name, ChildNames(parent));
-    if (check != NameCheck::Accepted)
-        throw UsageError(NameCheckMessage(check, name, DisplayPath(parent, root), QStringLiteral("folder")));
-
-    TFileInfo record = NewFolderRecord();
-    ThrowOnError(EncodeNodeName(name, record, *archive.keys), archive.fileName);
-    archive.tree.addNode(parent, name, record);
-    ThrowOnError(SaveNodeTable(archive.tree, change), archive.fileName);
+    const int before = archive.tree.nodeCount();
+    for (const QStringList &names : paths) {
+        const QString name = names.back();
+        if (!makeParents) {
+            ArchiveNode *parent = requireFolder(FindNode(root, QStringList(names.mid(0, names.size() - 1)).join(u'/')), root);
+            makeFolder(archive, parent, name);
+            continue;
+        }
+        ArchiveNode *folder = root;
+        for (const QString &each : names) {
+            ArchiveNode *existing = FindChild(folder, each);
+            folder = existing ? requireFolder(existing, root) : makeFolder(archive, folder, each);
+        }
+    }
+    if (archive.tree.nodeCount() != before)
+        ThrowOnError(SaveNodeTable(archive.tree, change), archive.fileName);
     return ExitSuccess;
 }
 

@@ -115,7 +115,7 @@ int RunPlay(const QStringList &arguments)
         if (window.Open(QStringLiteral("lkbx play: ") + DisplayPath(node, root), width, height))
             windowEvents.start(20);
         else
-            PrintError(QStringLiteral("%1: no display to show the pictures on; playing the sound only").arg(where));
+            PrintNote(QStringLiteral("%1: no display to show the pictures on; playing the sound only").arg(where));
     };
     QObject::connect(&player, &TFFPlayer::OnFileOpen, &loop, [&](qint64, int frameWidth, int frameHeight) {
         if (!nullOutput && frameWidth > 0)

@@ -1,5 +1,6 @@
 #include "ProgressMeter.h"
 
+#include "Console.h"
 #include "Terminal.h"
 #include "TextColumns.h"
 
@@ -9,7 +10,7 @@
 namespace arkelo::cli {
 
 ProgressMeter::ProgressMeter(int64_t totalBytes)
-    : m_enabled(StderrIsTerminal())
+    : m_enabled(StderrIsTerminal() && CurrentVerbosity() != Verbosity::Quiet)
     , m_total(totalBytes)
 {
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Progress of long work on stderr, only when stderr is a terminal: one line, redrawn at most
-// ten times a second, erased at the end.
+// Progress of long work on stderr, only when stderr is a terminal and -q was not given: one
+// line, redrawn at most ten times a second, erased at the end.
 
 #include <QElapsedTimer>
 #include <QString>

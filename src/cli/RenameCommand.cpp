@@ -38,15 +38,17 @@ int RunRename(const QStringList &arguments)
     const QString folder = DisplayPath(node->parent(), root);
     const NameCheck check = CheckRename(node->name(), newName, ChildNames(node->parent(), node));
     if (check == NameCheck::Unchanged) {
-        PrintError(QStringLiteral("\"%1\" is already named so; nothing changed").arg(ShownName(node->name())));
+        PrintNote(QStringLiteral("\"%1\" is already named so; nothing changed").arg(ShownName(node->name())));
         return ExitSuccess;
     }
     if (check != NameCheck::Accepted)
         throw UsageError(NameCheckMessage(check, newName, folder, node->isItem() ? QStringLiteral("file") : QStringLiteral("folder")));
 
+    const QString oldPath = DisplayPath(node, root);
     ThrowOnError(EncodeNodeName(newName, node->info(), *archive.keys), archive.fileName);
     node->setName(newName);
     ThrowOnError(SaveNodeTable(archive.tree, change), archive.fileName);
+    PrintDone(QStringLiteral("renamed %1 to %2").arg(ShownName(oldPath), ShownName(newName)));
     return ExitSuccess;
 }
 

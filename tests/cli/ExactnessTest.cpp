@@ -130,7 +130,7 @@ TEST_F(ExactnessTest, AnArchiveWrittenFromTheFormatOpens)
     ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
     out.close();
 
-    const LkbxResult listed = lkbx({QStringLiteral("ls"), QStringLiteral("given.lkbx"), QStringLiteral("-R")});
+    const LkbxResult listed = lkbx({QStringLiteral("ls"), QStringLiteral("given.lkbx"), QStringLiteral("-R"), QStringLiteral("-l")});
     EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
     EXPECT_TRUE(listed.out.contains(QStringLiteral("文件夹/说明.txt  Text file  1 KB").toUtf8())) << listed.out.toStdString();
     EXPECT_EQ(lkbx({QStringLiteral("cat"), QStringLiteral("given.lkbx"), QStringLiteral("文件夹/说明.txt")}).out, plain);

@@ -166,6 +166,8 @@ TEST_F(LkbxTest, UsageErrorsExitWithOne)
         {{QStringLiteral("ls"), QStringLiteral("missing.lkbx")}, "no such file"},
         {{QStringLiteral("create"), QStringLiteral("b.lkbx"), QStringLiteral("--password"), QStringLiteral("pw")},
          "never taken from an argument"},
+        {{QStringLiteral("ls"), QStringLiteral("a.lkbx"), QStringLiteral("-q"), QStringLiteral("-v")}, "-q and -v exclude each other"},
+        {{QStringLiteral("mkdir"), QStringLiteral("a.lkbx")}, "usage: lkbx mkdir"},
     };
     for (const auto &c : cases)
         EXPECT_TRUE(Failed(lkbx(c.arguments), 1, c.message)) << c.arguments.join(u' ').toStdString();
@@ -178,10 +180,16 @@ TEST_F(LkbxTest, EveryCommandHasHelp)
         const LkbxResult result = lkbx({QLatin1String(command), QStringLiteral("--help")});
         EXPECT_EQ(result.exitCode, 0) << command;
         EXPECT_TRUE(result.out.startsWith(QByteArray("Usage: lkbx ").append(command))) << result.out.toStdString();
+        EXPECT_TRUE(result.out.contains("  -q, --quiet ") && result.out.contains("  -v, --verbose ")) << command;
+        for (const QByteArray &line : result.out.split('\n'))
+            EXPECT_LE(line.size(), 79) << command << ": " << line.toStdString();
     }
     const LkbxResult general = lkbx({QStringLiteral("--help")});
     EXPECT_EQ(general.exitCode, 0);
     EXPECT_TRUE(general.out.contains("Exit status"));
+    const LkbxResult version = lkbx({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, QByteArray("lkbx " ARKELO_VERSION "\n"));
 }
 
 TEST_F(LkbxTest, CreateWritesAnEmptyArchiveAndRefusesToReplaceWithoutForce)
@@ -430,7 +438,7 @@ TEST_F(LkbxTest, AddedFilesComeBackByteForByte)
     EXPECT_TRUE(Failed(lkbx({QStringLiteral("cat"), a, QStringLiteral("docs")}), 1, "is a folder"));
     EXPECT_TRUE(Failed(lkbx({QStringLiteral("cat"), a, QStringLiteral("docs/none")}), 1, "no \"none\" in /docs"));
 
-    const LkbxResult table = lkbx({QStringLiteral("ls"), a, QStringLiteral("docs")});
+    const LkbxResult table = lkbx({QStringLiteral("ls"), a, QStringLiteral("docs"), QStringLiteral("-l")});
     EXPECT_TRUE(table.out.contains("large.bin      Other file  1,024 KB")) << table.out.toStdString();
     EXPECT_TRUE(table.out.contains("empty          Other file      0 KB")) << table.out.toStdString();
     const QJsonArray json = QJsonDocument::fromJson(lkbx({QStringLiteral("ls"), a, QStringLiteral("-R"), QStringLiteral("--json")}).out).array();
@@ -1312,13 +1320,202 @@ TEST_F(LkbxTest, TheNodeLimitRefusesNewNodes)
         }
         ASSERT_FALSE(SaveNodeTable(tree, path(a)));
     }
-    // 19,999 nodes: one more folder still fits, then nothing does.
+    // 19,999 nodes: one more folder still fits, then nothing does; mkdir -p makes all its
+    // folders or none.
+    EXPECT_TRUE(Failed(lkbx({QStringLiteral("mkdir"), a, QStringLiteral("-p"), QStringLiteral("p/q")}), 1, "this one is full"));
     EXPECT_EQ(lkbx({QStringLiteral("mkdir"), a, QStringLiteral("last")}).exitCode, 0);
     EXPECT_TRUE(Failed(lkbx({QStringLiteral("mkdir"), a, QStringLiteral("more")}), 1,
                        "holds at most 19999 files and folders besides its root; this one is full"));
     writeFile(QStringLiteral("x.txt"), "x");
     EXPECT_TRUE(Failed(lkbx({QStringLiteral("add"), a, QStringLiteral("x.txt"), QStringLiteral("x.txt")}), 1,
                        "holds at most 19999 files and folders besides its root; it has 19999, and these 2 would exceed that by 2"));
+}
+
+// The short listing names, -l adds the columns; a path that names nothing as written is a
+// pattern whose wildcards never match '/'.
+TEST_F(LkbxTest, LsListsNamesOrColumnsAndMatchesPatternsInsideTheArchive)
+{
+    createSample();
+    const QString a = QStringLiteral("a.lkbx");
+    const struct {
+        QStringList options;
+        QString path;
+        QStringList lines;
+    } cases[] = {
+        {{}, QString(), {QStringLiteral("docs"), QStringLiteral("one.txt")}},
+        {{}, QStringLiteral("docs"), {QStringLiteral("empty"), QStringLiteral("sub"), QStringLiteral("one.txt"), QStringLiteral("two.bin")}},
+        {{}, QStringLiteral("docs/one.txt"), {QStringLiteral("one.txt")}},
+        {{}, QStringLiteral("docs/*.txt"), {QStringLiteral("docs/one.txt")}},
+        {{}, QStringLiteral("*"), {QStringLiteral("docs"), QStringLiteral("one.txt")}},
+        {{}, QStringLiteral("*one.txt"), {QStringLiteral("one.txt")}},
+        {{}, QStringLiteral("*/*/*"), {QStringLiteral("docs/sub/one.txt")}},
+        {{}, QStringLiteral("*/???.bin"), {QStringLiteral("docs/two.bin")}},
+        {{}, QStringLiteral("docs/[!e]*"), {QStringLiteral("docs/sub"), QStringLiteral("docs/one.txt"), QStringLiteral("docs/two.bin")}},
+        {{}, QStringLiteral("docs/[a-f]*"), {QStringLiteral("docs/empty")}},
+        {{}, QStringLiteral("/docs/one\\.txt"), {QStringLiteral("one.txt")}},
+        {{QStringLiteral("-R")}, QStringLiteral("docs/s*"), {QStringLiteral("docs/sub"), QStringLiteral("docs/sub/one.txt")}},
+        {{QStringLiteral("-R")}, QStringLiteral("docs/sub"), {QStringLiteral("one.txt")}},
+    };
+    for (const auto &c : cases) {
+        const LkbxResult result = lkbx(QStringList{QStringLiteral("ls"), a, c.path} + c.options);
+        EXPECT_EQ(result.exitCode, 0) << c.path.toStdString() << ": " << result.err.toStdString();
+        EXPECT_EQ(QString::fromUtf8(result.out), c.lines.join(u'\n') + u'\n') << c.path.toStdString();
+    }
+
+    const QList<QByteArray> table = lkbx({QStringLiteral("ls"), a, QStringLiteral("-l"), QStringLiteral("docs/t*")}).out.split('\n');
+    ASSERT_EQ(table.size(), 3);
+    EXPECT_TRUE(table[0].startsWith("Name          Type ")) << table[0].toStdString();
+    EXPECT_TRUE(table[1].startsWith("docs/two.bin  Other file  ")) << table[1].toStdString();
+
+    EXPECT_TRUE(Failed(lkbx({QStringLiteral("ls"), a, QStringLiteral("docs/*.jpg")}), 1, "nothing matches \"docs/*.jpg\""));
+    EXPECT_TRUE(Failed(lkbx({QStringLiteral("ls"), a, QStringLiteral("docs/none")}), 1, "no \"none\" in /docs"));
+}
+
+// A name that holds a wildcard character is found as written before it is taken as a pattern.
+TEST_F(LkbxTest, ANameWithWildcardCharactersIsFoundAsWritten)
+{
+    createSample();
+    const QString a = QStringLiteral("a.lkbx");
+    ASSERT_EQ(lkbx({QStringLiteral("mkdir"), a, QStringLiteral("x[1]")}).exitCode, 0);
+    ASSERT_EQ(lkbx({QStringLiteral("mkdir"), a, QStringLiteral("x1")}).exitCode, 0);
+    EXPECT_EQ(lkbx({QStringLiteral("ls"), a, QStringLiteral("-R"), QStringLiteral("x[1]")}).out, QByteArray());
+    EXPECT_EQ(lkbx({QStringLiteral("ls"), a, QStringLiteral("x[1]/..")}).exitCode, 1);
+    EXPECT_EQ(lkbx({QStringLiteral("ls"), a, QStringLiteral("x[1")}).exitCode, 1);
+    EXPECT_EQ(lkbx({QStringLiteral("ls"), a, QStringLiteral("x[0-9]")}).out, QByteArray("x1\n"));
+    EXPECT_EQ(lkbx({QStringLiteral("ls"), a, QStringLiteral("x?1]")}).out, QByteArray("x[1]\n"));
+}
+
+TEST_F(LkbxTest, ExtractTakesPatternsAsTheEntriesTheyMatch)
+{
+    createSample();
+    const QString a = QStringLiteral("a.lkbx");
+    const struct {
+        QStringList paths;
+        QStringList files;
+    } cases[] = {
+        {{QStringLiteral("docs/*.txt")}, {QStringLiteral("one.txt")}},
+        // An entry two patterns match is decrypted once.
+        {{QStringLiteral("docs/t*"), QStringLiteral("docs/[ot]*")}, {QStringLiteral("one.txt"), QStringLiteral("two.bin")}},
+        {{QStringLiteral("*/[es]*")}, {QStringLiteral("one.txt")}},
+        {{QStringLiteral("*/*/*"), QStringLiteral("docs/two.bin")}, {QStringLiteral("one.txt"), QStringLiteral("two.bin")}},
+    };
+    int run = 0;
+    for (const auto &c : cases) {
+        const QString out = QStringLiteral("out%1").arg(++run);
+        const LkbxResult result = lkbx(QStringList{QStringLiteral("extract"), a} + c.paths + QStringList{QStringLiteral("-C"), out});
+        EXPECT_EQ(result.exitCode, 0) << c.paths.join(u' ').toStdString() << ": " << result.err.toStdString();
+        EXPECT_EQ(filesBelow(out), c.files) << c.paths.join(u' ').toStdString();
+    }
+    EXPECT_EQ(readFile(QStringLiteral("out2/two.bin")), QByteArray(40000, 'x'));
+    EXPECT_TRUE(Failed(lkbx({QStringLiteral("extract"), a, QStringLiteral("docs/*.txt"), QStringLiteral("*.jpg"), QStringLiteral("-C"), QStringLiteral("none")}),
+                       1, "nothing matches \"*.jpg\""));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("none"))));
+}
+
+// Each step runs on the archive the steps before it left.
+TEST_F(LkbxTest, MkdirMakesParentsWithPAndEveryFolderOrNone)
+{
+    createSample();
+    const QString a = QStringLiteral("a.lkbx");
+    const auto folders = [&] {
+        QStringList found;
+        for (const QString &node : treeOf(a)) {
+            if (node.endsWith(QStringLiteral(" 1")))
+                found << node.chopped(2);
+        }
+        return found;
+    };
+    const QStringList sample = folders();
+    const struct {
+        QStringList arguments;
+        int status;
+        const char *message;
+        QStringList madeSoFar;
+    } steps[] = {
+        {{QStringLiteral("-p"), QStringLiteral("x/y/z")}, 0, "", {QStringLiteral("x"), QStringLiteral("x/y"), QStringLiteral("x/y/z")}},
+        {{QStringLiteral("x/y"), QStringLiteral("--parents")}, 0, "", {QStringLiteral("x"), QStringLiteral("x/y"), QStringLiteral("x/y/z")}},
+        {{QStringLiteral("x/y")}, 1, "already exists in /x", {QStringLiteral("x"), QStringLiteral("x/y"), QStringLiteral("x/y/z")}},
+        {{QStringLiteral("q/r")}, 1, "no \"q\" in /", {QStringLiteral("x"), QStringLiteral("x/y"), QStringLiteral("x/y/z")}},
+        {{QStringLiteral("-p"), QStringLiteral("one.txt/sub")}, 1, "/one.txt is a file, not a folder", {QStringLiteral("x"), QStringLiteral("x/y"), QStringLiteral("x/y/z")}},
+        {{QStringLiteral("-p"), QStringLiteral("m/n"), QStringLiteral("x/Y")}, 1, "already exists in /x", {QStringLiteral("x"), QStringLiteral("x/y"), QStringLiteral("x/y/z")}},
+        {{QStringLiteral("-p"), QStringLiteral("m/n"), QStringLiteral("m/a:b")}, 1, "cannot contain", {QStringLiteral("x"), QStringLiteral("x/y"), QStringLiteral("x/y/z")}},
+        {{QStringLiteral("p1"), QStringLiteral("x/p2")}, 0, "", {QStringLiteral("x"), QStringLiteral("x/y"), QStringLiteral("x/y/z"), QStringLiteral("x/p2"), QStringLiteral("p1")}},
+    };
+    for (const auto &step : steps) {
+        const QByteArray before = readFile(a);
+        const LkbxResult result = lkbx(QStringList{QStringLiteral("mkdir"), a} + step.arguments);
+        EXPECT_TRUE(Failed(result, step.status, step.message)) << step.arguments.join(u' ').toStdString();
+        EXPECT_EQ(folders(), sample + step.madeSoFar) << step.arguments.join(u' ').toStdString();
+        if (step.status != 0)
+            EXPECT_EQ(readFile(a), before) << step.arguments.join(u' ').toStdString();
+    }
+}
+
+// -v tells each item done on stderr, -q keeps the notes quiet; stdout is the same in all three.
+TEST_F(LkbxTest, QuietAndVerboseChangeOnlyWhatStderrSays)
+{
+    createSample();
+    const QString a = QStringLiteral("a.lkbx");
+    const struct {
+        QStringList arguments;
+        QByteArray out;
+        QByteArray quiet;    // stderr with -q
+        QByteArray normal;   // stderr without an option
+        QByteArray verbose;  // stderr with -v
+    } cases[] = {
+        {{QStringLiteral("create"), QStringLiteral("new.lkbx"), QStringLiteral("--force")}, "", "",
+         "lkbx: created new.lkbx. Remember the password: if it is forgotten, nobody can recover the archive's contents.\n",
+         "lkbx: created new.lkbx. Remember the password: if it is forgotten, nobody can recover the archive's contents.\n"},
+        {{QStringLiteral("mkdir"), a, QStringLiteral("-p"), QStringLiteral("docs/n%1/m")}, "", "", "", "made /docs/n%1\nmade /docs/n%1/m\n"},
+        {{QStringLiteral("add"), a, QStringLiteral("one.txt"), QStringLiteral("--to"), QStringLiteral("docs/n%1")}, "docs/n%1/one.txt\n", "", "",
+         "added one.txt as /docs/n%1/one.txt\n"},
+        {{QStringLiteral("rename"), a, QStringLiteral("docs/n%1/m"), QStringLiteral("M")}, "", "",
+         "lkbx: \"m\" is already named so; nothing changed\n", "lkbx: \"m\" is already named so; nothing changed\n"},
+        {{QStringLiteral("rename"), a, QStringLiteral("docs/n%1/m"), QStringLiteral("k")}, "", "", "", "renamed /docs/n%1/m to k\n"},
+        {{QStringLiteral("cat"), a, QStringLiteral("docs/sub/one.txt")}, "one\n", "", "", "decrypted /docs/sub/one.txt\n"},
+        {{QStringLiteral("extract"), a, QStringLiteral("docs/sub"), QStringLiteral("-C"), QStringLiteral("out%1")}, "", "", "",
+         "decrypted /docs/sub/one.txt to out%1/one.txt\n"},
+        {{QStringLiteral("ls"), a, QStringLiteral("docs/sub")}, "one.txt\n", "", "", ""},
+    };
+    const struct {
+        const char *option;
+        QByteArray (*stderrOf)(const decltype(cases[0]) &);
+    } forms[] = {
+        {"-q", [](const decltype(cases[0]) &c) { return c.quiet; }},
+        {nullptr, [](const decltype(cases[0]) &c) { return c.normal; }},
+        {"-v", [](const decltype(cases[0]) &c) { return c.verbose; }},
+    };
+    int run = 0;
+    for (const auto &form : forms) {
+        ++run;
+        const auto numbered = [run](QByteArray text) { return text.replace("%1", QByteArray::number(run)); };
+        for (const auto &c : cases) {
+            QStringList arguments;
+            for (const QString &argument : c.arguments)
+                arguments << QString(argument).replace(QStringLiteral("%1"), QString::number(run));
+            if (form.option)
+                arguments << QLatin1String(form.option);
+            const LkbxResult result = lkbx(arguments);
+            EXPECT_EQ(result.exitCode, 0) << arguments.join(u' ').toStdString() << ": " << result.err.toStdString();
+            EXPECT_EQ(result.out, numbered(c.out)) << arguments.join(u' ').toStdString();
+            EXPECT_EQ(result.err, numbered(form.stderrOf(c))) << arguments.join(u' ').toStdString();
+        }
+    }
+}
+
+TEST_F(LkbxTest, QuietDrawsNoProgressOnATerminal)
+{
+    createSample();
+    PseudoTerminal terminal;
+    LkbxOptions interactive = options();
+    interactive.terminal = terminal.secondaryName();
+    interactive.outputToTerminal = true;
+    const QStringList extract{QStringLiteral("extract"), QStringLiteral("a.lkbx"), QStringLiteral("-C"), QStringLiteral("out"),
+                              QStringLiteral("--overwrite"), QStringLiteral("all")};
+    ASSERT_EQ(RunLkbx(extract, interactive).exitCode, 0);
+    EXPECT_TRUE(terminal.readAvailable().contains(" MiB")) << "the meter shows without -q";
+    ASSERT_EQ(RunLkbx(extract + QStringList{QStringLiteral("-q")}, interactive).exitCode, 0);
+    EXPECT_EQ(terminal.readAvailable(), QByteArray());
 }
 
 } // namespace
