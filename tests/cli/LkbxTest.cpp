@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
@@ -190,6 +191,82 @@ TEST_F(LkbxTest, EveryCommandHasHelp)
     const LkbxResult version = lkbx({QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, QByteArray("lkbx " ARKELO_VERSION "\n"));
+}
+
+// The manual page's text as a reader sees it, its lines joined: the macros' words kept,
+// the escapes the page uses turned into their characters.
+QString ManualText(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    static const QRegularExpression macro(QStringLiteral("^\\.([A-Za-z]+)\\s*(.*)$"));
+    static const QRegularExpression word(QStringLiteral("\"([^\"]*)\"|(\\S+)"));
+    QStringList text;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (line.startsWith(QLatin1String(".\\\"")))
+            continue;
+        const QRegularExpressionMatch m = macro.match(line);
+        if (!m.hasMatch()) {
+            text << line;
+            continue;
+        }
+        if (m.captured(1) == QLatin1String("TH"))
+            continue;
+        // .BR a b: the arguments in alternating fonts, written together.
+        const bool alternating = m.captured(1).size() == 2 && m.captured(1) != QLatin1String("SH")
+                                 && m.captured(1) != QLatin1String("SS") && m.captured(1) != QLatin1String("TP")
+                                 && m.captured(1) != QLatin1String("PP") && m.captured(1) != QLatin1String("IP");
+        QStringList arguments;
+        for (auto it = word.globalMatch(m.captured(2)); it.hasNext();) {
+            const QRegularExpressionMatch w = it.next();
+            arguments << (w.capturedLength(1) ? w.captured(1) : w.captured(2));
+        }
+        text << arguments.join(alternating ? QString() : QStringLiteral(" "));
+    }
+    QString joined = text.join(u' ');
+    for (const auto &[escape, character] : {std::pair{"\\-", "-"}, {"\\e", "\\"}, {"\\(dq", "\""}, {"\\(aq", "'"},
+                                            {"\\&", ""}, {"\\fB", ""}, {"\\fI", ""}, {"\\fR", ""}, {"\\fP", ""}})
+        joined.replace(QLatin1String(escape), QLatin1String(character));
+    return joined.simplified();
+}
+
+// Every command's help, its usage line, its description and each option's, is in the manual
+// page in the same words, so that neither changes alone. The commands are those lkbx --help lists.
+TEST_F(LkbxTest, TheManualPageSaysWhatEachCommandsHelpSays)
+{
+    const QString manual = ManualText(QStringLiteral(LKBX_MANUAL));
+    ASSERT_FALSE(manual.isEmpty());
+    const QString general = QString::fromUtf8(lkbx({QStringLiteral("--help")}).out);
+    const QString commandList = general.section(QStringLiteral("Commands:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+    QStringList commands;
+    for (const QString &line : commandList.split(u'\n', Qt::SkipEmptyParts))
+        commands << line.simplified().section(u' ', 0, 0);
+    ASSERT_GE(commands.size(), 10) << general.toStdString();
+    for (const QString &command : commands) {
+        const QString help = QString::fromUtf8(lkbx({command, QStringLiteral("--help")}).out);
+        const QString usage = help.section(u'\n', 0, 0);
+        ASSERT_TRUE(usage.startsWith(QLatin1String("Usage: lkbx "))) << help.toStdString();
+        QStringList pieces{usage.mid(7)};
+        pieces << help.section(QStringLiteral("\n\n"), 1).section(QStringLiteral("\n\nOptions:\n"), 0, 0).split(QStringLiteral("\n\n"));
+        // Option lines: "  -l, --long   Description", continued below the description's column.
+        QString description;
+        for (const QString &line : help.section(QStringLiteral("\nOptions:\n"), 1).split(u'\n')) {
+            const QString trimmed = line.trimmed();
+            if (line.startsWith(QLatin1String("  -"))) {
+                pieces << description;
+                description = trimmed.section(QStringLiteral("  "), 1).trimmed();
+            } else if (!trimmed.isEmpty()) {
+                description += u' ' + trimmed;
+            }
+        }
+        pieces << description;
+        for (const QString &piece : pieces) {
+            if (!piece.simplified().isEmpty())
+                EXPECT_TRUE(manual.contains(piece.simplified())) << command.toStdString() << ": the manual page lacks \""
+                                                                 << piece.simplified().toStdString() << '"';
+        }
+    }
 }
 
 TEST_F(LkbxTest, CreateWritesAnEmptyArchiveAndRefusesToReplaceWithoutForce)
