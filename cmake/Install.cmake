@@ -22,8 +22,43 @@ install(CODE "
 ")
 
 # The media pack, when one was built or put beside the programs; lkbx needs it as much as arkelo.
-install(DIRECTORY "${ARKELO_PROGRAM_OUTPUT_DIR}/LibAV" DESTINATION "${ARKELO_PROGRAM_DIR}"
-        USE_SOURCE_PERMISSIONS OPTIONAL)
+# A library is read, not run: no execute bits (Debian's rule); a built one is stripped with the
+# programs.
+set(arkelo_library_permissions OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+if(TARGET arkelo-media)
+  install(TARGETS arkelo-media LIBRARY DESTINATION "${ARKELO_PROGRAM_DIR}/LibAV"
+          PERMISSIONS ${arkelo_library_permissions})
+else()
+  install(DIRECTORY "${ARKELO_PROGRAM_OUTPUT_DIR}/LibAV" DESTINATION "${ARKELO_PROGRAM_DIR}"
+          FILE_PERMISSIONS ${arkelo_library_permissions} OPTIONAL)
+endif()
+
+# Manual pages, compressed as Debian wants them, with this build's version in their heading.
+set(arkelo_manual_pages lkbx)
+if(ARKELO_BUILD_GUI)
+  list(APPEND arkelo_manual_pages arkelo)
+endif()
+find_program(ARKELO_GZIP gzip)
+set(arkelo_manual_files)
+foreach(page ${arkelo_manual_pages})
+  set(source "${PROJECT_BINARY_DIR}/man/${page}.1")
+  configure_file(docs/man/${page}.1 "${source}" @ONLY)
+  if(ARKELO_GZIP)
+    # -n leaves the name and time out, so that two builds give the same bytes.
+    add_custom_command(OUTPUT "${source}.gz" COMMAND "${ARKELO_GZIP}" -9nkf "${source}"
+                       DEPENDS "${source}" COMMENT "Compressing the manual page ${page}.1")
+    list(APPEND arkelo_manual_files "${source}.gz")
+  else()
+    list(APPEND arkelo_manual_files "${source}")
+  endif()
+endforeach()
+add_custom_target(arkelo_manual_pages ALL DEPENDS ${arkelo_manual_files})
+install(FILES ${arkelo_manual_files} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+
+# lkbx's completions, where bash-completion and Debian's zsh look for them.
+install(FILES package/completions/lkbx.bash DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions"
+        RENAME lkbx)
+install(FILES package/completions/_lkbx DESTINATION "${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions")
 
 if(NOT ARKELO_BUILD_GUI)
   return()
@@ -35,6 +70,9 @@ install(FILES desktop/arkelo-mime.xml DESTINATION "${CMAKE_INSTALL_DATADIR}/mime
 install(FILES desktop/arkelo.svg DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 install(FILES desktop/application-x-arkelo-archive.svg
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes")
+# What software centres show of the program.
+configure_file(desktop/org.arkelo.arkelo.metainfo.xml "${PROJECT_BINARY_DIR}/org.arkelo.arkelo.metainfo.xml" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/org.arkelo.arkelo.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 
 # Installed straight onto a system, the desktop learns of the new type at once; a staged
 # install leaves that to the package's own triggers.

@@ -144,10 +144,6 @@ int RunAdd(const QStringList &arguments)
                                                "or control characters")
                                     .arg(ShownName(entry.sourcePath), ShownName(name)),
                                 true});
-        if (!entry.folder) {
-            meter.finish();
-            PrintDone(QStringLiteral("added %1 as /%2").arg(ShownName(entry.sourcePath), ShownName(storedPaths.back())));
-        }
     }
     meter.finish();
 
@@ -160,6 +156,11 @@ int RunAdd(const QStringList &arguments)
         ThrowOnError(MakeArchiveError(failure.code, failure.message + outcome), archive.fileName);
     }
     ThrowOnError(batch.commit(), archive.fileName);
+    // Only now is anything added: a batch that fails takes every file back.
+    for (size_t i = 0; i < plan.entries.size(); ++i) {
+        if (!plan.entries[i].folder && !storedPaths[i].isEmpty())
+            PrintDone(QStringLiteral("added %1 as /%2").arg(ShownName(plan.entries[i].sourcePath), ShownName(storedPaths[i])));
+    }
     for (const Message &message : messages) {
         if (message.note)
             PrintNote(message.text);

@@ -23,9 +23,7 @@ ArchiveNode *makeFolder(OpenedArchive &archive, ArchiveNode *parent, const QStri
         throw UsageError(NameCheckMessage(check, name, DisplayPath(parent, root), QStringLiteral("folder")));
     TFileInfo record = NewFolderRecord();
     ThrowOnError(EncodeNodeName(name, record, *archive.keys), archive.fileName);
-    ArchiveNode *folder = archive.tree.addNode(parent, name, record);
-    PrintDone(QStringLiteral("made %1").arg(ShownName(DisplayPath(folder, root))));
-    return folder;
+    return archive.tree.addNode(parent, name, record);
 }
 
 ArchiveNode *requireFolder(ArchiveNode *node, ArchiveNode *root)
@@ -68,22 +66,25 @@ int RunMkdir(const QStringList &arguments)
     LoadTable(archive);
     archive.requireUndamaged();
     ArchiveNode *root = archive.root();
-    const int before = archive.tree.nodeCount();
+    std::vector<ArchiveNode *> made;
     for (const QStringList &names : paths) {
         const QString name = names.back();
         if (!makeParents) {
             ArchiveNode *parent = requireFolder(FindNode(root, QStringList(names.mid(0, names.size() - 1)).join(u'/')), root);
-            makeFolder(archive, parent, name);
+            made.push_back(makeFolder(archive, parent, name));
             continue;
         }
         ArchiveNode *folder = root;
         for (const QString &each : names) {
             ArchiveNode *existing = FindChild(folder, each);
-            folder = existing ? requireFolder(existing, root) : makeFolder(archive, folder, each);
+            folder = existing ? requireFolder(existing, root) : made.emplace_back(makeFolder(archive, folder, each));
         }
     }
-    if (archive.tree.nodeCount() != before)
-        ThrowOnError(SaveNodeTable(archive.tree, change), archive.fileName);
+    if (made.empty())
+        return ExitSuccess;
+    ThrowOnError(SaveNodeTable(archive.tree, change), archive.fileName);
+    for (const ArchiveNode *folder : made)
+        PrintDone(QStringLiteral("made %1").arg(ShownName(DisplayPath(folder, root))));
     return ExitSuccess;
 }
 
