@@ -135,7 +135,8 @@ void SubtitleDecoder::ShowPicture(const AVSubtitleRect &rect, PackSubtitle cue, 
     // The decoder learns the stream's size from its header or its display sets; a stream that
     // tells none, played without video, is placed on the picture's own extent.
     const AVCodecContext &codec = *m_codec;
-    const bool ownArea = codec.width > 0 && codec.height > 0 && codec.width <= MaxFrameSide && codec.height <= MaxFrameSide;
+    const bool ownArea =
+        codec.width > 0 && codec.height > 0 && codec.width <= MaxFrameSide && codec.height <= MaxFrameSide;
     const bool videoArea = m_videoWidth > 0 && m_videoHeight > 0;
     cue.areaWidth = ownArea ? codec.width : videoArea ? m_videoWidth : rect.x + rect.w;
     cue.areaHeight = ownArea ? codec.height : videoArea ? m_videoHeight : rect.y + rect.h;

@@ -434,8 +434,8 @@ TEST(PlayerTest, SubtitlesShowAtTheirTimesFromTheStreamChosen)
         for (const auto &[pts, texts] : times) {
             SCOPED_TRACE(pts);
             player.Seek(pts);
-            EXPECT_TRUE(WaitUntil([&, &texts = texts] { return player.CurrentPTS() == pts && ShownTexts(player) == texts; }, 5000))
-                << ShownTexts(player).join(u'|').toStdString();
+            const auto shown = [&, &texts = texts] { return player.CurrentPTS() == pts && ShownTexts(player) == texts; };
+            EXPECT_TRUE(WaitUntil(shown, 5000)) << ShownTexts(player).join(u'|').toStdString();
         }
         player.Seek(900'000);
         ASSERT_TRUE(WaitUntil([&] { return !player.ShownSubtitles().empty(); }, 5000));

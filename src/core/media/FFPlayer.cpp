@@ -75,8 +75,10 @@ public:
         if (subtitle.text)
             cue.text = QString::fromUtf8(subtitle.text);
         const mediapack::PackFrame &picture = subtitle.picture;
-        if (picture.pixels && picture.width > 0 && picture.height > 0 && subtitle.areaWidth > 0 && subtitle.areaHeight > 0) {
-            cue.picture = QImage(picture.pixels, picture.width, picture.height, picture.stride, QImage::Format_ARGB32).copy();
+        const bool hasPicture = picture.pixels && picture.width > 0 && picture.height > 0;
+        if (hasPicture && subtitle.areaWidth > 0 && subtitle.areaHeight > 0) {
+            const QImage view(picture.pixels, picture.width, picture.height, picture.stride, QImage::Format_ARGB32);
+            cue.picture = view.copy();
             cue.place = QRect(subtitle.x, subtitle.y, picture.width, picture.height);
             cue.area = QSize(subtitle.areaWidth, subtitle.areaHeight);
         }
@@ -338,16 +340,17 @@ void TFFPlayer::TogglePause()
 void TFFPlayer::StepFrame(bool forward)
 {
     const bool running = m_state == TPlayState::psPlay || m_state == TPlayState::psResume;
-    if (!m_player || !m_opened || m_lastFrame.isNull() || (!running && m_state != TPlayState::psPause
-                                                           && m_state != TPlayState::psStep))
+    const bool still = m_state == TPlayState::psPause || m_state == TPlayState::psStep;
+    if (!m_player || !m_opened || m_lastFrame.isNull() || !(running || still))
         return;
     if (running)
         m_player->SetPaused(true);
-    if (forward)
+    if (forward) {
         m_player->StepFrame();
-    else
+    } else {
         // The frame on screen a moment before this one's start is the one before it.
         m_player->Seek(std::max<int64_t>(m_player->CurrentPts() - 1, 0));
+    }
     m_stepped = true;
     SetState(TPlayState::psStep);
 }

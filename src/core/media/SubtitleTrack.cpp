@@ -32,7 +32,8 @@ void SubtitleTrack::Add(SubtitleCue cue)
 
 std::vector<SubtitleCue> SubtitleTrack::ShownAt(int64_t pts)
 {
-    std::erase_if(m_cues, [pts](const SubtitleCue &cue) { return cue.end != INT64_MAX && cue.end + KeptAfterEnd < pts; });
+    std::erase_if(m_cues,
+                  [pts](const SubtitleCue &cue) { return cue.end != INT64_MAX && cue.end + KeptAfterEnd < pts; });
     std::vector<SubtitleCue> shown;
     for (const SubtitleCue &cue : m_cues) {
         if (cue.start <= pts && pts < cue.end)

@@ -76,7 +76,8 @@ void Store(const QString &path, const StateSeal &seal, const std::vector<Entry> 
     const std::vector<uint8_t> sealed =
         seal.Seal(std::span(reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<size_t>(bytes.size())));
     bytes.fill('\0');
-    WriteStateFile(path, QByteArray(reinterpret_cast<const char *>(sealed.data()), static_cast<qsizetype>(sealed.size())));
+    WriteStateFile(path,
+                   QByteArray(reinterpret_cast<const char *>(sealed.data()), static_cast<qsizetype>(sealed.size())));
 }
 
 } // namespace

@@ -78,7 +78,8 @@ TFmPlayer::TFmPlayer(QWidget *parent)
     connect(FFPlayer.get(), &TFFPlayer::OnOpenFailed, this, &TFmPlayer::FFPlayerOpenFailed);
     connect(FFPlayer.get(), &TFFPlayer::OnPosition, this, &TFmPlayer::FFPlayerPosition);
     connect(FFPlayer.get(), &TFFPlayer::OnState, this, &TFmPlayer::FFPlayerState);
-    connect(FFPlayer.get(), &TFFPlayer::OnSubtitles, this, [this] { SubtitleLayer->setCues(FFPlayer->ShownSubtitles()); });
+    connect(FFPlayer.get(), &TFFPlayer::OnSubtitles, this,
+            [this] { SubtitleLayer->setCues(FFPlayer->ShownSubtitles()); });
     FFPlayer->OnAudioHook = [this](int64_t, int16_t *samples, int32_t bytes, int32_t, int32_t channels) {
         ApplyAudioChannel(AudioChannel(FAudioChannel.load(std::memory_order_relaxed)), samples, bytes, channels);
     };

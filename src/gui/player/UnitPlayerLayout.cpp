@@ -174,13 +174,16 @@ void TFmPlayer::buildMenu(QMenu *menu, MenuItems &items, bool mainMenu)
         }
         return action;
     };
-    items.stepForward = keyed(transport, tr("下一帧(&F)"), "MnStepForward", &TFmPlayer::MnStepForwardClick, Qt::Key_Period);
+    items.stepForward =
+        keyed(transport, tr("下一帧(&K)"), "MnStepForward", &TFmPlayer::MnStepForwardClick, Qt::Key_Period);
     items.stepBackward =
         keyed(transport, tr("上一帧(&B)"), "MnStepBackward", &TFmPlayer::MnStepBackwardClick, Qt::Key_Comma);
     QMenu *loop = submenu(transport, tr("A-B 循环(&O)"));
-    items.loopStart = keyed(loop, tr("设置起点 A(&A)"), "MnLoopStart", &TFmPlayer::MnLoopStartClick, Qt::Key_BracketLeft);
+    items.loopStart =
+        keyed(loop, tr("设置起点 A(&A)"), "MnLoopStart", &TFmPlayer::MnLoopStartClick, Qt::Key_BracketLeft);
     items.loopEnd = keyed(loop, tr("设置终点 B(&B)"), "MnLoopEnd", &TFmPlayer::MnLoopEndClick, Qt::Key_BracketRight);
-    items.loopClear = keyed(loop, tr("清除循环(&C)"), "MnLoopClear", &TFmPlayer::MnLoopClearClick, Qt::Key_Backslash);
+    items.loopClear =
+        keyed(loop, tr("清除循环(&C)"), "MnLoopClear", &TFmPlayer::MnLoopClearClick, Qt::Key_Backslash);
     transport->addSeparator();
     if (mainMenu) {
         QAction *exit = transport->addAction(QStringLiteral("退出(&X)"));
