@@ -74,6 +74,12 @@ void PackPlayer::Run(PlayerInput *input, std::string nameHint, PlayerOptions opt
     const AVCodecParameters *picture = m_videoStream >= 0 ? format->streams[m_videoStream]->codecpar : nullptr;
     m_context.events->Opened(format->duration >= 0 ? format->duration : AV_NOPTS_VALUE, picture ? picture->width : 0,
                              picture ? picture->height : 0);
+    if (options.startPts > 0) {
+        // Taken before the first packet is read, unless the program sought elsewhere already.
+        std::lock_guard lock(m_requestMutex);
+        if (!m_seekRequest)
+            m_seekRequest = options.startPts;
+    }
     if (options.nullOutput) {
         const int audioStream = m_audioStream;
         CodecContextPtr audio = audioStream >= 0 ? OpenDecoder(*format->streams[audioStream], 1) : nullptr;
@@ -108,7 +114,10 @@ bool PackPlayer::OpenFile(PlayerInput &input, const std::string &nameHint)
     AVFormatContext *format = m_demuxer->Format();
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         const AVStream &stream = *format->streams[i];
-        m_streams.push_back(StreamInfo{stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO, LanguageOf(stream)});
+        const AVMediaType type = stream.codecpar->codec_type;
+        m_streams.push_back(StreamInfo{type == AVMEDIA_TYPE_AUDIO,
+                                       type == AVMEDIA_TYPE_SUBTITLE && avcodec_find_decoder(stream.codecpar->codec_id),
+                                       (stream.disposition & AV_DISPOSITION_DEFAULT) != 0, LanguageOf(stream)});
         if (m_videoStream < 0 && IsPlayableVideo(stream))
             m_videoStream = static_cast<int>(i);
     }
@@ -129,6 +138,8 @@ bool PackPlayer::OpenFile(PlayerInput &input, const std::string &nameHint)
     if (audio >= 0 && !OpenDecoder(*format->streams[audio], 1))
         audio = -1;
     m_audioStream = audio;
+    m_subtitles.reset();
+    m_subtitleStream = -1;
     m_startPts = format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
     return m_videoStream >= 0 || audio >= 0;
 }
@@ -155,6 +166,7 @@ void PackPlayer::Play()
     }
     const bool hasVideo = m_videoStream >= 0;
     m_context.Begin(hasVideo, hasAudio);
+    UseSubtitleStream(WantedSubtitleStream());
     std::optional<VideoPipeline> video;
     if (hasVideo) {
         video.emplace(m_context, m_videoPackets, std::move(m_videoCodec), *format->streams[m_videoStream]);
@@ -168,6 +180,7 @@ void PackPlayer::Play()
     video.reset();
     audio.reset();
     m_audioOutput.Close();
+    m_subtitles.reset();
 }
 
 void PackPlayer::Demux(bool hasVideo, bool hasAudio)
@@ -195,6 +208,14 @@ void PackPlayer::Demux(bool hasVideo, bool hasAudio)
             m_videoPackets.PushEnd();
             m_audioPackets.PushEnd();
             ended = true;
+            continue;
+        }
+        if (IsSubtitleStream(packet->stream_index)) {
+            // A stream turned off stops here; a new one starts with the seek its choice made.
+            UseSubtitleStream(WantedSubtitleStream());
+            if (m_subtitles && packet->stream_index == m_subtitleStream)
+                m_subtitles->Decode(*packet, *m_context.events);
+            av_packet_unref(packet.get());
             continue;
         }
         PacketQueue *queue = nullptr;
@@ -227,8 +248,20 @@ void PackPlayer::SeekTo(int64_t target)
     const int wanted = m_wantedAudioStream;
     if (m_audioStream >= 0 && wanted >= 0 && wanted < StreamCount() && m_streams[wanted].audio)
         m_audioStream = wanted;
+    UseSubtitleStream(WantedSubtitleStream());
+    if (m_subtitles)
+        m_subtitles->Flush();
     target = std::max(target, m_startPts);
-    avformat_seek_file(m_demuxer->Format(), -1, INT64_MIN, target, target, 0);
+    AVFormatContext *format = m_demuxer->Format();
+    if (m_videoStream >= 0) {
+        // In the picture's own time base, rounded down: FFmpeg rounds to the nearest, so that a
+        // target just before a keyframe (a step back onto the frame before it) landed on it.
+        const AVRational timeBase = format->streams[m_videoStream]->time_base;
+        const int64_t at = av_rescale_q_rnd(target, AVRational{1, AV_TIME_BASE}, timeBase, AV_ROUND_DOWN);
+        avformat_seek_file(format, m_videoStream, INT64_MIN, at, at, 0);
+    } else {
+        avformat_seek_file(format, -1, INT64_MIN, target, target, 0);
+    }
     // Both queues, used or not, so that their serials stay equal.
     m_videoPackets.Flush(target);
     m_audioPackets.Flush(target);
@@ -240,6 +273,7 @@ void PackPlayer::SeekTo(int64_t target)
 
 void PackPlayer::SetPaused(bool paused)
 {
+    m_context.stepsAsked = 0;
     m_context.paused = paused;
     m_context.clock.SetPaused(paused);
     m_audioOutput.SetPaused(paused);
@@ -250,6 +284,12 @@ void PackPlayer::Seek(int64_t pts)
     std::lock_guard lock(m_requestMutex);
     m_seekRequest = pts;
     m_requested.notify_all();
+}
+
+void PackPlayer::StepFrame()
+{
+    if (m_context.paused)
+        ++m_context.stepsAsked;
 }
 
 void PackPlayer::SetVolume(int32_t volume)
@@ -282,6 +322,44 @@ void PackPlayer::SelectAudioStream(int32_t stream)
         Seek(m_context.currentPts);
 }
 
+int PackPlayer::WantedSubtitleStream() const
+{
+    const int wanted = m_wantedSubtitleStream;
+    if (wanted >= 0)
+        return IsSubtitleStream(wanted) ? wanted : -1;
+    if (wanted != SubtitleStreamOfFile)
+        return -1;
+    for (int stream = 0; stream < StreamCount(); ++stream) {
+        if (m_streams[stream].subtitle && m_streams[stream].isDefault)
+            return stream;
+    }
+    return -1;
+}
+
+void PackPlayer::UseSubtitleStream(int stream)
+{
+    if (stream == m_subtitleStream && (stream < 0 || m_subtitles))
+        return;
+    m_subtitles.reset();
+    m_subtitleStream = -1;
+    if (stream < 0)
+        return;
+    AVFormatContext *format = m_demuxer->Format();
+    const AVCodecParameters *picture = m_videoStream >= 0 ? format->streams[m_videoStream]->codecpar : nullptr;
+    m_subtitles = SubtitleDecoder::Open(*format->streams[stream], picture ? picture->width : 0,
+                                        picture ? picture->height : 0);
+    if (m_subtitles)
+        m_subtitleStream = stream;
+}
+
+void PackPlayer::SelectSubtitleStream(int32_t stream)
+{
+    m_wantedSubtitleStream = stream;
+    const int wanted = WantedSubtitleStream();
+    if (m_reader.joinable() && wanted >= 0 && wanted != m_subtitleStream)
+        Seek(m_context.currentPts);
+}
+
 int32_t PackPlayer::StreamCount() const
 {
     return static_cast<int32_t>(m_streams.size());
@@ -292,6 +370,16 @@ bool PackPlayer::IsAudioStream(int32_t stream) const
     return stream >= 0 && stream < StreamCount() && m_streams[stream].audio;
 }
 
+bool PackPlayer::IsSubtitleStream(int32_t stream) const
+{
+    return stream >= 0 && stream < StreamCount() && m_streams[stream].subtitle;
+}
+
+bool PackPlayer::IsDefaultStream(int32_t stream) const
+{
+    return stream >= 0 && stream < StreamCount() && m_streams[stream].isDefault;
+}
+
 const char *PackPlayer::StreamLanguage(int32_t stream) const
 {
     return stream >= 0 && stream < StreamCount() ? m_streams[stream].language.c_str() : "";
@@ -300,6 +388,11 @@ const char *PackPlayer::StreamLanguage(int32_t stream) const
 int32_t PackPlayer::AudioStream() const
 {
     return m_audioStream;
+}
+
+int32_t PackPlayer::SubtitleStream() const
+{
+    return WantedSubtitleStream();
 }
 
 double PackPlayer::DisplayAspect() const

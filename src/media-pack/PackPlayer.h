@@ -8,6 +8,7 @@
 #include "Demuxer.h"
 #include "PacketQueue.h"
 #include "PlaybackContext.h"
+#include "SubtitleDecoder.h"
 #include "core/media/MediaPackApi.h"
 
 #include <atomic>
@@ -30,16 +31,21 @@ public:
     void Stop() override;
     void SetPaused(bool paused) override;
     void Seek(int64_t pts) override;
+    void StepFrame() override;
     void SetVolume(int32_t volume) override;
     void SetMuted(bool muted) override;
     void SetAudioHook(bool enabled) override;
     void SetSpeed(double speed) override;
     void SelectAudioStream(int32_t stream) override;
+    void SelectSubtitleStream(int32_t stream) override;
 
     int32_t StreamCount() const override;
     bool IsAudioStream(int32_t stream) const override;
+    bool IsSubtitleStream(int32_t stream) const override;
+    bool IsDefaultStream(int32_t stream) const override;
     const char *StreamLanguage(int32_t stream) const override;
     int32_t AudioStream() const override;
+    int32_t SubtitleStream() const override;
     double DisplayAspect() const override;
     int64_t CurrentPts() const override;
     PlayerCounts Counts() const override;
@@ -50,6 +56,8 @@ private:
 
     struct StreamInfo {
         bool audio = false;
+        bool subtitle = false;
+        bool isDefault = false;
         std::string language;
     };
 
@@ -61,6 +69,10 @@ private:
     // The seek asked for, if any; waits a little for one first when `idle`.
     std::optional<int64_t> NextSeek(bool idle);
     void SeekTo(int64_t target);
+    // The subtitle stream the program wants, or the file's default one; -1 for none.
+    int WantedSubtitleStream() const;
+    // Opens the decoder of `stream` (-1: none) unless it is the open one.
+    void UseSubtitleStream(int stream);
 
     PlaybackContext m_context;
     AudioOutput m_audioOutput{m_context.clock};
@@ -80,6 +92,9 @@ private:
     std::atomic<int> m_audioStream{-1};
 
     std::atomic<int> m_wantedAudioStream{-1};
+    std::atomic<int> m_subtitleStream{-1};
+    std::atomic<int> m_wantedSubtitleStream{SubtitleStreamOfFile};
+    std::unique_ptr<SubtitleDecoder> m_subtitles;  // the reader thread's
     std::mutex m_requestMutex;
     std::condition_variable m_requested;
     std::optional<int64_t> m_seekRequest;

@@ -26,4 +26,14 @@ void PlaybackContext::Finished(Pipeline pipeline, uint64_t serial)
         events->Ended();
 }
 
+bool PlaybackContext::TakeStep()
+{
+    int32_t asked = stepsAsked;
+    while (asked > 0) {
+        if (stepsAsked.compare_exchange_weak(asked, asked - 1))
+            return true;
+    }
+    return false;
+}
+
 } // namespace arkelo::mediapack

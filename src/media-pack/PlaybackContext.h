@@ -25,6 +25,10 @@ public:
     std::atomic<int32_t> volume{128};
     std::atomic<bool> muted{false};
     std::atomic<bool> audioHook{false};
+    std::atomic<int32_t> stepsAsked{0};  // frames to show while paused
+
+    // Takes one of the steps asked for; false when there is none.
+    bool TakeStep();
 
     // Which pipelines this file has; resets the ends.
     void Begin(bool video, bool audio);

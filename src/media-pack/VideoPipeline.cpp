@@ -115,6 +115,11 @@ bool VideoPipeline::WaitFor(int64_t pts) const
         const int64_t ahead = pts - m_context.clock.Now();
         if (ahead <= 0 || ahead > NoSyncThreshold)
             return true;
+        if (m_context.paused && m_context.TakeStep()) {
+            // The paused clock stands on the stepped frame, so that the next one waits again.
+            m_context.clock.Set(pts);
+            return true;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(std::min(ahead, WaitSlice)));
     }
 }

@@ -27,7 +27,8 @@ private:
     void Run();
     void ReceiveFrames();
     void Present(const AVFrame &frame);
-    // Waits for the clock to reach `pts`; false when the player stops or seeks meanwhile.
+    // Waits for the clock to reach `pts`, or for a step while paused; false when the player
+    // stops or seeks meanwhile.
     bool WaitFor(int64_t pts) const;
 
     PlaybackContext &m_context;

@@ -1,9 +1,14 @@
 // The player window's arithmetic, without a window: fitting into the work area, the channel
-// hook, the slider and the state table.
+// hook, the slider and the state table, the subtitle menu's items and where subtitles land.
 
 #include "gui/player/AudioChannels.h"
 #include "gui/player/PlayerControls.h"
 #include "gui/player/PlayerWindowFit.h"
+#include "gui/player/SubtitleOverlay.h"
+#include "gui/player/SubtitleStreamMenu.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +93,93 @@ TEST(PlayerControls, SliderAndTransportFollowThePlayer)
     EXPECT_TRUE(WantsOnTop(1, TPlayState::psResume));
     EXPECT_FALSE(WantsOnTop(1, TPlayState::psPause));
     EXPECT_FALSE(WantsOnTop(0, TPlayState::psPlay));
+}
+
+TEST(SubtitleStreamMenu, OffFirstThenEachSubtitleStreamNumbered)
+{
+    const std::vector<SubtitleFacts> streams = {
+        {false, QString()}, {true, QStringLiteral("eng")}, {false, QStringLiteral("fre")}, {true, QString()}};
+    const std::vector<SubtitleStreamItem> items = SubtitleStreamItems(streams);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].stream, -1);
+    EXPECT_EQ(items[1].caption, QStringLiteral("字幕1(eng)"));
+    EXPECT_EQ(items[1].stream, 1);
+    EXPECT_EQ(items[2].caption, QStringLiteral("字幕2"));
+    EXPECT_EQ(items[2].stream, 3);
+    EXPECT_EQ(SubtitleStreamItems({{false, QString()}}).size(), 1u) << "only off without subtitles";
+}
+
+TEST(SubtitleOverlay, PicturesScaleFromTheirAreaOntoThePictureShown)
+{
+    struct Case {
+        const char *name;
+        QRect place;
+        QSize area;
+        QRect picture;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"same size", {10, 20, 30, 40}, {720, 480}, {0, 0, 720, 480}, {10, 20, 30, 40}},
+        {"halved, offset by letterboxing", {100, 400, 200, 40}, {720, 480}, {0, 30, 360, 240}, {50, 230, 100, 20}},
+        {"no area", {1, 1, 2, 2}, {}, {0, 0, 100, 100}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SubtitlePictureRect(c.place, c.area, c.picture), c.expected);
+    }
+    EXPECT_LT(SubtitleTextPixelSize(240), SubtitleTextPixelSize(1080));
+    EXPECT_GE(SubtitleTextPixelSize(10), 12) << "legible on a small window";
+}
+
+// The overlay drawn over black: where it put light pixels.
+QRect LitArea(TSubtitleOverlay &overlay)
+{
+    QImage canvas(overlay.size(), QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    overlay.render(&canvas);
+    QRect lit;
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            if (qGray(canvas.pixel(x, y)) > 128)
+                lit |= QRect(x, y, 1, 1);
+        }
+    }
+    return lit;
+}
+
+TEST(SubtitleOverlay, TextSitsLowInThePictureAndPicturesWhereTheyArePlaced)
+{
+    QWidget panel;
+    panel.resize(400, 300);
+    panel.show();
+    const QRect picture(0, 50, 400, 200);  // letterboxed
+    TSubtitleOverlay overlay(&panel, [&] { return picture; });
+    EXPECT_EQ(overlay.geometry(), panel.rect());
+    EXPECT_TRUE(overlay.testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(overlay.isHidden()) << "nothing to show";
+
+    SubtitleCue text;
+    text.text = QStringLiteral("Hello\nthere");
+    overlay.setCues({text});
+    EXPECT_FALSE(overlay.isHidden());
+    const QRect lines = LitArea(overlay);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(picture.contains(lines)) << "inside the picture, not on its bars";
+    EXPECT_GT(lines.top(), picture.center().y()) << "in its lower half";
+    EXPECT_LT(std::abs(lines.center().x() - picture.center().x()), 8) << "centred";
+
+    SubtitleCue shape;
+    shape.picture = QImage(20, 10, QImage::Format_ARGB32);
+    shape.picture.fill(qRgba(255, 255, 255, 255));
+    shape.place = QRect(40, 20, 20, 10);
+    shape.area = QSize(200, 100);
+    overlay.setCues({shape});
+    EXPECT_EQ(LitArea(overlay), QRect(80, 90, 40, 20));
+
+    overlay.setCues({});
+    EXPECT_TRUE(overlay.isHidden());
+    panel.resize(500, 320);
+    EXPECT_EQ(overlay.geometry(), panel.rect()) << "follows the panel";
 }
 
 } // namespace

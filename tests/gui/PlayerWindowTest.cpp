@@ -10,11 +10,14 @@
 #include "gui/browser/PreviewPanels.h"
 #include "gui/player/PlaySpeeds.h"
 #include "gui/player/PositionSlider.h"
+#include "gui/player/SubtitleOverlay.h"
 #include "gui/player/UnitPlayer.h"
 #include "gui/player/VideoPanel.h"
+#include "gui/common/StateFolder.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -26,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -106,6 +110,45 @@ QByteArray ThreeTones()
               "-metadata:s:a:0", "language=eng", "-metadata:s:a:1", "language=fre"})));
 }
 
+void RunEventsFor(int milliseconds)
+{
+    WaitUntil([] { return false; }, milliseconds);
+}
+
+// Three minutes and twenty seconds at a frame a second: long enough to resume.
+QByteArray LongVideo()
+{
+    return FileBytes(MakeMedia(QStringLiteral("long.mp4"),
+                               Args({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=1:duration=200", "-c:v", "libx264",
+                                     "-g", "10", "-pix_fmt", "yuv420p"})));
+}
+
+constexpr int64_t LongVideoDuration = 200'000'000;
+
+// Two seconds of picture with an English SubRip stream that is not marked as the default.
+QByteArray Subtitled()
+{
+    const QString lines = test::ScratchPath(QStringLiteral("window-lines.srt"));
+    QFile srt(lines);
+    EXPECT_TRUE(srt.open(QIODevice::WriteOnly));
+    srt.write("1\n00:00:00,000 --> 00:00:02,000\nSUBTITLE\n\n");
+    srt.close();
+    return FileBytes(MakeMedia(QStringLiteral("window-subtitled.mkv"),
+                               QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                           QStringLiteral("testsrc=size=160x120:rate=10:duration=2"),
+                                           QStringLiteral("-i"), lines, QStringLiteral("-map"), QStringLiteral("0"),
+                                           QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-c:v"),
+                                           QStringLiteral("ffv1"), QStringLiteral("-c:s"), QStringLiteral("srt"),
+                                           QStringLiteral("-metadata:s:s:0"), QStringLiteral("language=eng"),
+                                           QStringLiteral("-disposition:s:0"), QStringLiteral("0"),
+                                           QStringLiteral("-default_mode"), QStringLiteral("passthrough")}));
+}
+
+QStringList StateFiles()
+{
+    return QDir(StateFolder()).entryList(QDir::Files | QDir::Hidden);
+}
+
 QStringList ItemTexts(const QMenu *menu)
 {
     QStringList texts;
@@ -137,6 +180,13 @@ protected:
             builder.save();
         }
         ASSERT_TRUE(model.load(archive).ok());
+        makeWindow();
+    }
+
+    // A new window over the archive, as after a restart of the program.
+    void makeWindow()
+    {
+        player.reset();
         player.emplace();
         player->setArchive(&archive);
         QObject::connect(&player->player(), &TFFPlayer::OnFileOpen, [this] { opened << player->windowTitle(); });
@@ -341,6 +391,221 @@ TEST_F(PlayerWindow, TheTimeFollowsTheThumbAndAPausedSeekShowsItsPicture)
     EXPECT_LT(player->player().CurrentPTS(), 2'000'000);
     EXPECT_TRUE(WaitUntil([&] { return player->PanelPlay->frame() != before; })) << "the new place's picture";
     EXPECT_EQ(player->player().PlayState(), TPlayState::psPause);
+}
+
+TEST_F(PlayerWindow, StepKeysHoldThePictureAndPlayGoesOnFromIt)
+{
+    build([](test::ArchiveBuilder &b) {
+        b.item(b.root(), QStringLiteral("four.mkv"), ItemKind::Video, {FourSeconds(), 64, 48, 4'000'000});
+    });
+    play(0);
+    player->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&*player));
+    ASSERT_TRUE(waitForState(TPlayState::psPlay));
+    ASSERT_TRUE(WaitUntil([&] { return player->player().CurrentPTS() >= 500'000; }));
+    player->SBtnPause->click();
+    RunEventsFor(100);
+
+    // Each key, its menu items' keys and captions, and the frame it lands on from the last.
+    struct Step {
+        Qt::Key key;
+        QAction *main;
+        QAction *popup;
+        int64_t frames;
+    };
+    const auto &main = player->mainItems();
+    const auto &popup = player->popupItems();
+    const Step steps[] = {{Qt::Key_Period, main.stepForward, popup.stepForward, 1},
+                          {Qt::Key_Period, main.stepForward, popup.stepForward, 1},
+                          {Qt::Key_Comma, main.stepBackward, popup.stepBackward, -1}};
+    int64_t at = -1;
+    for (const Step &step : steps) {
+        EXPECT_EQ(step.main->shortcut(), QKeySequence(step.key));
+        EXPECT_TRUE(step.popup->text().endsWith(QKeySequence(step.key).toString(QKeySequence::NativeText)));
+        const QImage before = player->PanelPlay->frame();
+        QTest::keyClick(&*player, step.key);
+        ASSERT_TRUE(waitForState(TPlayState::psStep));
+        ASSERT_TRUE(WaitUntil([&] { return player->PanelPlay->frame() != before; }));
+        const int64_t now = player->player().CurrentPTS();
+        if (at >= 0) {
+            EXPECT_EQ(now, at + step.frames * 100'000);
+        }
+        at = now;
+        EXPECT_TRUE(player->SBtnPlay->isEnabled());
+        EXPECT_EQ(player->SBtnPlay->toolTip(), QStringLiteral("继续"));
+        EXPECT_FALSE(player->SBtnPause->isEnabled());
+    }
+    player->SBtnPlay->click();
+    EXPECT_EQ(player->player().PlayState(), TPlayState::psResume);
+    EXPECT_TRUE(WaitUntil([&] { return player->player().CurrentPTS() > at + 300'000; }));
+}
+
+TEST_F(PlayerWindow, LoopItemsSetTheirPointsWhereThePictureStands)
+{
+    build([](test::ArchiveBuilder &b) {
+        b.item(b.root(), QStringLiteral("four.mkv"), ItemKind::Video, {FourSeconds(), 64, 48, 4'000'000});
+    });
+    const auto &main = player->mainItems();
+    const auto enabled = [&] {
+        player->MnPlay0->aboutToShow();
+        return std::array{main.loopStart->isEnabled(), main.loopEnd->isEnabled(), main.loopClear->isEnabled()};
+    };
+    EXPECT_EQ(enabled(), (std::array{false, false, false})) << "nothing plays";
+    play(0);
+    ASSERT_TRUE(waitForState(TPlayState::psPlay));
+    player->SBtnPause->click();
+    EXPECT_EQ(enabled(), (std::array{true, false, false}));
+
+    const auto standAt = [&](int64_t pts) {
+        player->player().Seek(pts);
+        return WaitUntil([&] { return player->player().CurrentPTS() == pts; });
+    };
+    ASSERT_TRUE(standAt(1'000'000));
+    main.loopStart->trigger();
+    EXPECT_EQ(player->player().LoopStart(), 1'000'000);
+    EXPECT_EQ(enabled(), (std::array{true, true, true}));
+    ASSERT_TRUE(standAt(1'500'000));
+    main.loopEnd->trigger();
+    EXPECT_EQ(player->player().LoopEnd(), 1'500'000);
+    EXPECT_TRUE(WaitUntil([&] { return player->player().CurrentPTS() == 1'000'000; })) << "set, it goes back to A";
+    main.loopClear->trigger();
+    EXPECT_FALSE(player->player().LoopStart() || player->player().LoopEnd());
+    EXPECT_EQ(enabled(), (std::array{true, false, false}));
+}
+
+TEST_F(PlayerWindow, ALongItemResumesWhereItStoppedAcrossAWindowsLife)
+{
+    for (const QString &name : StateFiles())
+        QFile::remove(StateFolder() + u'/' + name);
+    build([](test::ArchiveBuilder &b) {
+        b.item(b.root(), QStringLiteral("long.mp4"), ItemKind::Video, {LongVideo(), 32, 24, LongVideoDuration});
+        b.item(b.root(), QStringLiteral("short.mp4"), ItemKind::Video, {Clip(), 160, 120, 1'000'000});
+    });
+    ASSERT_TRUE(player->resumePlayback()) << "on unless turned off";
+    EXPECT_TRUE(player->mainItems().resume->isChecked() && player->popupItems().resume->isChecked());
+    play(0);
+    ASSERT_TRUE(waitForState(TPlayState::psPlay));
+    player->player().Seek(120'000'000);
+    ASSERT_TRUE(WaitUntil([&] { return player->player().CurrentPTS() >= 120'000'000; }));
+    RunEventsFor(100);
+    player->close();
+    EXPECT_EQ(StateFiles().size(), 1);
+
+    // Another window, as after a restart: the item goes on from there, the time showing it.
+    makeWindow();
+    std::vector<qint64> positions;
+    QObject::connect(&player->player(), &TFFPlayer::OnPosition, [&](qint64 pts) { positions.push_back(pts); });
+    play(0);
+    ASSERT_TRUE(WaitUntil([&] { return !positions.empty(); }));
+    EXPECT_GE(positions.front(), 119'000'000) << "the first position is the resumed one";
+    EXPECT_LT(positions.front(), 125'000'000);
+    EXPECT_TRUE(player->LabelTime->text().startsWith(QStringLiteral("00:02:0"))) << player->LabelTime->text().toStdString();
+
+    // Stop and play starts from the beginning, as it always has; a short item never resumes.
+    player->SBtnStop->click();
+    ASSERT_TRUE(waitForState(TPlayState::psStop));
+    positions.clear();
+    player->SBtnPlay->click();
+    ASSERT_TRUE(WaitUntil([&] { return !positions.empty(); }));
+    EXPECT_LT(positions.front(), 10'000'000);
+    player->SBtnStop->click();
+    ASSERT_TRUE(waitForState(TPlayState::psStop));
+
+    // Turned off, the window neither resumes nor keeps positions.
+    player->mainItems().resume->trigger();
+    EXPECT_FALSE(player->resumePlayback());
+    EXPECT_FALSE(player->popupItems().resume->isChecked());
+    player->close();
+    EXPECT_FALSE(SettingsFile().readPlayer().ResumePlayback);
+    makeWindow();
+    EXPECT_FALSE(player->resumePlayback()) << "the setting is kept";
+    positions.clear();
+    QObject::connect(&player->player(), &TFFPlayer::OnPosition, [&](qint64 pts) { positions.push_back(pts); });
+    play(0);
+    ASSERT_TRUE(WaitUntil([&] { return !positions.empty(); }));
+    EXPECT_LT(positions.front(), 10'000'000);
+    player->close();
+}
+
+TEST_F(PlayerWindow, ALockWipesWherePlaybackStopped)
+{
+    for (const QString &name : StateFiles())
+        QFile::remove(StateFolder() + u'/' + name);
+    {
+        test::ArchiveBuilder b(archive.fileName, QStringLiteral("pw"));
+        b.item(b.root(), QStringLiteral("long.mp4"), ItemKind::Video, {LongVideo(), 32, 24, LongVideoDuration});
+        b.save();
+    }
+    TFmMain window;
+    TFmPlayer shownPlayer;
+    window.setViewers(nullptr, &shownPlayer);
+    const auto playLong = [&] {
+        test::OpenArchiveIn(window, dialogs, archive.fileName, QStringLiteral("pw"));
+        TArchiveBrowser &browser = *window.browser();
+        browser.selectNode(browser.treeModel()->tree().root()->child(0));
+        browser.panelVideo()->SBtnVideoPlay1->click();
+        return WaitUntil([&] { return shownPlayer.player().PlayState() == TPlayState::psPlay; });
+    };
+    ASSERT_TRUE(playLong());
+    shownPlayer.player().Seek(100'000'000);
+    ASSERT_TRUE(WaitUntil([&] { return shownPlayer.player().CurrentPTS() >= 100'000'000; }));
+    RunEventsFor(100);
+
+    // Closed, the archive keeps where it stopped; locked, nothing is left of it.
+    window.MnCloseEncryptedArchivesClick();
+    EXPECT_EQ(StateFiles().size(), 1);
+    ASSERT_TRUE(playLong());
+    ASSERT_TRUE(WaitUntil([&] { return shownPlayer.player().CurrentPTS() >= 100'000'000; })) << "resumed";
+    dialogs.dialogScripts.push_back([](QDialog &) { return int(QDialog::Rejected); });
+    window.action(QStringLiteral("MnLock"))->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return dialogs.dialogScripts.empty(); }));
+    EXPECT_FALSE(window.browser()->archiveOpen());
+    EXPECT_TRUE(StateFiles().isEmpty()) << StateFiles().join(u' ').toStdString();
+
+    std::vector<qint64> positions;
+    QObject::connect(&shownPlayer.player(), &TFFPlayer::OnPosition, [&](qint64 pts) { positions.push_back(pts); });
+    ASSERT_TRUE(playLong());
+    ASSERT_TRUE(WaitUntil([&] { return !positions.empty(); }));
+    EXPECT_LT(positions.front(), 10'000'000) << "from the start after the lock";
+    window.MnCloseEncryptedArchivesClick();
+}
+
+TEST_F(PlayerWindow, SubtitleMenusChooseTheStreamShownOverThePicture)
+{
+    build([](test::ArchiveBuilder &b) {
+        b.item(b.root(), QStringLiteral("subtitled.mkv"), ItemKind::Video, {Subtitled(), 160, 120, 2'000'000});
+        b.item(b.root(), QStringLiteral("plain.mp4"), ItemKind::Video, {Clip(), 160, 120, 1'000'000});
+    });
+    const TSubtitleOverlay *layer = player->SubtitleLayer;
+    play(0);
+    ASSERT_TRUE(waitForState(TPlayState::psPlay));
+    player->SBtnPause->click();
+    QMenu *popup = player->popupItems().subtitles;
+    QMenu *main = player->mainItems().subtitles;
+    for (QMenu *menu : {popup, main}) {
+        EXPECT_TRUE(menu->isEnabled());
+        EXPECT_EQ(ItemTexts(menu), (QStringList{QStringLiteral("关闭字幕(&O)"), QStringLiteral("字幕1(eng)")}));
+        EXPECT_TRUE(menu->actions().at(0)->isChecked()) << "off: the file marks none as default";
+    }
+    player->player().Seek(500'000);
+    RunEventsFor(300);
+    EXPECT_TRUE(layer->isHidden());
+
+    popup->actions().at(1)->trigger();
+    EXPECT_TRUE(main->actions().at(1)->isChecked()) << "the twin follows";
+    EXPECT_EQ(player->player().SubtitleStreamIndex(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return !layer->isHidden(); }));
+    ASSERT_EQ(layer->cues().size(), 1u);
+    EXPECT_EQ(layer->cues().front().text, QStringLiteral("SUBTITLE"));
+
+    main->actions().at(0)->trigger();
+    EXPECT_TRUE(layer->isHidden());
+    EXPECT_TRUE(popup->actions().at(0)->isChecked());
+
+    play(1);
+    ASSERT_TRUE(WaitUntil([&] { return opened.size() == 2; }));
+    EXPECT_FALSE(popup->isEnabled()) << "no subtitles in the next item";
+    EXPECT_EQ(ItemTexts(main).size(), 1);
 }
 
 TEST_F(PlayerWindow, VolumeKeysHoldAtTheBoundsAndEscTogglesFullScreen)

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -23,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 
 namespace arkelo {
@@ -64,6 +66,82 @@ int FrameNumber(const QImage &frame)
 {
     const double luma = qGray(frame.pixel(frame.width() / 2, frame.height() / 2)) * 219.0 / 255.0 + 16.0;
     return qRound(luma / 7.0);
+}
+
+// The counting frames with a SubRip subtitle stream, in Matroska as ASS events (markup and
+// line breaks included); the stream marked as the default one or not.
+QString WithSubtitles(bool markedDefault)
+{
+    const QString lines = ScratchPath(QStringLiteral("lines.srt"));
+    QFile srt(lines);
+    EXPECT_TRUE(srt.open(QIODevice::WriteOnly));
+    srt.write("1\n00:00:00,500 --> 00:00:01,200\nfirst line\n\n"
+              "2\n00:00:01,500 --> 00:00:02,500\n<i>second</i> line\nin two\n\n");
+    srt.close();
+    return MakeMedia(markedDefault ? QStringLiteral("subtitled-default.mkv") : QStringLiteral("subtitled.mkv"),
+                     QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("nullsrc=size=64x48:rate=10:duration=3,geq=lum=7*N:cb=128:cr=128"),
+                                 QStringLiteral("-i"), lines, QStringLiteral("-map"), QStringLiteral("0"),
+                                 QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-c:v"),
+                                 QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                                 QStringLiteral("-c:s"), QStringLiteral("ass"), QStringLiteral("-metadata:s:s:0"),
+                                 QStringLiteral("language=eng"), QStringLiteral("-disposition:s:0"),
+                                 markedDefault ? QStringLiteral("default") : QStringLiteral("0"),
+                                 QStringLiteral("-default_mode"), QStringLiteral("passthrough")});
+}
+
+// One segment of a Blu-ray subtitle stream: its header, at `pts90k` (90 kHz), and `data`.
+QByteArray PgsSegment(uint32_t pts90k, uint8_t type, const QByteArray &data)
+{
+    QByteArray segment("PG");
+    for (const int shift : {24, 16, 8, 0})
+        segment += char((pts90k >> shift) & 0xff);
+    segment += QByteArray(4, '\0');  // decoding time
+    segment += char(type);
+    segment += char((data.size() >> 8) & 0xff);
+    segment += char(data.size() & 0xff);
+    return segment + data;
+}
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray bytes;
+    for (const int value : values)
+        bytes += char(value);
+    return bytes;
+}
+
+// The counting frames with a Blu-ray (picture) subtitle stream marked as the default: a white
+// 20x10 box at (8, 30) of the 64x48 picture from the start, taken away at 1 s.
+QString WithPictureSubtitles()
+{
+    const QString supPath = ScratchPath(QStringLiteral("box.sup"));
+    QFile sup(supPath);
+    EXPECT_TRUE(sup.open(QIODevice::WriteOnly));
+    constexpr uint8_t Composition = 0x16, Window = 0x17, Palette = 0x14, Object = 0x15, End = 0x80;
+    const QByteArray window = Bytes({1, 0, 0, 8, 0, 30, 0, 20, 0, 10});
+    QByteArray lines;
+    for (int y = 0; y < 10; ++y)
+        lines += Bytes({0, 0x80 | 20, 1, 0, 0});  // 20 pixels of colour 1, then the line's end
+    const int objectLength = 4 + int(lines.size());
+    sup.write(PgsSegment(0, Composition, Bytes({0, 64, 0, 48, 0x10, 0, 0, 0x80, 0, 0, 1, 0, 0, 0, 0, 0, 8, 0, 30})));
+    sup.write(PgsSegment(0, Window, window));
+    sup.write(PgsSegment(0, Palette, Bytes({0, 0, 1, 235, 128, 128, 255})));
+    sup.write(PgsSegment(0, Object, Bytes({0, 0, 0, 0xc0, (objectLength >> 16) & 0xff, (objectLength >> 8) & 0xff,
+                                               objectLength & 0xff, 0, 20, 0, 10}) + lines));
+    sup.write(PgsSegment(0, End, {}));
+    sup.write(PgsSegment(90000, Composition, Bytes({0, 64, 0, 48, 0x10, 0, 1, 0, 0, 0, 0})));
+    sup.write(PgsSegment(90000, Window, window));
+    sup.write(PgsSegment(90000, End, {}));
+    sup.close();
+    return MakeMedia(QStringLiteral("box-subtitled.mkv"),
+                     QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("nullsrc=size=64x48:rate=10:duration=3,geq=lum=7*N:cb=128:cr=128"),
+                                 QStringLiteral("-f"), QStringLiteral("sup"), QStringLiteral("-i"), supPath,
+                                 QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"),
+                                 QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+                                 QStringLiteral("yuv420p"), QStringLiteral("-c:s"), QStringLiteral("copy"),
+                                 QStringLiteral("-disposition:s:0"), QStringLiteral("default")});
 }
 
 // The left side at half scale, the right at a tenth.
@@ -197,6 +275,270 @@ TEST(PlayerTest, SeekShowsTheFrameOnScreenAtTheTarget)
         ASSERT_EQ(recorder.frames.size(), 1u);  // paused: the target's frame and no other
         EXPECT_EQ(FrameNumber(recorder.frames.front()), frame);
         EXPECT_EQ(player.CurrentPTS(), frame * Second / 10);
+    }
+}
+
+// One step and the frame it shows: one new frame, and the step state. A step from playback
+// may also let through the frame that was already due when it paused.
+int StepOnce(TFFPlayer &player, Recorder &recorder, bool forward)
+{
+    const bool running = player.PlayState() == TPlayState::psPlay || player.PlayState() == TPlayState::psResume;
+    recorder.frames.clear();
+    player.StepFrame(forward);
+    EXPECT_EQ(player.PlayState(), TPlayState::psStep);
+    if (!WaitUntil([&] { return !recorder.frames.empty(); }, 5000))
+        return -1;
+    RunEventsFor(60);
+    EXPECT_LE(recorder.frames.size(), running ? 2u : 1u) << "a step shows one frame and holds";
+    return FrameNumber(recorder.frames.back());
+}
+
+TEST(PlayerTest, StepsLandOnConsecutiveFramesBothWays)
+{
+    TFFPlayer player;
+    Recorder recorder(player);
+    player.TryOpen(CountingFrames(), &recorder, true);
+    ASSERT_TRUE(WaitUntil([&] { return !recorder.frames.empty(); }));
+    player.Seek(800'000);
+    ASSERT_TRUE(WaitUntil([&] { return player.CurrentPTS() == 800'000 && !recorder.frames.empty(); }));
+    RunEventsFor(100);
+    // Forward over the keyframe at 10, back over it again, and back past the first keyframe.
+    struct Run {
+        bool forward;
+        int steps;
+        int from;
+    };
+    const Run runs[] = {{true, 4, 8}, {false, 5, 12}, {true, 1, 7}, {false, 2, 8}};
+    for (const Run &run : runs) {
+        for (int i = 1; i <= run.steps; ++i) {
+            const int expected = run.from + (run.forward ? i : -i);
+            SCOPED_TRACE(expected);
+            ASSERT_EQ(StepOnce(player, recorder, run.forward), expected);
+            EXPECT_EQ(player.CurrentPTS(), expected * Second / 10);
+        }
+    }
+    EXPECT_EQ(std::count(recorder.states.begin(), recorder.states.end(), TPlayState::psStep), 12);
+}
+
+TEST(PlayerTest, AStepPausesPlaybackAndResumeGoesOnFromTheStep)
+{
+    struct Case {
+        const char *name;
+        QString path;
+    };
+    const Case cases[] = {{"picture only", CountingFrames()}, {"picture and sound", Movie()}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFFPlayer player;
+        Recorder recorder(player);
+        player.TryOpen(c.path, &recorder);
+        ASSERT_TRUE(WaitUntil([&] { return player.CurrentPTS() > Second / 2; }));
+        StepOnce(player, recorder, true);
+        const int64_t stepped = player.CurrentPTS();
+        RunEventsFor(300);
+        EXPECT_EQ(player.CurrentPTS(), stepped) << "held after the step";
+        player.Pause();
+        EXPECT_EQ(player.PlayState(), TPlayState::psStep) << "already still";
+        player.TogglePause();
+        EXPECT_EQ(recorder.states.back(), TPlayState::psResume);
+        ASSERT_TRUE(WaitUntil([&] { return recorder.Finished(); }));
+        EXPECT_TRUE(recorder.Ended());
+    }
+}
+
+TEST(PlayerTest, SoundResumesAtTheSteppedPicture)
+{
+    // The sound's blocks once playback resumes, on the audio thread.
+    std::atomic<bool> resumed{false};
+    std::atomic<int64_t> stepped{0};
+    std::atomic<int> blocks{0};
+    std::atomic<int> blocksBehind{0};
+    TFFPlayer player;
+    Recorder recorder(player);
+    player.OnAudioHook = [&](int64_t pts, int16_t *, int32_t, int32_t, int32_t) {
+        if (!resumed)
+            return;
+        ++blocks;
+        if (pts < stepped - Second / 10)
+            ++blocksBehind;
+    };
+    player.SetAudioHook(true);
+    player.TryOpen(Movie(), &recorder);
+    ASSERT_TRUE(WaitUntil([&] { return player.CurrentPTS() > Second / 2; }));
+    // Twenty frames at 25 a second: far more than the sound holds in its buffers.
+    for (int i = 0; i < 20; ++i)
+        ASSERT_GE(StepOnce(player, recorder, true), 0);
+    stepped = player.CurrentPTS();
+    resumed = true;
+    player.Resume();
+    ASSERT_TRUE(WaitUntil([&] { return blocks >= 10; }));
+    EXPECT_LE(blocksBehind, 1) << "one block may have been under way";
+}
+
+TEST(PlayerTest, NoStepWithoutAPicture)
+{
+    TFFPlayer player;
+    Recorder recorder(player);
+    player.StepFrame();
+    EXPECT_EQ(player.PlayState(), TPlayState::psStop);
+    player.TryOpen(TwoSides(), &recorder);
+    ASSERT_TRUE(WaitUntil([&] { return player.CurrentPTS() > Second / 4; }));
+    player.StepFrame();
+    EXPECT_EQ(player.PlayState(), TPlayState::psPlay);
+    EXPECT_TRUE(std::find(recorder.states.begin(), recorder.states.end(), TPlayState::psStep) == recorder.states.end());
+}
+
+QStringList ShownTexts(const TFFPlayer &player)
+{
+    QStringList texts;
+    for (const SubtitleCue &cue : player.ShownSubtitles())
+        texts << cue.text;
+    return texts;
+}
+
+TEST(PlayerTest, SubtitlesShowAtTheirTimesFromTheStreamChosen)
+{
+    struct Case {
+        const char *name;
+        bool markedDefault;
+    };
+    const Case cases[] = {{"marked default: on from the open", true}, {"not marked: off until chosen", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFFPlayer player;
+        Recorder recorder(player);
+        int changes = 0;
+        QObject::connect(&player, &TFFPlayer::OnSubtitles, [&] { ++changes; });
+        player.TryOpen(WithSubtitles(c.markedDefault), &recorder, true);
+        ASSERT_TRUE(WaitUntil([&] { return !recorder.frames.empty(); }));
+        ASSERT_EQ(player.StreamCount(), 2);
+        EXPECT_TRUE(player.IsSubtitleStream(1));
+        EXPECT_FALSE(player.IsSubtitleStream(0));
+        EXPECT_EQ(player.IsDefaultStream(1), c.markedDefault);
+        EXPECT_EQ(player.SubtitleStreamLanguage(1), QStringLiteral("eng"));
+        EXPECT_EQ(player.SubtitleStreamIndex(), c.markedDefault ? 1 : -1);
+        if (!c.markedDefault) {
+            player.Seek(800'000);
+            RunEventsFor(300);
+            EXPECT_TRUE(player.ShownSubtitles().empty());
+            player.SetSubtitleStreamIndex(1);
+            EXPECT_EQ(player.SubtitleStreamIndex(), 1);
+        }
+        // Inside the first, between the two, inside the second, after both.
+        const std::pair<int64_t, QStringList> times[] = {
+            {800'000, {QStringLiteral("first line")}},
+            {1'300'000, {}},
+            {2'000'000, {QStringLiteral("second line\nin two")}},
+            {2'700'000, {}},
+        };
+        for (const auto &[pts, texts] : times) {
+            SCOPED_TRACE(pts);
+            player.Seek(pts);
+            const auto shown = [&, &texts = texts] { return player.CurrentPTS() == pts && ShownTexts(player) == texts; };
+            EXPECT_TRUE(WaitUntil(shown, 5000)) << ShownTexts(player).join(u'|').toStdString();
+        }
+        player.Seek(900'000);
+        ASSERT_TRUE(WaitUntil([&] { return !player.ShownSubtitles().empty(); }, 5000));
+        const int before = changes;
+        player.SetSubtitleStreamIndex(-1);
+        EXPECT_TRUE(player.ShownSubtitles().empty()) << "off at once";
+        EXPECT_GT(changes, before);
+        RunEventsFor(300);
+        EXPECT_TRUE(player.ShownSubtitles().empty());
+    }
+}
+
+TEST(PlayerTest, PictureSubtitlesComeWithTheirPlaceUntilTakenAway)
+{
+    TFFPlayer player;
+    Recorder recorder(player);
+    player.TryOpen(WithPictureSubtitles(), &recorder, true);
+    ASSERT_TRUE(WaitUntil([&] { return !recorder.frames.empty(); }));
+    ASSERT_TRUE(player.IsSubtitleStream(1));
+    EXPECT_EQ(player.SubtitleStreamIndex(), 1) << "marked as the default";
+    player.Seek(500'000);
+    ASSERT_TRUE(WaitUntil([&] { return player.ShownSubtitles().size() == 1; }, 5000));
+    const SubtitleCue &box = player.ShownSubtitles().front();
+    EXPECT_TRUE(box.text.isEmpty());
+    ASSERT_EQ(box.picture.size(), QSize(20, 10));
+    EXPECT_EQ(box.place, QRect(8, 30, 20, 10));
+    EXPECT_EQ(box.area, QSize(64, 48));
+    const QRgb middle = box.picture.pixel(10, 5);
+    EXPECT_EQ(qAlpha(middle), 255);
+    EXPECT_GT(qGray(middle), 200);
+    player.Seek(1'500'000);
+    EXPECT_TRUE(WaitUntil([&] { return player.CurrentPTS() == 1'500'000 && player.ShownSubtitles().empty(); }, 5000));
+}
+
+TEST(PlayerTest, LoopPointsKeepTheirOrder)
+{
+    struct Case {
+        const char *name;
+        std::optional<int64_t> start;
+        std::optional<int64_t> end;
+        std::optional<int64_t> wantStart;
+        std::optional<int64_t> wantEnd;
+        bool endTaken;
+    };
+    const Case cases[] = {
+        {"start then end", 100, 500, 100, 500, true},
+        {"end without a start", std::nullopt, 500, std::nullopt, std::nullopt, false},
+        {"end before the start", 500, 100, 500, std::nullopt, false},
+        {"end on the start", 500, 500, 500, std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFFPlayer player;
+        if (c.start)
+            player.SetLoopStart(*c.start);
+        if (c.end) {
+            EXPECT_EQ(player.SetLoopEnd(*c.end), c.endTaken);
+        }
+        EXPECT_EQ(player.LoopStart(), c.wantStart);
+        EXPECT_EQ(player.LoopEnd(), c.wantEnd);
+    }
+    TFFPlayer player;
+    player.SetLoopStart(100);
+    ASSERT_TRUE(player.SetLoopEnd(500));
+    player.SetLoopStart(600);
+    EXPECT_FALSE(player.LoopEnd()) << "a new start past the end drops the end";
+    player.ClearLoop();
+    EXPECT_FALSE(player.LoopStart());
+}
+
+TEST(PlayerTest, ALoopReturnsToItsStartAtItsEndUntilCleared)
+{
+    struct Case {
+        const char *name;
+        int64_t start;
+        int64_t end;  // past the file's end: the end of the file closes the loop
+    };
+    const Case cases[] = {{"inside the file", 1'000'000, 1'500'000}, {"to the file's end", 2'500'000, 9 * Second}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFFPlayer player;
+        Recorder recorder(player);
+        player.SetSyncType(TSyncType::stExternal);
+        player.SetPlaybackSpeed(2.0);
+        player.TryOpen(CountingFrames(), &recorder);
+        ASSERT_TRUE(WaitUntil([&] { return recorder.opened > 0; }));
+        player.SetLoopStart(c.start);
+        ASSERT_TRUE(player.SetLoopEnd(c.end));
+        player.Seek(c.start);
+        RunEventsFor(100);
+        recorder.positions.clear();
+        RunEventsFor(1600);  // two rounds at least at twice the speed
+        EXPECT_FALSE(recorder.Ended());
+        const auto &seen = recorder.positions;
+        ASSERT_FALSE(seen.empty());
+        EXPECT_GE(*std::min_element(seen.begin(), seen.end()), c.start);
+        EXPECT_LT(*std::max_element(seen.begin(), seen.end()), std::min<int64_t>(c.end, 3 * Second));
+        int wraps = 0;
+        for (size_t i = 1; i < seen.size(); ++i)
+            wraps += seen[i] < seen[i - 1];
+        EXPECT_GE(wraps, 2);
+        player.ClearLoop();
+        EXPECT_TRUE(WaitUntil([&] { return recorder.Ended(); }));
     }
 }
 

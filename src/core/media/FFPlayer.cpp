@@ -66,6 +66,24 @@ public:
     {
         Post([](TFFPlayer &player, uint64_t session) { player.DeliverEnded(session); });
     }
+    void Subtitle(const mediapack::PackSubtitle &subtitle) override
+    {
+        SubtitleCue cue;
+        cue.stream = subtitle.stream;
+        cue.start = subtitle.start;
+        cue.end = subtitle.end;
+        if (subtitle.text)
+            cue.text = QString::fromUtf8(subtitle.text);
+        const mediapack::PackFrame &picture = subtitle.picture;
+        const bool hasPicture = picture.pixels && picture.width > 0 && picture.height > 0;
+        if (hasPicture && subtitle.areaWidth > 0 && subtitle.areaHeight > 0) {
+            const QImage view(picture.pixels, picture.width, picture.height, picture.stride, QImage::Format_ARGB32);
+            cue.picture = view.copy();
+            cue.place = QRect(subtitle.x, subtitle.y, picture.width, picture.height);
+            cue.area = QSize(subtitle.areaWidth, subtitle.areaHeight);
+        }
+        Post([cue = std::move(cue)](TFFPlayer &player, uint64_t session) { player.DeliverSubtitle(session, cue); });
+    }
     void AudioBlock(int64_t pts, int16_t *samples, int32_t bytes, int32_t sampleRate, int32_t channels) override
     {
         if (m_player.OnAudioHook)
@@ -141,7 +159,7 @@ bool TFFPlayer::EnsurePlayer()
 }
 
 void TFFPlayer::TryOpen(std::unique_ptr<mediapack::PlayerInput> input, const QString &nameHint, VideoSink *sink,
-                        bool paused)
+                        bool paused, int64_t startPts)
 {
     Stop(true);
     ++m_session;
@@ -149,6 +167,8 @@ void TFFPlayer::TryOpen(std::unique_ptr<mediapack::PlayerInput> input, const QSt
     m_sink = sink;
     m_lastFrame = QImage();
     m_openPaused = paused;
+    m_stepped = false;
+    ClearLoop();
     m_input = std::move(input);
     if (!m_input || !EnsurePlayer()) {
         m_events->OpenFailed();
@@ -158,10 +178,12 @@ void TFFPlayer::TryOpen(std::unique_ptr<mediapack::PlayerInput> input, const QSt
     m_player->SetMuted(m_mute);
     m_player->SetAudioHook(m_audioHook);
     m_player->SelectAudioStream(m_audioStream);
+    m_player->SelectSubtitleStream(mediapack::SubtitleStreamOfFile);
     ApplySpeed();
     mediapack::PlayerOptions options;
     options.decoderThreads = m_decoderThreads;
     options.paused = paused;
+    options.startPts = std::max<int64_t>(startPts, 0);
     options.nullOutput = m_nullOutput;
     m_player->Open(m_input.get(), m_events.get(), QFile::encodeName(nameHint).constData(), options);
 }
@@ -195,14 +217,77 @@ void TFFPlayer::DeliverOpenFailed(uint64_t session)
 void TFFPlayer::DeliverPosition(uint64_t session)
 {
     const int64_t pts = m_events->TakePosition();
-    if (session == m_session && m_opened)
-        Q_EMIT OnPosition(pts);
+    if (session != m_session || !m_opened)
+        return;
+    if (LoopBack(pts, false))
+        return;
+    UpdateSubtitles(pts);
+    Q_EMIT OnPosition(pts);
+}
+
+void TFFPlayer::DeliverSubtitle(uint64_t session, SubtitleCue cue)
+{
+    // One of a stream no longer chosen may still have been on its way.
+    if (session != m_session || !m_opened || cue.stream != m_player->SubtitleStream())
+        return;
+    m_subtitles.Add(std::move(cue));
+    UpdateSubtitles(m_subtitlePts);
+}
+
+void TFFPlayer::UpdateSubtitles(int64_t pts)
+{
+    m_subtitlePts = pts;
+    std::vector<SubtitleCue> shown = m_subtitles.ShownAt(pts);
+    if (shown == m_shownSubtitles)
+        return;
+    m_shownSubtitles = std::move(shown);
+    Q_EMIT OnSubtitles();
 }
 
 void TFFPlayer::DeliverEnded(uint64_t session)
 {
-    if (session == m_session && m_opened)
+    if (session == m_session && m_opened && !LoopBack(0, true))
         SetState(TPlayState::psEnd);
+}
+
+bool TFFPlayer::LoopBack(int64_t pts, bool ended)
+{
+    if (!m_loopStart || !m_loopEnd)
+        return false;
+    if (!ended && pts < *m_loopEnd) {
+        m_loopJumping = false;
+        return false;
+    }
+    // Positions of the frames decoded before the jump still arrive after it.
+    if (!ended && m_loopJumping)
+        return true;
+    m_loopJumping = true;
+    m_player->Seek(*m_loopStart);
+    return true;
+}
+
+void TFFPlayer::SetLoopStart(int64_t pts)
+{
+    m_loopStart = std::max<int64_t>(pts, 0);
+    if (m_loopEnd && *m_loopEnd <= *m_loopStart)
+        m_loopEnd.reset();
+    m_loopJumping = false;
+}
+
+bool TFFPlayer::SetLoopEnd(int64_t pts)
+{
+    if (!m_loopStart || pts <= *m_loopStart)
+        return false;
+    m_loopEnd = pts;
+    m_loopJumping = false;
+    return true;
+}
+
+void TFFPlayer::ClearLoop()
+{
+    m_loopStart.reset();
+    m_loopEnd.reset();
+    m_loopJumping = false;
 }
 
 void TFFPlayer::DeliverFrame(uint64_t session)
@@ -236,18 +321,38 @@ void TFFPlayer::Pause()
 
 void TFFPlayer::Resume()
 {
-    if (!m_player || m_state != TPlayState::psPause)
+    if (!m_player || (m_state != TPlayState::psPause && m_state != TPlayState::psStep))
         return;
+    if (std::exchange(m_stepped, false) && m_player->AudioStream() >= 0)
+        m_player->Seek(m_player->CurrentPts());
     m_player->SetPaused(false);
     SetState(TPlayState::psResume);
 }
 
 void TFFPlayer::TogglePause()
 {
-    if (m_state == TPlayState::psPause)
+    if (m_state == TPlayState::psPause || m_state == TPlayState::psStep)
         Resume();
     else
         Pause();
+}
+
+void TFFPlayer::StepFrame(bool forward)
+{
+    const bool running = m_state == TPlayState::psPlay || m_state == TPlayState::psResume;
+    const bool still = m_state == TPlayState::psPause || m_state == TPlayState::psStep;
+    if (!m_player || !m_opened || m_lastFrame.isNull() || !(running || still))
+        return;
+    if (running)
+        m_player->SetPaused(true);
+    if (forward) {
+        m_player->StepFrame();
+    } else {
+        // The frame on screen a moment before this one's start is the one before it.
+        m_player->Seek(std::max<int64_t>(m_player->CurrentPts() - 1, 0));
+    }
+    m_stepped = true;
+    SetState(TPlayState::psStep);
 }
 
 void TFFPlayer::Stop(bool waitForStop)
@@ -257,6 +362,8 @@ void TFFPlayer::Stop(bool waitForStop)
     m_opened = false;
     ++m_session;  // what the stopped playback still had queued goes nowhere
     m_events->Begin(m_session);
+    m_subtitles.Clear();
+    UpdateSubtitles(0);
     if (m_state == TPlayState::psStop)
         return;
     if (waitForStop) {
@@ -279,6 +386,7 @@ void TFFPlayer::Seek(int64_t pts)
     if (!m_player || !m_opened)
         return;
     m_player->Seek(pts);
+    UpdateSubtitles(pts);
     if (m_state == TPlayState::psEnd)
         SetState(TPlayState::psPlay);
 }
@@ -377,6 +485,36 @@ bool TFFPlayer::IsAudioStream(int stream) const
 QString TFFPlayer::AudioStreamLanguage(int stream) const
 {
     return IsAudioStream(stream) ? QString::fromUtf8(m_player->StreamLanguage(stream)) : QString();
+}
+
+bool TFFPlayer::IsSubtitleStream(int stream) const
+{
+    return m_player && m_opened && m_player->IsSubtitleStream(stream);
+}
+
+bool TFFPlayer::IsDefaultStream(int stream) const
+{
+    return m_player && m_opened && m_player->IsDefaultStream(stream);
+}
+
+QString TFFPlayer::SubtitleStreamLanguage(int stream) const
+{
+    return IsSubtitleStream(stream) ? QString::fromUtf8(m_player->StreamLanguage(stream)) : QString();
+}
+
+int TFFPlayer::SubtitleStreamIndex() const
+{
+    return m_player && m_opened ? m_player->SubtitleStream() : -1;
+}
+
+void TFFPlayer::SetSubtitleStreamIndex(int stream)
+{
+    if (!m_player || !m_opened)
+        return;
+    m_player->SelectSubtitleStream(IsSubtitleStream(stream) ? stream : -1);
+    // Those of the old stream go at once; the new one's come with the seek the change makes.
+    m_subtitles.Clear();
+    UpdateSubtitles(m_subtitlePts);
 }
 
 } // namespace arkelo

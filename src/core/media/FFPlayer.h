@@ -6,6 +6,7 @@
 // The pack must be loaded (LoadAVLib) first.
 
 #include "PackObject.h"
+#include "SubtitleTrack.h"
 #include "VideoSink.h"
 
 #include <QImage>
@@ -16,6 +17,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace arkelo {
 
@@ -50,9 +53,10 @@ public:
     // OnOpenFailed. `nameHint` only helps to tell formats apart. Frames go to `sink` (may be
     // null) until the next TryOpen. The player keeps the input, closed once playback stops,
     // until the next TryOpen or its own end, so that its owner may still read what it
-    // learned (ItemInput::OpenError) after the stop.
+    // learned (ItemInput::OpenError) after the stop. Playback starts at `startPts`
+    // microseconds, the first picture shown being the one there.
     void TryOpen(std::unique_ptr<mediapack::PlayerInput> input, const QString &nameHint, VideoSink *sink = nullptr,
-                 bool paused = false);
+                 bool paused = false, int64_t startPts = 0);
     // Plays the file at `path`.
     void TryOpen(const QString &path, VideoSink *sink = nullptr, bool paused = false);
     void Pause();
@@ -63,6 +67,16 @@ public:
     // event loop.
     void Stop(bool waitForStop = false);
     void Seek(int64_t pts);
+    // Pauses and shows the next frame, or the one before it (found by a seek), and reports
+    // psStep; nothing without a picture shown. Resume plays on from the stepped frame.
+    void StepFrame(bool forward = true);
+    // The A-B loop: playback that reaches `end` (or the end of the file) goes back to `start`.
+    // SetLoopEnd takes only a point after the start; both are forgotten at the next open.
+    void SetLoopStart(int64_t pts);
+    bool SetLoopEnd(int64_t pts);
+    void ClearLoop();
+    std::optional<int64_t> LoopStart() const { return m_loopStart; }
+    std::optional<int64_t> LoopEnd() const { return m_loopEnd; }
     // Shows the last frame again, e.g. after the surface was resized.
     void UpdateScreenPosition();
 
@@ -100,12 +114,23 @@ public:
     int StreamCount() const;
     bool IsAudioStream(int stream) const;
     QString AudioStreamLanguage(int stream) const;
+    bool IsSubtitleStream(int stream) const;
+    bool IsDefaultStream(int stream) const;
+    QString SubtitleStreamLanguage(int stream) const;
+    // The subtitle stream shown, -1 for none; each open starts with the one the file marks as
+    // default, none when it marks none.
+    int SubtitleStreamIndex() const;
+    void SetSubtitleStreamIndex(int stream);
+    // The subtitles that show at the position played, as of the last OnSubtitles.
+    const std::vector<SubtitleCue> &ShownSubtitles() const { return m_shownSubtitles; }
 
 Q_SIGNALS:
     void OnFileOpen(qint64 duration, int frameWidth, int frameHeight);
     void OnOpenFailed();
     void OnPosition(qint64 pts);
     void OnState(arkelo::TPlayState state);
+    // The subtitles that show changed (ShownSubtitles).
+    void OnSubtitles();
 
 private:
     friend class media_detail::PlayerEventsBridge;
@@ -119,7 +144,12 @@ private:
     void DeliverPosition(uint64_t session);
     void DeliverEnded(uint64_t session);
     void DeliverFrame(uint64_t session);
+    void DeliverSubtitle(uint64_t session, SubtitleCue cue);
+    // Shows the subtitles of `pts`, telling when they changed.
+    void UpdateSubtitles(int64_t pts);
     void ShowLastFrame();
+    // Back to the loop's start once `pts` reached its end; true when it went back.
+    bool LoopBack(int64_t pts, bool ended);
 
     media_detail::PackObject<mediapack::Player> m_player;
     std::unique_ptr<media_detail::PlayerEventsBridge> m_events;
@@ -140,6 +170,15 @@ private:
     double m_speed = 1.0;
     int m_decoderThreads = 0;
     bool m_nullOutput = false;
+    // Steps left the audio where the pause stopped it: resuming seeks to the picture.
+    bool m_stepped = false;
+    SubtitleTrack m_subtitles;
+    std::vector<SubtitleCue> m_shownSubtitles;
+    int64_t m_subtitlePts = 0;
+    std::optional<int64_t> m_loopStart;
+    std::optional<int64_t> m_loopEnd;
+    // From a jump back to the start until a position before the end arrives.
+    bool m_loopJumping = false;
 };
 
 } // namespace arkelo

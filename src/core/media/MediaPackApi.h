@@ -14,7 +14,7 @@
 
 namespace arkelo::mediapack {
 
-inline constexpr uint32_t PackApiVersion = 5;
+inline constexpr uint32_t PackApiVersion = 6;
 
 // The exported entry and the file the loader looks for in the pack folder.
 inline constexpr char PackEntryName[] = "ArkeloMediaPackEntry";
@@ -34,6 +34,25 @@ struct PackFrame {
     int32_t stride = 0;
     const uint8_t *pixels = nullptr;
 };
+
+// A subtitle the selected subtitle stream shows from `start` to `end` (microseconds; INT64_MAX
+// until the next one of its stream begins). Text is UTF-8 without markup, lines split by '\n';
+// a picture's pixels are 32-bit native-endian 0xAARRGGBB words, not premultiplied, placed at
+// (x, y) on a picture of areaWidth x areaHeight that is stretched over the video's. Neither
+// text nor picture: the subtitles shown until then end at `start`.
+struct PackSubtitle {
+    int32_t stream = -1;  // index among all of the file's streams
+    int64_t start = 0;
+    int64_t end = 0;
+    const char *text = nullptr;
+    PackFrame picture;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t areaWidth = 0;
+    int32_t areaHeight = 0;
+};
+
+inline constexpr int32_t SubtitleStreamOfFile = -2;
 
 // Opens one media file, tells its length and picture streams and decodes frames of them.
 // An attached picture (an audio file's cover) is a picture stream of one frame.
@@ -99,6 +118,9 @@ public:
     // Audio thread, while the hook is on: a decoded block of interleaved signed 16-bit
     // samples, before volume. Changes to the samples are played.
     virtual void AudioBlock(int64_t pts, int16_t *samples, int32_t bytes, int32_t sampleRate, int32_t channels) = 0;
+    // Reader thread: a subtitle of the selected stream, as it is demuxed (ahead of its time).
+    // `subtitle` and what it points to live until the call returns.
+    virtual void Subtitle(const PackSubtitle &subtitle) = 0;
 
 protected:
     ~PlayerEvents() = default;
@@ -107,6 +129,7 @@ protected:
 struct PlayerOptions {
     int32_t decoderThreads = 0;  // frame threads of the video decoder, 0 = as many as cores
     bool paused = false;         // open into the paused state
+    int64_t startPts = 0;        // microseconds: where playback starts, as if sought there
     // Decode every frame as fast as possible: no audio device, no pacing, no pictures.
     bool nullOutput = false;
 };
@@ -131,6 +154,9 @@ public:
     // Shows the frame at `pts` microseconds exactly: from the keyframe before, decoded frames
     // are dropped up to it.
     virtual void Seek(int64_t pts) = 0;
+    // While paused: shows the next frame and moves the clock to it. Steps asked for before the
+    // frame is decoded are kept; resuming drops those not yet taken.
+    virtual void StepFrame() = 0;
     virtual void SetVolume(int32_t volume) = 0;  // 0..128
     virtual void SetMuted(bool muted) = 0;
     virtual void SetAudioHook(bool enabled) = 0;
@@ -139,13 +165,22 @@ public:
     virtual void SetSpeed(double speed) = 0;
     // A stream index among all of the file's streams; an index that is not audio is ignored.
     virtual void SelectAudioStream(int32_t stream) = 0;
+    // A subtitle stream's index among all of the file's streams, -1 for none, or
+    // SubtitleStreamOfFile: the first one the file marks as default, none when none is. A
+    // change while playing seeks to the current position, so that its subtitles come from there.
+    virtual void SelectSubtitleStream(int32_t stream) = 0;
 
     // Valid once Opened was called, until the next Open.
     virtual int32_t StreamCount() const = 0;
     virtual bool IsAudioStream(int32_t stream) const = 0;
+    // Text or picture subtitles that the pack decodes.
+    virtual bool IsSubtitleStream(int32_t stream) const = 0;
+    // Whether the file marks the stream as the one to play by default.
+    virtual bool IsDefaultStream(int32_t stream) const = 0;
     // The stream's language tag, "" when it has none.
     virtual const char *StreamLanguage(int32_t stream) const = 0;
     virtual int32_t AudioStream() const = 0;  // -1 without audio
+    virtual int32_t SubtitleStream() const = 0;  // -1 when none shows
     // Width over height of the displayed picture (pixel aspect applied), 0 without pictures.
     virtual double DisplayAspect() const = 0;
     virtual int64_t CurrentPts() const = 0;

@@ -1,6 +1,7 @@
 #include "ArchiveLock.h"
 
 #include "gui/common/OwnClipboard.h"
+#include "gui/common/StateFolder.h"
 #include "gui/common/WorkerRun.h"
 #include "gui/session/LockTriggers.h"
 
@@ -80,7 +81,10 @@ void ArchiveLock::tryLock()
     m_pending = false;
     m_locking = true;
     const QString path = m_hooks.archiveFileName();
+    const QStringList stateFiles = m_hooks.archiveStateFiles ? m_hooks.archiveStateFiles() : QStringList();
     m_hooks.closeArchive();
+    for (const QString &stateFile : stateFiles)
+        WipeStateFile(stateFile);
     ForgetOwnClipboard();
     archiveStateChanged();
     m_locking = false;

@@ -1,14 +1,16 @@
 #pragma once
 
 // Locking the open archive: closed as 关闭 closes it (playback stopped, the viewers hidden,
-// pictures, texts and thumbnails dropped, the keys wiped), what the program put on the
-// clipboard forgotten, then the password dialog for the same archive, so that coming back is
-// one password away. On the 锁定 command, after the idle time, when the screen locks and before
-// the machine suspends. A job that is running (import, decrypt) finishes first and the dialogs
-// still open are closed, then the lock follows.
+// pictures, texts and thumbnails dropped, the keys wiped), the state kept about it (where its
+// videos stopped) wiped, what the program put on the clipboard forgotten, then the password
+// dialog for the same archive, so that coming back is one password away. On the 锁定 command,
+// after the idle time, when the screen locks and before the machine suspends. A job that is
+// running (import, decrypt) finishes first and the dialogs still open are closed, then the
+// lock follows.
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <chrono>
@@ -26,6 +28,9 @@ public:
         std::function<QString()> archiveFileName;
         std::function<void()> closeArchive;                  // the close sequence
         std::function<void(const QString &path)> reopen;    // the password dialog, then the archive
+        // The files of state the program keeps about the open archive (StateFolder.h), named
+        // from its keys; wiped once it is closed, so that what the close saves goes too.
+        std::function<QStringList()> archiveStateFiles;
     };
 
     ArchiveLock(Hooks hooks, QObject *parent = nullptr);

@@ -13,9 +13,11 @@
 #include "gui/browser/PreviewPanels.h"
 #include "gui/common/Dialogs.h"
 #include "gui/common/OwnClipboard.h"
+#include "gui/common/StateFolder.h"
 #include "gui/common/WindowPlacement.h"
 #include "gui/import/DroppedFiles.h"
 #include "gui/import/EncryptFileTypes.h"
+#include "gui/player/ResumePositions.h"
 #include "gui/player/UnitPlayer.h"
 #include "gui/viewers/UnitImage.h"
 
@@ -97,7 +99,11 @@ TFmMain::TFmMain(const QString &firstArgument, QWidget *parent)
     m_lock = new ArchiveLock(ArchiveLock::Hooks{[this] { return m_browser->archiveOpen(); },
                                                 [this] { return m_browser->archive().fileName; },
                                                 [this] { MnCloseEncryptedArchivesClick(); },
-                                                [this](const QString &path) { m_commands->OpenWithPassword(this, path); }},
+                                                [this](const QString &path) { m_commands->OpenWithPassword(this, path); },
+                                                [this] {
+                                                    return QStringList{
+                                                        ResumePositions(StateFolder()).FileOf(m_browser->archive())};
+                                                }},
                              this);
     m_recent = std::make_unique<RecentArchives>(m_settingsFile.ini());
     m_decryptCommands = std::make_unique<DecryptCommands>(*m_browser, this);

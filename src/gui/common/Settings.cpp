@@ -73,6 +73,7 @@ PlayerSettings SettingsFile::readPlayer() const
     s.TopState = topState == 1 || topState == 2 ? topState : 0;
     s.AudioMute = PlayerKeys::AudioMute.read(m_ini);
     s.AudioVolume = PlayerKeys::AudioVolume.read(m_ini);
+    s.ResumePlayback = PlayerKeys::ResumePlayback.read(m_ini);
     return s;
 }
 
@@ -81,6 +82,7 @@ void SettingsFile::writePlayer(const PlayerSettings &s)
     PlayerKeys::TopState.write(m_ini, s.TopState);
     PlayerKeys::AudioMute.write(m_ini, s.AudioMute);
     PlayerKeys::AudioVolume.write(m_ini, s.AudioVolume);
+    PlayerKeys::ResumePlayback.write(m_ini, s.ResumePlayback);
     m_ini.sync();
 }
 

@@ -99,12 +99,15 @@ namespace PlayerKeys {
 inline constexpr SettingValue<int> TopState{u"TopState", 0, 0, 2};
 inline constexpr SettingValue<bool> AudioMute{u"AudioMute", false, false, true};
 inline constexpr SettingValue<int> AudioVolume{u"AudioVolume", 128, 0, 128};
+// Long video and audio items go on where they were stopped.
+inline constexpr SettingValue<bool> ResumePlayback{u"ResumePlayback", true, false, true};
 } // namespace PlayerKeys
 
 struct PlayerSettings {
     int TopState = PlayerKeys::TopState.defaultValue();
     bool AudioMute = PlayerKeys::AudioMute.defaultValue();
     int AudioVolume = PlayerKeys::AudioVolume.defaultValue();
+    bool ResumePlayback = PlayerKeys::ResumePlayback.defaultValue();
 };
 
 // Settings.ini opened as an INI file; keys outside any group land in [General].

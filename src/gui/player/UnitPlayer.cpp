@@ -6,6 +6,8 @@
 #include "PlayerControls.h"
 #include "PlayerDefaults.h"
 #include "PositionSlider.h"
+#include "SubtitleOverlay.h"
+#include "SubtitleStreamMenu.h"
 #include "VideoPanel.h"
 #include "core/archive/ItemTexts.h"
 #include "core/media/ItemInput.h"
@@ -15,6 +17,7 @@
 #include "gui/common/WindowPlacement.h"
 #include "gui/common/PanelGlyphs.h"
 #include "gui/common/Settings.h"
+#include "gui/common/StateFolder.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -47,7 +50,7 @@ bool PrimaryButtonDown()
 } // namespace
 
 TFmPlayer::TFmPlayer(QWidget *parent)
-    : QMainWindow(parent), FFPlayer(std::make_unique<TFFPlayer>())
+    : QMainWindow(parent), FFPlayer(std::make_unique<TFFPlayer>()), m_resume(StateFolder())
 {
     setObjectName(QStringLiteral("FmPlayer"));
     setMinimumSize(333, 150);
@@ -75,6 +78,8 @@ TFmPlayer::TFmPlayer(QWidget *parent)
     connect(FFPlayer.get(), &TFFPlayer::OnOpenFailed, this, &TFmPlayer::FFPlayerOpenFailed);
     connect(FFPlayer.get(), &TFFPlayer::OnPosition, this, &TFmPlayer::FFPlayerPosition);
     connect(FFPlayer.get(), &TFFPlayer::OnState, this, &TFmPlayer::FFPlayerState);
+    connect(FFPlayer.get(), &TFFPlayer::OnSubtitles, this,
+            [this] { SubtitleLayer->setCues(FFPlayer->ShownSubtitles()); });
     FFPlayer->OnAudioHook = [this](int64_t, int16_t *samples, int32_t bytes, int32_t, int32_t channels) {
         ApplyAudioChannel(AudioChannel(FAudioChannel.load(std::memory_order_relaxed)), samples, bytes, channels);
     };
@@ -100,10 +105,10 @@ void TFmPlayer::PlayNode(const NodeHandle &node)
         setWindowTitle(chosen->name() + QStringLiteral(" - ") + PlayerCaption);
         SetPlayBtnEnabled();
     }
-    PlayCurrent();
+    PlayCurrent(true);
 }
 
-void TFmPlayer::PlayCurrent()
+void TFmPlayer::PlayCurrent(bool resume)
 {
     const ArchiveNode *playing = FPlayNode.get();
     if (!playing || !m_archive)
@@ -112,13 +117,26 @@ void TFmPlayer::PlayCurrent()
         ShowWarning(this, MsgCaption::Hint, QStringLiteral("视频播放器载入库文件失败。"));
         return;
     }
+    RememberPosition();
+    const std::optional<int64_t> resumeAt =
+        resume && FResumePlayback ? m_resume.Find(*m_archive, playing->info()) : std::nullopt;
     auto input = std::make_unique<ItemInput>(*m_archive, playing->info());
     m_playingInput = input.get();
-    FFPlayer->TryOpen(std::move(input), ItemInput::NameHint, PanelPlay, false);
+    m_playingItem = playing->info();
+    FFPlayer->TryOpen(std::move(input), ItemInput::NameHint, PanelPlay, false, resumeAt.value_or(0));
+}
+
+void TFmPlayer::RememberPosition()
+{
+    const std::optional<TFileInfo> item = std::exchange(m_playingItem, std::nullopt);
+    const int64_t pts = std::exchange(m_playedTo, -1);
+    if (item && m_archive && pts >= 0 && FResumePlayback)
+        m_resume.Remember(*m_archive, *item, pts);
 }
 
 void TFmPlayer::clearNode()
 {
+    RememberPosition();
     m_stopAtEnd = false;
     FFPlayer->Stop(true);
     FPlayNode = {};
@@ -158,6 +176,7 @@ void TFmPlayer::FFPlayerFileOpen(qint64, int frameWidth, int frameHeight)
     TrackBar1->setValue(0);
 
     RebuildAudioStreamMenus();
+    RebuildSubtitleMenus();
 }
 
 // Some containers (FLV) tell the picture's size only in its frames: the window is fitted to
@@ -179,6 +198,8 @@ void TFmPlayer::FFPlayerOpenFailed()
 
 void TFmPlayer::FFPlayerPosition(qint64 pts)
 {
+    if (m_playingItem)
+        m_playedTo = pts;
     // The user's hand on the thumb wins over the player, for the thumb and for the time.
     if (FTrackChanging || m_seekOnRelease || TrackBar1->isSliderDown() || (PrimaryButtonDown() && TrackBar1->underMouse()))
         return;
@@ -193,7 +214,8 @@ void TFmPlayer::FFPlayerPosition(qint64 pts)
 void TFmPlayer::FFPlayerState(TPlayState state)
 {
     SBtnPlay->setToolTip(QStringLiteral("播放"));
-    const TransportControls controls = TransportFor(state);
+    // A stepped picture holds as a paused one does.
+    const TransportControls controls = TransportFor(state == TPlayState::psStep ? TPlayState::psPause : state);
     if (controls.play)
         SBtnPlay->setEnabled(*controls.play && FPlayNode.get());
     if (controls.pause)
@@ -210,6 +232,7 @@ void TFmPlayer::FFPlayerState(TPlayState state)
         [[fallthrough]];
     case TPlayState::psPause:
     case TPlayState::psResume:
+    case TPlayState::psStep:
         if (FTopState == 1)
             SetStayOnTop(IsPlaying(state));
         break;
@@ -224,8 +247,13 @@ void TFmPlayer::FFPlayerState(TPlayState state)
         LabelTime->setText(ZeroTime);
         LabelTime->setEnabled(false);
         PanelPlay->clearFrame();
+        SubtitleLayer->setCues({});
         break;
     case TPlayState::psEnd: {
+        // Played to its end: nothing left to resume.
+        if (m_playingItem)
+            m_playedTo = m_playingItem->Duration;
+        RememberPosition();
         const bool crcMismatch = m_playingInput && m_playingInput->ContentCrcMismatch();
         if (SBtnNext->isEnabled()) {
             TimerNext->start();
@@ -239,8 +267,6 @@ void TFmPlayer::FFPlayerState(TPlayState state)
             ShowWarning(this, MsgCaption::Hint, CrcMismatchText(FPlayNode.get() ? FPlayNode.get()->name() : QString()));
         break;
     }
-    case TPlayState::psStep:
-        break;
     }
 }
 
@@ -275,7 +301,8 @@ void TFmPlayer::TimerNextTimer()
 
 void TFmPlayer::SBtnPlayClick()
 {
-    if (FFPlayer->PlayState() == TPlayState::psPause)
+    const TPlayState state = FFPlayer->PlayState();
+    if (state == TPlayState::psPause || state == TPlayState::psStep)
         FFPlayer->Resume();
     else
         PlayCurrent();
@@ -288,6 +315,7 @@ void TFmPlayer::SBtnPauseClick()
 
 void TFmPlayer::SBtnStopClick()
 {
+    RememberPosition();
     FFPlayer->Stop(false);
 }
 
@@ -309,6 +337,43 @@ void TFmPlayer::SBtnNextClick()
     SetPlayBtnEnabled();
 }
 
+bool TFmPlayer::HasPlayingPicture() const
+{
+    const TPlayState state = FFPlayer->PlayState();
+    return state != TPlayState::psStop && state != TPlayState::psEnd && FVideoWidth > 0 && FVideoHeight > 0;
+}
+
+void TFmPlayer::MnStepForwardClick()
+{
+    if (HasPlayingPicture())
+        FFPlayer->StepFrame(true);
+}
+
+void TFmPlayer::MnStepBackwardClick()
+{
+    if (HasPlayingPicture())
+        FFPlayer->StepFrame(false);
+}
+
+void TFmPlayer::MnLoopStartClick()
+{
+    const TPlayState state = FFPlayer->PlayState();
+    if (state != TPlayState::psStop && state != TPlayState::psEnd)
+        FFPlayer->SetLoopStart(FFPlayer->CurrentPTS());
+}
+
+void TFmPlayer::MnLoopEndClick()
+{
+    const TPlayState state = FFPlayer->PlayState();
+    if (state != TPlayState::psStop && state != TPlayState::psEnd && FFPlayer->SetLoopEnd(FFPlayer->CurrentPTS()))
+        FFPlayer->Seek(*FFPlayer->LoopStart());
+}
+
+void TFmPlayer::MnLoopClearClick()
+{
+    FFPlayer->ClearLoop();
+}
+
 void TFmPlayer::MnExitClick()
 {
     close();
@@ -321,6 +386,13 @@ void TFmPlayer::CopyTransportEnabled(const MenuItems &items)
     items.stop->setEnabled(SBtnStop->isEnabled());
     items.previous->setEnabled(SBtnPrevious->isEnabled());
     items.next->setEnabled(SBtnNext->isEnabled());
+    items.stepForward->setEnabled(HasPlayingPicture());
+    items.stepBackward->setEnabled(HasPlayingPicture());
+    const TPlayState state = FFPlayer->PlayState();
+    const bool running = state != TPlayState::psStop && state != TPlayState::psEnd;
+    items.loopStart->setEnabled(running);
+    items.loopEnd->setEnabled(running && FFPlayer->LoopStart().has_value());
+    items.loopClear->setEnabled(FFPlayer->LoopStart().has_value());
 }
 
 void TFmPlayer::SeekBy(int64_t microseconds)
@@ -520,6 +592,35 @@ void TFmPlayer::MnAudioStreamItemClick(QMenu *menuOfItem, QAction *clicked)
     FFPlayer->Seek(FFPlayer->CurrentPTS());
 }
 
+void TFmPlayer::RebuildSubtitleMenus()
+{
+    const std::vector<SubtitleStreamItem> items = SubtitleStreamItems(SubtitleFactsOf(*FFPlayer));
+    const int shown = FFPlayer->SubtitleStreamIndex();
+    for (QMenu *menu : {FPopupItems.subtitles, FMainItems.subtitles}) {
+        menu->clear();
+        auto *group = new QActionGroup(menu);
+        for (const SubtitleStreamItem &item : items) {
+            QAction *action = menu->addAction(item.caption);
+            action->setCheckable(true);
+            action->setData(item.stream);
+            action->setChecked(item.stream == shown);
+            group->addAction(action);
+            connect(action, &QAction::triggered, this, [this, menu, action] { MnSubtitleItemClick(menu, action); });
+        }
+        menu->setEnabled(items.size() > 1);
+    }
+}
+
+void TFmPlayer::MnSubtitleItemClick(QMenu *menuOfItem, QAction *clicked)
+{
+    const qsizetype index = menuOfItem->actions().indexOf(clicked);
+    for (QMenu *menu : {FPopupItems.subtitles, FMainItems.subtitles}) {
+        if (index >= 0 && index < menu->actions().size())
+            menu->actions().at(index)->setChecked(true);
+    }
+    FFPlayer->SetSubtitleStreamIndex(clicked->data().toInt());
+}
+
 void TFmPlayer::MnLeftChannelClick()
 {
     checkTwins(&MenuItems::leftChannel);
@@ -604,15 +705,25 @@ void TFmPlayer::LoadPlayerSettings()
         MnNoTopClick();
     ApplyMute(settings.AudioMute);
     ApplyVolume(settings.AudioVolume);
+    FResumePlayback = !settings.ResumePlayback;
+    MnResumeClick();
 }
 
 void TFmPlayer::SavePlayerSettings()
 {
-    SettingsFile().writePlayer({FTopState, FAudioMute, FAudioVolume});
+    SettingsFile().writePlayer({FTopState, FAudioMute, FAudioVolume, FResumePlayback});
+}
+
+void TFmPlayer::MnResumeClick()
+{
+    FResumePlayback = !FResumePlayback;
+    FPopupItems.resume->setChecked(FResumePlayback);
+    FMainItems.resume->setChecked(FResumePlayback);
 }
 
 void TFmPlayer::closeEvent(QCloseEvent *event)
 {
+    RememberPosition();
     SavePlayerSettings();
     FFPlayer->Stop(false);
     event->accept();

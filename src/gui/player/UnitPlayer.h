@@ -9,6 +9,7 @@
 
 #include "AudioChannels.h"
 #include "PlayerWindowFit.h"
+#include "ResumePositions.h"
 #include "core/media/FFPlayer.h"
 #include "gui/session/NodeHandle.h"
 #include "gui/session/OpenArchive.h"
@@ -18,6 +19,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class QActionGroup;
 class QLabel;
@@ -30,6 +32,7 @@ namespace arkelo {
 
 class ItemInput;
 class TPositionSlider;
+class TSubtitleOverlay;
 class TVideoPanel;
 
 class TFmPlayer final : public QMainWindow {
@@ -61,6 +64,7 @@ public:
     bool audioMute() const { return FAudioMute; }
     AudioChannel audioChannel() const { return AudioChannel(FAudioChannel.load()); }
     bool fullScreen() const { return FFullScreen; }
+    bool resumePlayback() const { return FResumePlayback; }
     int64_t duration() const { return FDuration; }
 
     void SBtnPlayClick();
@@ -68,6 +72,11 @@ public:
     void SBtnStopClick();
     void SBtnPreviousClick();
     void SBtnNextClick();
+    void MnStepForwardClick();
+    void MnStepBackwardClick();
+    void MnLoopStartClick();
+    void MnLoopEndClick();
+    void MnLoopClearClick();
     void MnExitClick();
     void MnFullScreenClick();
     void MnNoTopClick();
@@ -83,8 +92,10 @@ public:
     void MnVolumeDecClick();
     void MnVolumeIncClick();
     void MnDefaultClick();
+    void MnResumeClick();
 
     TVideoPanel *PanelPlay = nullptr;
+    TSubtitleOverlay *SubtitleLayer = nullptr;
     QWidget *PanelBottom = nullptr;
     TPositionSlider *TrackBar1 = nullptr;
     QLabel *LabelTime = nullptr;
@@ -103,12 +114,16 @@ public:
     // One menu's items; the context menu and the main menu each have a set.
     struct MenuItems {
         QAction *play, *pause, *stop, *previous, *next, *fullScreen;
+        QAction *stepForward, *stepBackward;
+        QAction *loopStart, *loopEnd, *loopClear;
         QAction *noTop, *playTop, *topAlways;
         QAction *size50, *size100, *size200;
         std::array<QAction *, 11> speeds;
         QMenu *language;
+        QMenu *subtitles;
         QAction *leftChannel, *rightChannel, *stereo;
         QAction *mute, *volumeDec, *volumeInc;
+        QAction *resume;
         QAction *defaults;
     };
     const MenuItems &popupItems() const { return FPopupItems; }
@@ -122,13 +137,20 @@ private:
     void buildControls();
     void buildMenu(QMenu *menu, MenuItems &items, bool mainMenu);
     void addKeys();
-    void PlayCurrent();
+    // Plays FPlayNode from its start, or from where it stopped last when `resume`.
+    void PlayCurrent(bool resume = false);
+    // Keeps where the item that played last got to, for resuming it; once per play.
+    void RememberPosition();
     void checkTwins(QAction *MenuItems::*item);
     void MnSpeedClick(size_t index);
     void MnSizeClick(QAction *MenuItems::*item, DisplaySize size);
     void MnAudioStreamItemClick(QMenu *menuOfItem, QAction *clicked);
     void RebuildAudioStreamMenus();
+    void RebuildSubtitleMenus();
+    void MnSubtitleItemClick(QMenu *menuOfItem, QAction *clicked);
     void CopyTransportEnabled(const MenuItems &items);
+    // Whether a picture is up that steps and loop points can work on.
+    bool HasPlayingPicture() const;
     void SizeWindowToPicture(DisplaySize size, bool centre);
     void RestoreNormalState();
     void SetStayOnTop(bool onTop);
@@ -153,9 +175,12 @@ private:
     // next play, so its CRC-32 can be asked for at the end.
     const ItemInput *m_playingInput = nullptr;
     NodeHandle FPlayNode;
-#include "gui/session/NodeHandle.h"
-#include "gui/session/OpenArchive.h"
     std::unique_ptr<TFFPlayer> FFPlayer;
+    ResumePositions m_resume;
+    // The record of the item handed to the player last and the last position it reported,
+    // -1 before the first: what RememberPosition keeps.
+    std::optional<TFileInfo> m_playingItem;
+    int64_t m_playedTo = -1;
 
     int64_t FDuration = 0;
     QString FDurationStr;
@@ -173,6 +198,7 @@ private:
     int FAudioVolume = 64;
     bool FAudioMute = false;
     bool FFullScreen = false;
+    bool FResumePlayback = true;
     QRect FNormalGeometry;  // the window's before full screen
     DisplaySize FDisplaySize = DisplaySize::Actual;
 

@@ -4,6 +4,7 @@
 #include "PlaySpeeds.h"
 #include "PlayerDefaults.h"
 #include "PositionSlider.h"
+#include "SubtitleOverlay.h"
 #include "VideoPanel.h"
 #include "gui/common/PanelGlyphs.h"
 
@@ -53,6 +54,7 @@ void TFmPlayer::buildControls()
     auto *client = new QWidget(this);
     setCentralWidget(client);
     PanelPlay = new TVideoPanel(client);
+    SubtitleLayer = new TSubtitleOverlay(PanelPlay, [this] { return PanelPlay->pictureRect(); });
     connect(PanelPlay, &TVideoPanel::clicked, this, &TFmPlayer::SBtnPauseClick);
     connect(PanelPlay, &TVideoPanel::doubleClicked, this, &TFmPlayer::MnFullScreenClick);
 
@@ -159,6 +161,30 @@ void TFmPlayer::buildMenu(QMenu *menu, MenuItems &items, bool mainMenu)
     items.next = add(transport, mainMenu ? QStringLiteral("下个(&N)") : QStringLiteral("下一个(&N)"), "MnNext",
                      &TFmPlayer::SBtnNextClick);
     transport->addSeparator();
+
+    // The main menu's items carry the keys; the context menu's only show them, since one
+    // key may belong to one action of a window.
+    const auto keyed = [&](QMenu *into, const QString &caption, const char *name, auto handler, Qt::Key key) {
+        const QKeySequence sequence(key);
+        QAction *action = add(into, mainMenu ? caption : caption + u'\t' + sequence.toString(QKeySequence::NativeText),
+                              name, handler);
+        if (mainMenu) {
+            action->setShortcut(sequence);
+            addAction(action);  // heard while the menu bar is hidden in full screen too
+        }
+        return action;
+    };
+    items.stepForward =
+        keyed(transport, tr("下一帧(&K)"), "MnStepForward", &TFmPlayer::MnStepForwardClick, Qt::Key_Period);
+    items.stepBackward =
+        keyed(transport, tr("上一帧(&B)"), "MnStepBackward", &TFmPlayer::MnStepBackwardClick, Qt::Key_Comma);
+    QMenu *loop = submenu(transport, tr("A-B 循环(&O)"));
+    items.loopStart =
+        keyed(loop, tr("设置起点 A(&A)"), "MnLoopStart", &TFmPlayer::MnLoopStartClick, Qt::Key_BracketLeft);
+    items.loopEnd = keyed(loop, tr("设置终点 B(&B)"), "MnLoopEnd", &TFmPlayer::MnLoopEndClick, Qt::Key_BracketRight);
+    items.loopClear =
+        keyed(loop, tr("清除循环(&C)"), "MnLoopClear", &TFmPlayer::MnLoopClearClick, Qt::Key_Backslash);
+    transport->addSeparator();
     if (mainMenu) {
         QAction *exit = transport->addAction(QStringLiteral("退出(&X)"));
         exit->setObjectName(QStringLiteral("MnExit"));
@@ -196,6 +222,9 @@ void TFmPlayer::buildMenu(QMenu *menu, MenuItems &items, bool mainMenu)
     items.language = submenu(settings, QStringLiteral("语言(&L)"));
     items.language->setObjectName(itemName("MnLanguage", mainMenu));
     items.language->setEnabled(false);
+    items.subtitles = submenu(settings, tr("字幕(&U)"));
+    items.subtitles->setObjectName(itemName("MnSubtitles", mainMenu));
+    items.subtitles->setEnabled(false);
 
     QMenu *channels = submenu(settings, QStringLiteral("声道(&C)"));
     items.leftChannel = add(channels, QStringLiteral("左声道(&L)"), "MnLeftChannel", &TFmPlayer::MnLeftChannelClick);
@@ -205,23 +234,15 @@ void TFmPlayer::buildMenu(QMenu *menu, MenuItems &items, bool mainMenu)
     radio({items.leftChannel, items.rightChannel, items.stereo});
     items.stereo->setChecked(true);
 
-    // The main menu's items carry the keys; the context menu's only show them, since one
-    // key may belong to one action of a window.
     QMenu *volume = submenu(settings, QStringLiteral("音量(&V)"));
-    const auto keyed = [&](const QString &caption, const char *name, auto handler, Qt::Key key) {
-        const QKeySequence sequence(key);
-        QAction *action = add(volume, mainMenu ? caption : caption + u'\t' + sequence.toString(QKeySequence::NativeText),
-                              name, handler);
-        if (mainMenu) {
-            action->setShortcut(sequence);
-            addAction(action);  // heard while the menu bar is hidden in full screen too
-        }
-        return action;
-    };
-    items.mute = keyed(QStringLiteral("静音(&M)"), "MnMute", &TFmPlayer::MnMuteClick, Qt::Key_F8);
+    items.mute = keyed(volume, QStringLiteral("静音(&M)"), "MnMute", &TFmPlayer::MnMuteClick, Qt::Key_F8);
     items.mute->setCheckable(true);
-    items.volumeDec = keyed(QStringLiteral("减少音量(&D)"), "MnVolumeDec", &TFmPlayer::MnVolumeDecClick, Qt::Key_F9);
-    items.volumeInc = keyed(QStringLiteral("增加音量(&I)"), "MnVolumeInc", &TFmPlayer::MnVolumeIncClick, Qt::Key_F10);
+    items.volumeDec =
+        keyed(volume, QStringLiteral("减少音量(&D)"), "MnVolumeDec", &TFmPlayer::MnVolumeDecClick, Qt::Key_F9);
+    items.volumeInc =
+        keyed(volume, QStringLiteral("增加音量(&I)"), "MnVolumeInc", &TFmPlayer::MnVolumeIncClick, Qt::Key_F10);
+    items.resume = add(settings, tr("从上次停止处继续(&G)"), "MnResume", &TFmPlayer::MnResumeClick);
+    items.resume->setCheckable(true);
     settings->addSeparator();
     items.defaults = add(settings, QStringLiteral("默认(&D)"), "MnDefault", &TFmPlayer::MnDefaultClick);
 }
