@@ -251,7 +251,8 @@ void TFmMain::buildMenus()
     fillEncryptMenu(MnEncryptFile1, *m_encryptCommands);
     MnDecryptFile1 = makeAction(this, "MnDecryptFile1", MnDecryptFile->text());
     MnRename1 = makeAction(this, "MnRename1", MnRename->text());
-    MnDelete1 = makeAction(this, "MnDelete1", MnDelete->text());
+    // The pop-up menu's D is 解密's; "De&lete" takes the L.
+    MnDelete1 = makeAction(this, "MnDelete1", tr("删除(&L)"));
     PopupMenu1->addAction(MnOpen1);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(MnNewFolder1);
