@@ -10,6 +10,7 @@ std::span<const CommandEntry> AllCommands()
         {QLatin1String("ls"), QLatin1String("list a folder's entries"), RunLs},
         {QLatin1String("mkdir"), QLatin1String("make a folder"), RunMkdir},
         {QLatin1String("rename"), QLatin1String("rename a folder or an item"), RunRename},
+        {QLatin1String("rm"), QLatin1String("delete items, and folders with -r"), RunRm},
         {QLatin1String("add"), QLatin1String("encrypt files into a folder of the archive"), RunAdd},
         {QLatin1String("cat"), QLatin1String("write an item's plaintext to stdout"), RunCat},
         {QLatin1String("play"), QLatin1String("play a video or audio item"), RunPlay},

@@ -23,6 +23,7 @@ int RunInfo(const QStringList &arguments);
 int RunLs(const QStringList &arguments);
 int RunMkdir(const QStringList &arguments);
 int RunRename(const QStringList &arguments);
+int RunRm(const QStringList &arguments);
 int RunAdd(const QStringList &arguments);
 int RunCat(const QStringList &arguments);
 int RunPlay(const QStringList &arguments);

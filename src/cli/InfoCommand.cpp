@@ -4,6 +4,8 @@
 #include "KindTexts.h"
 #include "OpenArchive.h"
 
+#include "core/archive/UnusedSpace.h"
+
 #include <QFileInfo>
 
 #include <array>
@@ -13,8 +15,9 @@ namespace arkelo::cli {
 int RunInfo(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("info ARCHIVE"),
-                        QStringLiteral("Shows the number of nodes, the items by kind, and the total plaintext and "
-                                       "encrypted sizes of the items."));
+                        QStringLiteral("Shows the number of nodes, the items by kind, the total plaintext and "
+                                       "encrypted sizes of the items,\nand the bytes of the file that no item uses any "
+                                       "more (what deleted items left behind)."));
     command.addPasswordOption();
     if (!command.parse(arguments, 1, 1))
         return ExitSuccess;
@@ -53,7 +56,9 @@ int RunInfo(const QStringList &arguments)
     PrintLine(QStringLiteral("  other          %1").arg(kinds[6] + other));
     PrintLine(QStringLiteral("Plaintext size:  %1").arg(bytes(plainSize)));
     PrintLine(QStringLiteral("Encrypted size:  %1").arg(bytes(encryptedSize)));
-    PrintLine(QStringLiteral("File size:       %1").arg(bytes(QFileInfo(archive.fileName).size())));
+    const int64_t fileSize = QFileInfo(archive.fileName).size();
+    PrintLine(QStringLiteral("File size:       %1").arg(bytes(fileSize)));
+    PrintLine(QStringLiteral("Unused size:     %1").arg(bytes(UnusedBytes(archive.tree, fileSize))));
     return archive.exitStatus(ExitSuccess);
 }
 

@@ -8,6 +8,7 @@
 #include "core/archive/ArchiveChange.h"
 #include "core/archive/ArchiveFile.h"
 #include "core/archive/ArchiveJournal.h"
+#include "core/archive/DeleteNodes.h"
 #include "core/import/ImportBatch.h"
 #include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
@@ -139,6 +140,17 @@ const Scenario Scenarios[] = {
                                                     source(folder, QString::fromLatin1(name), size, 'c')))
                  return error;
          return batch.commit();
+     }},
+    {"DeleteMixedSelection", populated,
+     [](const QString &archive, const QString &) {
+         ArchiveTree tree = loaded(archive);
+         ArchiveNode *docs = childNamed(tree.root(), QStringLiteral("docs"));
+         const std::vector<ArchiveNode *> selected{childNamed(docs, QStringLiteral("a.txt")), docs,
+                                                   childNamed(tree.root(), QStringLiteral("b.bin"))};
+         Deletion deletion;
+         if (ArchiveError error = PlanDeletion(selected, deletion))
+             return error;
+         return DeleteNodes(tree, deletion, archive);
      }},
     {"AbortedImportBatch", populated,
      [](const QString &archive, const QString &folder) {

@@ -163,6 +163,7 @@ TEST_F(LkbxTest, UsageErrorsExitWithOne)
         {{QStringLiteral("frobnicate")}, "unknown command"},
         {{QStringLiteral("ls")}, "usage: lkbx ls"},
         {{QStringLiteral("rename"), QStringLiteral("a.lkbx"), QStringLiteral("x")}, "usage: lkbx rename"},
+        {{QStringLiteral("rm"), QStringLiteral("a.lkbx")}, "usage: lkbx rm"},
         {{QStringLiteral("ls"), QStringLiteral("a.lkbx"), QStringLiteral("--bogus")}, "Unknown option"},
         {{QStringLiteral("ls"), QStringLiteral("missing.lkbx")}, "no such file"},
         {{QStringLiteral("create"), QStringLiteral("b.lkbx"), QStringLiteral("--password"), QStringLiteral("pw")},
@@ -177,7 +178,7 @@ TEST_F(LkbxTest, UsageErrorsExitWithOne)
 
 TEST_F(LkbxTest, EveryCommandHasHelp)
 {
-    for (const char *command : {"create", "info", "ls", "mkdir", "rename", "add", "cat", "extract", "verify"}) {
+    for (const char *command : {"create", "info", "ls", "mkdir", "rename", "rm", "add", "cat", "extract", "verify"}) {
         const LkbxResult result = lkbx({QLatin1String(command), QStringLiteral("--help")});
         EXPECT_EQ(result.exitCode, 0) << command;
         EXPECT_TRUE(result.out.startsWith(QByteArray("Usage: lkbx ").append(command))) << result.out.toStdString();
@@ -464,6 +465,61 @@ TEST_F(LkbxTest, MkdirAndRenameFollowTheNameRules)
     EXPECT_EQ(treeOf(a), (QStringList{QStringLiteral(" 0"), QStringLiteral("Photos 1"), QStringLiteral("docs 1"),
                                       QStringLiteral("docs/may.05 1"), QStringLiteral("docs/sub 1"),
                                       QStringLiteral("Photos2 1")}));
+}
+
+TEST_F(LkbxTest, RmDeletesItemsAndFoldersWithRAllOrNothing)
+{
+    createSample();
+    const QString a = QStringLiteral("a.lkbx");
+    const QByteArray sample = readFile(a);
+    const QStringList everything = treeOf(a);
+    EXPECT_TRUE(lkbx({QStringLiteral("info"), a}).out.contains("Unused size:     0 bytes"));
+
+    const struct {
+        QStringList arguments;
+        const char *message;
+    } refusals[] = {
+        {{QStringLiteral("rm"), a, QStringLiteral("docs")}, "/docs is a folder; use -r to delete it"},
+        // Nothing is deleted when one path is refused, whichever comes first.
+        {{QStringLiteral("rm"), a, QStringLiteral("one.txt"), QStringLiteral("docs/sub")}, "/docs/sub is a folder"},
+        {{QStringLiteral("rm"), a, QStringLiteral("-r"), QStringLiteral("one.txt"), QStringLiteral("docs/nope")}, "no \"nope\" in /docs"},
+        {{QStringLiteral("rm"), a, QStringLiteral("-r"), QStringLiteral("docs"), QStringLiteral("/")}, "root cannot be deleted"},
+        {{QStringLiteral("rm"), a, QStringLiteral("one.txt/x")}, "is a file"},
+    };
+    for (const auto &r : refusals)
+        EXPECT_TRUE(Failed(lkbx(r.arguments), 1, r.message)) << r.arguments.join(u' ').toStdString();
+    EXPECT_EQ(readFile(a), sample);
+
+    // Contents of 4 and 40,000 bytes take 16 and 40,000 bytes encrypted.
+    const struct {
+        QStringList arguments;
+        QStringList gone;
+        const char *unused;
+    } deletions[] = {
+        {{QStringLiteral("rm"), a, QStringLiteral("one.txt")}, {QStringLiteral("one.txt 5")}, "16 bytes"},
+        {{QStringLiteral("rm"), a, QStringLiteral("docs/sub/one.txt"), QStringLiteral("-r"), QStringLiteral("docs/sub"),
+          QStringLiteral("docs/two.bin")},
+         {QStringLiteral("docs/sub 1"), QStringLiteral("docs/sub/one.txt 5"), QStringLiteral("docs/two.bin 6")},
+         "40,016 bytes"},
+        {{QStringLiteral("rm"), a, QStringLiteral("--recursive"), QStringLiteral("docs")},
+         {QStringLiteral("docs 1"), QStringLiteral("docs/empty 1"), QStringLiteral("docs/sub 1"), QStringLiteral("docs/sub/one.txt 5"),
+          QStringLiteral("docs/one.txt 5"), QStringLiteral("docs/two.bin 6")},
+         "40,032 bytes"},
+    };
+    for (const auto &d : deletions) {
+        SCOPED_TRACE(d.arguments.join(u' ').toStdString());
+        writeFile(a, sample);
+        const LkbxResult removed = lkbx(d.arguments);
+        EXPECT_EQ(removed.exitCode, 0) << removed.err.toStdString();
+        QStringList left = everything;
+        for (const QString &gone : d.gone)
+            EXPECT_TRUE(left.removeOne(gone)) << gone.toStdString();
+        EXPECT_EQ(treeOf(a), left);
+        EXPECT_EQ(readFile(a).size(), sample.size());
+        const LkbxResult info = lkbx({QStringLiteral("info"), a});
+        EXPECT_TRUE(info.out.contains(QByteArray("Unused size:     ").append(d.unused))) << info.out.toStdString();
+        EXPECT_EQ(lkbx({QStringLiteral("verify"), a}).exitCode, 0);
+    }
 }
 
 TEST_F(LkbxTest, DamagedArchivesExitWithTwoAndNameTheDamage)
@@ -1228,6 +1284,7 @@ TEST_F(LkbxTest, NoCommandWritesToADamagedArchive)
         {QStringLiteral("mkdir"), a, QStringLiteral("new")},
         {QStringLiteral("rename"), a, QStringLiteral("docs"), QStringLiteral("papers")},
         {QStringLiteral("add"), a, QStringLiteral("new.txt")},
+        {QStringLiteral("rm"), a, QStringLiteral("docs/one.txt")},
     };
     for (const auto &d : damages) {
         SCOPED_TRACE(d.damage);
@@ -1362,6 +1419,7 @@ TEST_F(LkbxTest, MessagesOfWritersEscapeTheNamesTheyQuote)
         {"mkdir of a name with control characters", {QStringLiteral("mkdir"), a, QStringLiteral("docs/") + title}, escapedTitle},
         {"mkdir with no archive", {QStringLiteral("mkdir"), QStringLiteral("none") + title, QStringLiteral("x")}, escapedTitle},
         {"rename to a name with control characters", {QStringLiteral("rename"), a, QStringLiteral("docs/sub"), title}, escapedTitle},
+        {"rm of a name with control characters", {QStringLiteral("rm"), a, QStringLiteral("docs/") + title}, escapedTitle},
         {"add -r of a folder named so", {QStringLiteral("add"), a, QStringLiteral("-r"), QStringLiteral("tree")}, "\\x1b[2Jbad.jpg"},
         {"create over an archive named so", {QStringLiteral("create"), title + QStringLiteral(".lkbx")}, escapedTitle + ".lkbx already exists"},
         {"create an archive named so", {QStringLiteral("create"), QStringLiteral("new") + title + QStringLiteral(".lkbx")}, "created new" + escapedTitle},

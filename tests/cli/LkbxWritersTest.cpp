@@ -160,13 +160,23 @@ TEST_F(LkbxWritersTest, AFileSizeLimitIsAnErrorThatChangesNothing)
 
 TEST_F(LkbxWritersTest, ASecondWriterGivesUpWithAClearMessage)
 {
-    FileStream otherWriter(QFile::encodeName(path(Archive)).toStdString(), FileStream::Mode::ReadWrite);
-    ASSERT_TRUE(otherWriter.tryLock(WriterLockByte, FileStream::LockKind::Exclusive));
-    const LkbxResult result = lkbx({QStringLiteral("mkdir"), Archive, QStringLiteral("x")});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.err.contains("is being changed by another program")) << result.err.toStdString();
-    otherWriter.unlock(WriterLockByte);
-    EXPECT_EQ(lkbx({QStringLiteral("mkdir"), Archive, QStringLiteral("x")}).exitCode, 0);
+    writeFile(QStringLiteral("f.bin"), 1000, 'f');
+    ASSERT_EQ(lkbx({QStringLiteral("add"), Archive, QStringLiteral("f.bin")}).exitCode, 0);
+    const QStringList writers[] = {
+        {QStringLiteral("mkdir"), Archive, QStringLiteral("x")},
+        {QStringLiteral("rm"), Archive, QStringLiteral("f.bin")},
+    };
+    for (const QStringList &writer : writers) {
+        SCOPED_TRACE(writer.front().toStdString());
+        FileStream otherWriter(QFile::encodeName(path(Archive)).toStdString(), FileStream::Mode::ReadWrite);
+        ASSERT_TRUE(otherWriter.tryLock(WriterLockByte, FileStream::LockKind::Exclusive));
+        const LkbxResult result = lkbx(writer);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.contains("is being changed by another program")) << result.err.toStdString();
+        otherWriter.unlock(WriterLockByte);
+        EXPECT_EQ(lkbx(writer).exitCode, 0);
+    }
+    EXPECT_EQ(listing(), QStringList{QStringLiteral("x")});
 }
 
 TEST_F(LkbxWritersTest, CreateLeavesWhatIsNotARegularFileAlone)

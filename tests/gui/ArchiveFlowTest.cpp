@@ -484,7 +484,7 @@ TEST_F(ArchiveFlow, ADamagedArchiveOpensReadOnly)
     EXPECT_TRUE(messages.front().contains(QStringLiteral("不能修改"))) << messages.front().toStdString();
     EXPECT_TRUE(messages.front().contains(QStringLiteral("Signature"))) << messages.front().toStdString();
     EXPECT_EQ(test::ChildNames(window.browser()->treeModel()->tree().root()), QStringList{QStringLiteral("docs")});
-    for (const char *name : {"MnNewFolder", "MnRename", "MnNewFolder1", "MnRename1"}) {
+    for (const char *name : {"MnNewFolder", "MnRename", "MnNewFolder1", "MnRename1", "MnDelete", "MnDelete1"}) {
         ASSERT_NE(window.action(QLatin1String(name)), nullptr) << name;
         EXPECT_FALSE(window.action(QLatin1String(name))->isEnabled()) << name;
     }
@@ -497,6 +497,7 @@ TEST_F(ArchiveFlow, ADamagedArchiveOpensReadOnly)
     window.browser()->selectNode(window.browser()->treeModel()->tree().root()->child(0));
     window.browser()->treeView()->setFocus();
     window.commands().MnRenameClick();
+    window.commands().MnDeleteClick();
     EXPECT_EQ(dialogs.dialogScripts.size(), 2u);
     dialogs.dialogScripts.clear();
     EXPECT_TRUE(dialogs.takeMessageTexts().isEmpty());

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
@@ -145,6 +146,38 @@ ArchiveNode *ArchiveTree::addReservedNode(ArchiveNode *parent, QString &&name)
     ArchiveNode *node = place(parent, m_blocks.back());
     node->m_name = std::move(name);
     return node;
+}
+
+int ArchiveTree::remove(std::span<ArchiveNode *const> nodes)
+{
+    // Marked first and unlinked per parent afterwards: a selection of many siblings costs one
+    // pass over their parent's children, not one per node.
+    std::vector<ArchiveNode *> parents;
+    int removedCount = 0;
+    for (ArchiveNode *top : nodes) {
+        if (top->m_removed)
+            continue;
+        parents.push_back(top->m_parent);
+        for (ArchiveNode *node : subtree(top)) {
+            if (node->m_removed)
+                continue;  // listed before a folder above it
+            node->m_removed = true;
+            node->m_name = QString();
+            std::memset(static_cast<void *>(node->m_info), 0, sizeof(TFileInfo));
+            ++removedCount;
+        }
+    }
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (ArchiveNode *parent : parents) {
+        if (parent->m_removed)
+            continue;
+        std::erase_if(parent->m_children, [](const ArchiveNode *child) { return child->m_removed; });
+        for (size_t row = 0; row < parent->m_children.size(); ++row)
+            parent->m_children[row]->m_row = static_cast<int>(row);
+    }
+    m_count -= removedCount;
+    return removedCount;
 }
 
 void ArchiveTree::clear()

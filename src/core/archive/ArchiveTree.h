@@ -7,9 +7,10 @@
 //
 // An archive normally has one top-level node, the root, but a node table may place several
 // nodes at the top level (a later record with Level 0), so the tree keeps a list of them.
-// Nodes are only added, never removed one by one; clear() drops the whole tree. Pointers to
-// nodes stay valid until clear() or the tree's destruction. Nodes and their records live in
-// blocks the tree owns, so a node costs no allocation of its own.
+// Nodes are added one by one and removed a subtree at a time (remove()); clear() drops the
+// whole tree. Pointers to nodes stay valid until clear() or the tree's destruction, removed
+// ones included, which say so (removed()). Nodes and their records live in blocks the tree
+// owns, so a node costs no allocation of its own.
 
 #include "ArchiveFormat.h"
 
@@ -37,6 +38,9 @@ public:
     ItemKind kind() const { return static_cast<ItemKind>(m_info->ImageIndex); }
     bool isItem() const { return IsItemImageIndex(m_info->ImageIndex); }
     bool isContainer() const { return !isItem(); }
+    // Taken out of its tree by ArchiveTree::remove(), with its name and record wiped; such a
+    // node has no place in the tree any more and only answers this.
+    bool removed() const { return m_removed; }
 
     // nullptr for a top-level node.
     ArchiveNode *parent() const { return m_parent->m_parent ? m_parent : nullptr; }
@@ -60,6 +64,7 @@ private:
     TFileInfo *m_info = nullptr;      // in the tree's block
     ArchiveNode *m_parent = nullptr;  // the tree's hidden top node for top-level nodes
     int m_row = 0;
+    bool m_removed = false;
     std::vector<ArchiveNode *> m_children;
 };
 
@@ -90,6 +95,12 @@ public:
     // Places the next reserved record as the last child of `parent` (nullptr: top level).
     // At most as many calls as reserveRecords gave room for, and no addNode in between.
     ArchiveNode *addReservedNode(ArchiveNode *parent, QString &&name);
+
+    // Takes `nodes`, each with everything below it, out of the tree; a node below another one
+    // of them counts once. Their names and records are wiped; their memory stays with the
+    // tree, so a pointer kept elsewhere can still ask removed(). Later siblings move up.
+    // Returns the number of nodes taken out.
+    int remove(std::span<ArchiveNode *const> nodes);
 
     // Number of nodes, root included.
     int nodeCount() const { return m_count; }

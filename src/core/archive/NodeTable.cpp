@@ -224,9 +224,11 @@ private:
 };
 
 // The tree's nodes in pre-order, at most MaxArchiveNodes, each record's Level set to its
-// node's depth on the way.
-std::vector<const ArchiveNode *> tableNodes(ArchiveTree &tree)
+// node's depth on the way. The nodes of `leftOut` and everything below them are skipped.
+std::vector<const ArchiveNode *> tableNodes(ArchiveTree &tree, std::span<ArchiveNode *const> leftOut)
 {
+    std::vector<const ArchiveNode *> skipped(leftOut.begin(), leftOut.end());
+    std::sort(skipped.begin(), skipped.end());
     std::vector<const ArchiveNode *> nodes;
     nodes.reserve(static_cast<size_t>(std::min(tree.nodeCount(), MaxArchiveNodes)));
     // Pre-order with the depth tracked along the way: asking each node for its depth would
@@ -234,12 +236,14 @@ std::vector<const ArchiveNode *> tableNodes(ArchiveTree &tree)
     ArchiveNode *node = tree.root();
     int depth = 0;
     while (node && nodes.size() < MaxArchiveNodes) {
-        node->info().Level = depth;
-        nodes.push_back(node);
-        if (ArchiveNode *child = node->firstChild()) {
-            node = child;
-            ++depth;
-            continue;
+        if (skipped.empty() || !std::binary_search(skipped.begin(), skipped.end(), node)) {
+            node->info().Level = depth;
+            nodes.push_back(node);
+            if (ArchiveNode *child = node->firstChild()) {
+                node = child;
+                ++depth;
+                continue;
+            }
         }
         while (node && !node->nextSibling()) {
             node = node->parent();
@@ -261,9 +265,15 @@ const uint8_t *recordBytes(const TFileInfo &info, uint8_t *scratch)
     return scratch;
 }
 
+// What a slot past the new table holds once a table that counted it has shrunk: nothing of a
+// removed node stays readable there.
+constexpr uint8_t FreedSlot[FileInfoSize] = {};
+
 // Compares the tree's records with the file's a piece at a time: finds the runs of records
 // that differ, has the change's journal save their old bytes as they are read, and computes
 // the old and the new fingerprint on the way (the CRC-32 of the records, then of the header).
+// Slots the old table counted past the new one compare against zero records, which the new
+// fingerprint leaves out.
 class TableDiff {
 public:
     TableDiff(ArchiveChange &change, const uint8_t (&oldHeader)[ArchiveHeaderSize], const TArchiveHeader &parsed)
@@ -283,14 +293,16 @@ public:
     {
     }
 
-    // The records of the new table's nodes, a piece at a time from the first.
+    // The records of the new table's nodes, a piece at a time from the first, then the freed
+    // slots.
     void compare(std::span<const ArchiveNode *const> nodes)
     {
         uint8_t scratch[FileInfoSize];
-        for (size_t first = 0; first < nodes.size(); first += RecordsPerPiece) {
-            const auto piece = nodes.subspan(first, std::min<size_t>(RecordsPerPiece, nodes.size() - first));
+        const size_t slots = std::max(nodes.size(), static_cast<size_t>(m_oldCount));
+        for (size_t first = 0; first < slots; first += RecordsPerPiece) {
+            const size_t pieceSize = std::min<size_t>(RecordsPerPiece, slots - first);
             const int64_t offset = recordOffset(static_cast<int>(first));
-            const int64_t got = m_file.readAt(offset, m_old.get(), static_cast<int64_t>(piece.size()) * FileInfoSize);
+            const int64_t got = m_file.readAt(offset, m_old.get(), static_cast<int64_t>(pieceSize) * FileInfoSize);
             addOldToFingerprint(static_cast<int>(first), got);
             int changedFrom = -1;  // inside this piece
             auto saveOld = [&](int end) {
@@ -304,9 +316,13 @@ public:
                                                                        static_cast<uint32_t>(FileInfoSize)))
                     throw ArchiveFailure{error};
             };
-            for (int i = 0; i < static_cast<int>(piece.size()); ++i) {
-                const uint8_t *bytes = recordBytes(piece[static_cast<size_t>(i)]->info(), scratch);
-                UpdateCrc32(bytes, FileInfoSize, m_newCrc);
+            for (int i = 0; i < static_cast<int>(pieceSize); ++i) {
+                const size_t slot = first + static_cast<size_t>(i);
+                const uint8_t *bytes = FreedSlot;
+                if (slot < nodes.size()) {
+                    bytes = recordBytes(nodes[slot]->info(), scratch);
+                    UpdateCrc32(bytes, FileInfoSize, m_newCrc);
+                }
                 const int64_t at = int64_t(i) * FileInfoSize;
                 if (got >= at + FileInfoSize && std::memcmp(m_old.get() + at, bytes, FileInfoSize) == 0) {
                     if (changedFrom >= 0)
@@ -321,8 +337,8 @@ public:
                 m_runs.back().second = record + 1;
             }
             if (changedFrom >= 0)
-                saveOld(static_cast<int>(piece.size()));
-            m_seen = static_cast<int>(first + piece.size());
+                saveOld(static_cast<int>(pieceSize));
+            m_seen = static_cast<int>(first + pieceSize);
         }
     }
 
@@ -393,7 +409,8 @@ uint32_t ReadTableFingerprint(const FileStream &archive)
 // table's, for the tree once committed. The records are compared with the file's a piece at
 // a time, the old bytes of those that differ saved in the journal as they are read; then
 // the changed ones are written straight from the tree.
-static ArchiveError writeNodeTable(ArchiveTree &tree, ArchiveChange &change, uint32_t &fingerprint)
+static ArchiveError writeNodeTable(ArchiveTree &tree, ArchiveChange &change, std::span<ArchiveNode *const> leftOut,
+                                   uint32_t &fingerprint)
 {
     try {
         if (ArchiveError error = change.awaitJournal())
@@ -402,7 +419,7 @@ static ArchiveError writeNodeTable(ArchiveTree &tree, ArchiveChange &change, uin
         uint8_t raw[ArchiveHeaderSize];
         const TArchiveHeader header = readCheckedHeader(file, raw);
 
-        const std::vector<const ArchiveNode *> nodes = tableNodes(tree);
+        const std::vector<const ArchiveNode *> nodes = tableNodes(tree, leftOut);
         // A record without a decodable name would make the whole table unreadable; such a
         // tree is refused before anything is written.
         for (size_t index = 0; index < nodes.size(); ++index) {
@@ -441,10 +458,14 @@ static ArchiveError writeNodeTable(ArchiveTree &tree, ArchiveChange &change, uin
             for (int pieceFirst = first; pieceFirst < end; pieceFirst += RecordsPerPiece) {
                 const int count = std::min(RecordsPerPiece, end - pieceFirst);
                 parts.clear();
-                for (int i = 0; i < count; ++i)
-                    parts.emplace_back(recordBytes(nodes[static_cast<size_t>(pieceFirst + i)]->info(),
-                                                   scratch.empty() ? nullptr : scratch.data() + i * FileInfoSize),
+                for (int i = 0; i < count; ++i) {
+                    const auto slot = static_cast<size_t>(pieceFirst + i);
+                    parts.emplace_back(slot < nodes.size() ? recordBytes(nodes[slot]->info(), scratch.empty()
+                                                                                                  ? nullptr
+                                                                                                  : scratch.data() + i * FileInfoSize)
+                                                           : FreedSlot,
                                        FileInfoSize);
+                }
                 file.writeAt(TableDiff::recordOffset(pieceFirst), parts);
                 file.startWriteback(TableDiff::recordOffset(pieceFirst), int64_t(count) * FileInfoSize);
             }
@@ -460,8 +481,13 @@ static ArchiveError writeNodeTable(ArchiveTree &tree, ArchiveChange &change, uin
 
 ArchiveError SaveNodeTable(ArchiveTree &tree, ArchiveChange &change)
 {
+    return SaveNodeTableWithout(tree, {}, change);
+}
+
+ArchiveError SaveNodeTableWithout(ArchiveTree &tree, std::span<ArchiveNode *const> leftOut, ArchiveChange &change)
+{
     uint32_t fingerprint = 0;
-    if (ArchiveError error = writeNodeTable(tree, change, fingerprint)) {
+    if (ArchiveError error = writeNodeTable(tree, change, leftOut, fingerprint)) {
         (void)change.rollback();
         return error;
     }

@@ -11,14 +11,17 @@
 
 #include <QString>
 
+#include <span>
+
 namespace arkelo {
 
 // Writes the tree's nodes in pre-order, at most MaxArchiveNodes of them, into the slots of
 // the node table, each record's Level set to its node's depth first (in memory too), then
 // NodeCount in the header, as one all-or-nothing change (ArchiveChange.h): only the records
 // that differ from the file's are written, after the journal holds their old bytes. Nodes
-// past the 20000th are not written. The file is not truncated: slots past NodeCount keep
-// what they held.
+// past the 20000th are not written. The file is not truncated. Slots the old NodeCount
+// counted and the new one does not are zeroed, so that nothing of a removed node stays
+// readable there; slots past both keep what they held.
 //
 // Refuses, writing nothing: an archive whose header is short or names a NodeTablePosition
 // other than 272; a tree with a record whose name was never encoded (TextLen not 8 plus a
@@ -31,6 +34,11 @@ ArchiveError SaveNodeTable(ArchiveTree &tree, const QString &archiveFileName, co
 // so that no other writer can come in between), which it commits; after an error the change
 // is rolled back.
 ArchiveError SaveNodeTable(ArchiveTree &tree, ArchiveChange &change);
+
+// The same, writing the table without the nodes of `leftOut` and everything below them
+// (DeleteNodes.h), which stay in the tree: the caller takes them out once this succeeds. The
+// fingerprint it leaves is that of the tree without them.
+ArchiveError SaveNodeTableWithout(ArchiveTree &tree, std::span<ArchiveNode *const> leftOut, ArchiveChange &change);
 
 
 // The CRC-32 of the 272-byte header followed by the first NodeCount records (as far as the

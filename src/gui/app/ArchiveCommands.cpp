@@ -1,6 +1,8 @@
 #include "ArchiveCommands.h"
 
 #include "core/archive/ArchiveFormat.h"
+#include "core/archive/DeleteNodes.h"
+#include "core/archive/ItemTexts.h"
 #include "core/archive/NameRules.h"
 #include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
@@ -14,9 +16,12 @@
 #include "gui/session/ChangeReport.h"
 #include "gui/session/NodeTreeModel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace arkelo {
 
@@ -225,6 +230,49 @@ void ArchiveCommands::MnRenameClick()
         listModel->rowChanged(listRow);
     SaveNodeTableOrReport(m_window, m_browser.treeModel()->tree(), m_browser.archive().fileName,
                           [this] { return ShowArchiveOnDisk(); });
+}
+
+std::vector<ArchiveNode *> ArchiveCommands::DeletableSelection() const
+{
+    std::vector<ArchiveNode *> selected;
+    if (!ArchiveWritable())
+        return selected;
+    if (m_browser.treeHasFocus()) {
+        ArchiveNode *node = m_browser.selectedNode();
+        if (node && node->parent())
+            selected.push_back(node);
+    } else if (m_browser.listHasFocus()) {
+        for (const int row : m_browser.listView()->selectedRows())
+            if (ArchiveNode *node = m_browser.listModel()->nodeAt(row))
+                selected.push_back(node);
+    }
+    return selected;
+}
+
+void ArchiveCommands::MnDeleteClick()
+{
+    Deletion deletion;
+    if (PlanDeletion(DeletableSelection(), deletion) || deletion.empty())
+        return;
+    const QString question = QCoreApplication::translate(
+        "ArchiveCommands", "确实要删除选中的 %1 个项目吗？\n\n其中共有 %2 个文件，大小 %3。删除之后不能恢复。");
+    if (!AskYesNo(m_window, MsgCaption::Hint,
+                  question.arg(deletion.nodes.size()).arg(deletion.items).arg(SizeText(deletion.plainSize))))
+        return;
+
+    // The tree's selection leaves what goes first, for the nearest folder that stays.
+    ArchiveNode *shown = m_browser.selectedNode();
+    for (const ArchiveNode *node = shown; node; node = node->parent())
+        if (std::find(deletion.nodes.begin(), deletion.nodes.end(), node) != deletion.nodes.end())
+            shown = node->parent();
+    if (shown != m_browser.selectedNode())
+        m_browser.selectNode(shown);
+    const ArchiveError error = m_browser.treeModel()->deleteNodes(deletion, m_browser.archive().fileName);
+    if (!ReportTableChange(m_window, error, m_browser.archive().fileName, [this] { return ShowArchiveOnDisk(); }))
+        return;
+    if (shown)
+        m_browser.TreeView1Change(shown);
+    m_hooks.nodesDeleted();
 }
 
 } // namespace arkelo

@@ -1,18 +1,20 @@
 #pragma once
 
 // The archive commands of the main window's menus, the welcome dialog and the start-up
-// timer: the create and open sequences, new folder and rename. They work on the browser's
+// timer: the create and open sequences, new folder, rename and delete. They work on the browser's
 // open archive; closing it is the main window's (it also closes the viewer windows), so the
 // sequences call back for that.
 
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
 namespace arkelo {
 
+class ArchiveNode;
 struct ArchiveRef;
 class TArchiveBrowser;
 
@@ -21,6 +23,7 @@ public:
     struct Hooks {
         std::function<void()> closeArchive;   // the close sequence
         std::function<void()> archiveOpened;  // after a successful load
+        std::function<void()> nodesDeleted;   // after a delete the file took
     };
 
     // `window` owns the command dialogs and the messages of new folder and rename.
@@ -38,6 +41,12 @@ public:
     bool ArchiveWritable() const;
     void MnNewFolderClick();
     void MnRenameClick();
+    // Deletes the selection of the view with the focus (the tree's node, else the list's
+    // rows) once the user confirms it; the tree then shows the nearest folder that stays.
+    void MnDeleteClick();
+    // What MnDeleteClick would delete: nothing when the archive is read-only, the root or
+    // nothing is selected, or neither view has the focus.
+    std::vector<ArchiveNode *> DeletableSelection() const;
 
 private:
     void LoadArchive(const ArchiveRef &archive);

@@ -11,6 +11,8 @@
 #include "gui/browser/ArchiveBrowser.h"
 #include "gui/browser/ItemListView.h"
 #include "gui/browser/PreviewPanels.h"
+#include "gui/session/NodeTreeModel.h"
+#include "core/archive/ItemTexts.h"
 #include "gui/common/Dialogs.h"
 #include "gui/common/OwnClipboard.h"
 #include "gui/common/StateFolder.h"
@@ -92,10 +94,12 @@ TFmMain::TFmMain(const QString &firstArgument, QWidget *parent)
     setCentralWidget(m_browser);
     m_commands = std::make_unique<ArchiveCommands>(
         *m_browser, this,
-        ArchiveCommands::Hooks{[this] { MnCloseEncryptedArchivesClick(); }, [this] {
+        ArchiveCommands::Hooks{[this] { MnCloseEncryptedArchivesClick(); },
+                               [this] {
                                    SetArchiveCommandsEnabled(true);
                                    ArchiveShown();
-                               }});
+                               },
+                               [this] { NodesDeleted(); }});
     m_lock = new ArchiveLock(ArchiveLock::Hooks{[this] { return m_browser->archiveOpen(); },
                                                 [this] { return m_browser->archive().fileName; },
                                                 [this] { MnCloseEncryptedArchivesClick(); },
@@ -201,6 +205,12 @@ void TFmMain::buildMenus()
     MnFile->addSeparator();
     MnFile->addAction(MnExit);
 
+    MnEdit = menuBar()->addMenu(tr("编辑(&E)"));
+    MnEdit->setObjectName(QStringLiteral("MnEdit"));
+    MnDelete = makeAction(this, "MnDelete", tr("删除(&D)"));
+    MnDelete->setShortcut(Qt::Key_Delete);
+    MnEdit->addAction(MnDelete);
+
     MnView = menuBar()->addMenu(QStringLiteral("查看(&V)"));
     MnView->setObjectName(QStringLiteral("MnView"));
     MnStatusbar = makeAction(this, "MnStatusbar", QStringLiteral("状态栏(&S)"));
@@ -247,6 +257,8 @@ void TFmMain::buildMenus()
     fillEncryptMenu(MnEncryptFile1, *m_encryptCommands);
     MnDecryptFile1 = makeAction(this, "MnDecryptFile1", MnDecryptFile->text());
     MnRename1 = makeAction(this, "MnRename1", MnRename->text());
+    // The pop-up menu's D is 解密's; "De&lete" takes the L.
+    MnDelete1 = makeAction(this, "MnDelete1", tr("删除(&L)"));
     PopupMenu1->addAction(MnOpen1);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(MnNewFolder1);
@@ -254,8 +266,9 @@ void TFmMain::buildMenus()
     PopupMenu1->addAction(MnDecryptFile1);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(MnRename1);
+    PopupMenu1->addAction(MnDelete1);
 
-    for (QAction *item : {MnOpen, MnNewFolder, MnDecryptFile, MnRename, MnCloseEncryptedArchives})
+    for (QAction *item : {MnOpen, MnNewFolder, MnDecryptFile, MnRename, MnDelete, MnCloseEncryptedArchives})
         item->setEnabled(false);
     MnEncryptFile->setEnabled(false);
     UpdateCommandStates();
@@ -270,13 +283,14 @@ void TFmMain::buildMenus()
 
     // Shortcuts act while the menus are closed, so they belong to the window; the commands'
     // states follow the selection and the focus, since a disabled action takes no key.
-    addActions({MnExit, MnStatusbar, MnFolderList, MnOpen, MnRename, MnKeyboardMenu});
+    addActions({MnExit, MnStatusbar, MnFolderList, MnOpen, MnRename, MnDelete, MnKeyboardMenu});
     connect(m_browser->treeView()->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TFmMain::UpdateCommandStates);
     connect(m_browser->listView(), &TItemListView::selectionChanged, this, &TFmMain::UpdateCommandStates);
     connect(qApp, &QApplication::focusChanged, this, &TFmMain::UpdateCommandStates);
 
     connect(MnFile, &QMenu::aboutToShow, this, &TFmMain::UpdateCommandStates);
+    connect(MnEdit, &QMenu::aboutToShow, this, &TFmMain::UpdateCommandStates);
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TFmMain::UpdateCommandStates);
     connect(MnView, &QMenu::aboutToShow, this, &TFmMain::CheckViewStyleItem);
     connect(MnExit, &QAction::triggered, this, &TFmMain::MnExitClick);
@@ -301,6 +315,8 @@ void TFmMain::buildMenus()
         connect(item, &QAction::triggered, this, [this] { m_commands->MnNewFolderClick(); });
     for (QAction *item : {MnRename, MnRename1})
         connect(item, &QAction::triggered, this, [this] { m_commands->MnRenameClick(); });
+    for (QAction *item : {MnDelete, MnDelete1})
+        connect(item, &QAction::triggered, this, [this] { m_commands->MnDeleteClick(); });
     for (QAction *item : {MnDecryptFile, MnDecryptFile1})
         connect(item, &QAction::triggered, this, [this] { m_decryptCommands->MnDecryptFileClick(); });
     connect(m_browser->panelImage(), &TPanelImage::decryptRequested, this, [this] { m_decryptCommands->MnDecryptToFile3Click(); });
@@ -327,6 +343,34 @@ void TFmMain::buildStatusBar()
         m_statusPanels[i] = panel;
     }
     m_browser->setStatusPanels(m_statusPanels);
+    // The archive's own figure, whatever the selection: what deleted items left behind.
+    m_unusedPanel = new QLabel(bar);
+    m_unusedPanel->setObjectName(QStringLiteral("StatusUnused"));
+    m_unusedPanel->setTextFormat(Qt::PlainText);
+    m_unusedPanel->setContentsMargins(4, 0, 4, 0);
+    bar->addPermanentWidget(m_unusedPanel);
+}
+
+void TFmMain::ShowUnusedBytes()
+{
+    if (!m_browser->archiveOpen()) {
+        m_unusedPanel->clear();
+        return;
+    }
+    const int64_t fileSize = QFileInfo(m_browser->archive().fileName).size();
+    m_unusedPanel->setText(tr("未使用空间: %1").arg(SizeText(m_browser->treeModel()->unusedBytes(fileSize))));
+}
+
+void TFmMain::NodesDeleted()
+{
+    if (m_fmPlayer && m_fmPlayer->nodeHandle().deleted())
+        StopPlayer();
+    if (m_fmImage && m_fmImage->nodeHandle().deleted()) {
+        m_fmImage->close();
+        m_fmImage->clearNode();
+    }
+    ShowUnusedBytes();
+    UpdateCommandStates();
 }
 
 void TFmMain::LoadSettings()
@@ -377,6 +421,7 @@ void TFmMain::UpdateCommandStates()
     MnEncryptFile->setEnabled(false);
     MnDecryptFile->setEnabled(false);
     MnRename->setEnabled(false);
+    MnDelete->setEnabled(!m_commands->DeletableSelection().empty());
 
     const ArchiveNode *selected = m_browser->selectedNode();
     const bool writable = m_commands->ArchiveWritable();
@@ -398,6 +443,7 @@ void TFmMain::UpdateCommandStates()
     MnEncryptFile1->setEnabled(MnEncryptFile->isEnabled());
     MnDecryptFile1->setEnabled(MnDecryptFile->isEnabled());
     MnRename1->setEnabled(MnRename->isEnabled());
+    MnDelete1->setEnabled(MnDelete->isEnabled());
 }
 
 void TFmMain::SetViewStyle(int style)
@@ -531,13 +577,17 @@ void TFmMain::SetArchiveCommandsEnabled(bool open)
         MnDecryptFile->setEnabled(false);
     }
     // A damaged archive is read-only: it can still be viewed and decrypted.
-    if (!open || !m_commands->ArchiveWritable())
+    if (!open || !m_commands->ArchiveWritable()) {
         MnRename->setEnabled(false);
+        MnDelete->setEnabled(false);
+    }
     MnOpen1->setEnabled(MnOpen->isEnabled());
     MnNewFolder1->setEnabled(MnNewFolder->isEnabled());
     MnEncryptFile1->setEnabled(MnEncryptFile->isEnabled());
     MnDecryptFile1->setEnabled(MnDecryptFile->isEnabled());
     MnRename1->setEnabled(MnRename->isEnabled());
+    MnDelete1->setEnabled(MnDelete->isEnabled());
+    ShowUnusedBytes();
 }
 
 void TFmMain::PlayNode(const NodeHandle &node)

@@ -95,6 +95,11 @@ private:
     void PlayNode(const NodeHandle &node);
     void ViewPhoto(const NodeHandle &node);
     void StopPlayer();
+    // After a delete: the player and the photo viewer close when they show what went, and
+    // the unused bytes are shown anew.
+    void NodesDeleted();
+    // The open archive's unused bytes in the status bar; nothing while none is open.
+    void ShowUnusedBytes();
 
     // State
     QString m_firstArgument;
@@ -111,6 +116,7 @@ private:
     std::unique_ptr<DecryptCommands> m_decryptCommands;
     std::unique_ptr<EncryptCommands> m_encryptCommands;
     std::array<QLabel *, 4> m_statusPanels{};
+    QLabel *m_unusedPanel = nullptr;
     QTimer *TimerWelcome = nullptr;
     InstallReport *m_installReport = nullptr;
     std::unique_ptr<RecentArchives> m_recent;
@@ -120,6 +126,7 @@ private:
 
     // Menus
     QMenu *MnFile = nullptr;
+    QMenu *MnEdit = nullptr;
     QMenu *MnView = nullptr;
     QMenu *MnHelp = nullptr;
     QMenu *PopupMenu1 = nullptr;
@@ -134,6 +141,7 @@ private:
     QMenu *MnEncryptFile = nullptr;
     QAction *MnDecryptFile = nullptr;
     QAction *MnRename = nullptr;
+    QAction *MnDelete = nullptr;
     QAction *MnExit = nullptr;
     QAction *MnStatusbar = nullptr;
     QAction *MnFolderList = nullptr;
@@ -151,6 +159,7 @@ private:
     QMenu *MnEncryptFile1 = nullptr;
     QAction *MnDecryptFile1 = nullptr;
     QAction *MnRename1 = nullptr;
+    QAction *MnDelete1 = nullptr;
 };
 
 } // namespace arkelo

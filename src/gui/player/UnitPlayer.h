@@ -47,8 +47,10 @@ public:
     // Plays the video or audio item `node` of the open archive; the outcome arrives as the
     // player's events. The caller shows the window.
     void PlayNode(const NodeHandle &node);
-    // The playing item's node; nullptr once the archive closed.
+    // The playing item's node; nullptr once the archive closed or the node was deleted.
     ArchiveNode *node() const { return FPlayNode.get(); }
+    // The handle on it, which also says whether it was deleted.
+    const NodeHandle &nodeHandle() const { return FPlayNode; }
     // Lets go of the node and the keys when its archive closes.
     void clearNode();
 

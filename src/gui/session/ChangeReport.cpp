@@ -21,7 +21,12 @@ QString ArchiveErrorReason(const ArchiveError &error)
 bool SaveNodeTableOrReport(QWidget *owner, ArchiveTree &tree, const QString &archiveFileName,
                            const std::function<QString()> &showDisk)
 {
-    const ArchiveError error = SaveNodeTable(tree, archiveFileName);
+    return ReportTableChange(owner, SaveNodeTable(tree, archiveFileName), archiveFileName, showDisk);
+}
+
+bool ReportTableChange(QWidget *owner, const ArchiveError &error, const QString &archiveFileName,
+                       const std::function<QString()> &showDisk)
+{
     if (error) {
         // The name may be the open archive's own, which showDisk() lets go of when it closes it.
         const QString fileName = archiveFileName;

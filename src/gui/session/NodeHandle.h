@@ -25,13 +25,24 @@ public:
         return other;
     }
 
-    // The node, or nullptr once its tree was released or replaced.
+    // The node, or nullptr once its tree was released or replaced or the node deleted.
     ArchiveNode *get() const
     {
-        return m_model && m_model->generation() == m_generation ? m_node : nullptr;
+        ArchiveNode *node = held();
+        return node && !node->removed() ? node : nullptr;
+    }
+
+    // Whether the node was deleted from the tree, which is still the one it was taken from:
+    // a window that shows it closes.
+    bool deleted() const
+    {
+        const ArchiveNode *node = held();
+        return node && node->removed();
     }
 
 private:
+    ArchiveNode *held() const { return m_model && m_model->generation() == m_generation ? m_node : nullptr; }
+
     QPointer<const NodeTreeModel> m_model;
     quint64 m_generation = 0;
     ArchiveNode *m_node = nullptr;

@@ -4,6 +4,11 @@
 #include "gui/common/KindIcons.h"
 #include "gui/common/PlainText.h"
 
+#include "core/archive/UnusedSpace.h"
+
+#include <algorithm>
+#include <functional>
+
 namespace arkelo {
 
 NodeTreeModel::NodeTreeModel(QObject *parent)
@@ -84,6 +89,41 @@ void NodeTreeModel::nodeChanged(const ArchiveNode *node)
     m_folderSizes.clear();
     const QModelIndex index = indexOf(node);
     Q_EMIT dataChanged(index, index);
+}
+
+ArchiveError NodeTreeModel::deleteNodes(const Deletion &deletion, const QString &archiveFileName)
+{
+    {
+        ArchiveChange change(archiveFileName);
+        if (ArchiveError error = change.begin())
+            return error;
+        if (ArchiveError error = SaveNodeTableWithout(m_tree, deletion.nodes, change))
+            return error;
+    }
+    // Rows go in runs of neighbours under one parent, the last run first, so that the rows
+    // still to go keep their numbers: a whole folder's list selected is one removal.
+    std::vector<ArchiveNode *> nodes = deletion.nodes;
+    std::sort(nodes.begin(), nodes.end(), [](const ArchiveNode *a, const ArchiveNode *b) {
+        return a->parent() != b->parent() ? std::less<>()(a->parent(), b->parent()) : a->row() > b->row();
+    });
+    m_folderSizes.clear();
+    for (size_t first = 0; first < nodes.size();) {
+        size_t end = first + 1;
+        while (end < nodes.size() && nodes[end]->parent() == nodes[first]->parent()
+               && nodes[end]->row() == nodes[end - 1]->row() - 1)
+            ++end;
+        const std::span<ArchiveNode *const> run(nodes.data() + first, end - first);
+        beginRemoveRows(indexOf(run.front()->parent()), run.back()->row(), run.front()->row());
+        m_tree.remove(run);
+        endRemoveRows();
+        first = end;
+    }
+    return {};
+}
+
+int64_t NodeTreeModel::unusedBytes(int64_t fileSize) const
+{
+    return UnusedBytes(m_tree, fileSize);
 }
 
 int64_t NodeTreeModel::folderEncryptSize(const ArchiveNode *node) const

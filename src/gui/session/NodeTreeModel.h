@@ -4,6 +4,7 @@
 // node, in archive order; each row shows the node's name and its kind icon. Read-only.
 
 #include "core/archive/ArchiveTree.h"
+#include "core/archive/DeleteNodes.h"
 #include "core/archive/NodeTable.h"
 
 #include <QAbstractItemModel>
@@ -41,6 +42,11 @@ public:
     void appendChildren(ArchiveNode *parent, int count, const std::function<void()> &append);
     // The node's name or record changed.
     void nodeChanged(const ArchiveNode *node);
+    // Deletes `deletion` from the archive as one change (DeleteNodes.h) and, once the file
+    // has it, from the tree, telling the views which rows went. On error nothing changes.
+    ArchiveError deleteNodes(const Deletion &deletion, const QString &archiveFileName);
+    // The bytes of the archive file of `fileSize` bytes no node of the tree uses (UnusedSpace.h).
+    int64_t unusedBytes(int64_t fileSize) const;
     // Changes whenever the nodes are released or replaced (load, adopt, clear): a node
     // taken under one generation is freed or foreign under any other.
     quint64 generation() const { return m_generation; }

@@ -42,8 +42,10 @@ public:
     void SetImage(const NodeHandle &node, const QImage &decoded = {});
     // Whether the photo of the node is still being read.
     bool loading() const;
-    // The shown photo's node; nullptr once the archive closed.
+    // The shown photo's node; nullptr once the archive closed or the node was deleted.
     ArchiveNode *node() const { return FNode.get(); }
+    // The handle on it, which also says whether it was deleted.
+    const NodeHandle &nodeHandle() const { return FNode; }
     // Lets go of the node and its picture when its archive closes.
     void clearNode();
 
