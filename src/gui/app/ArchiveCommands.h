@@ -8,11 +8,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
 namespace arkelo {
 
+class ArchiveKeys;
 struct ArchiveRef;
 class TArchiveBrowser;
 
@@ -38,8 +40,13 @@ public:
     bool ArchiveWritable() const;
     void MnNewFolderClick();
     void MnRenameClick();
+    // Compaction and the password change: the archive is closed, written anew under the
+    // progress dialog and opened again (under the new password once it has one).
+    void MnCompactClick();
+    void MnChangePasswordClick();
 
 private:
+    void RewriteArchive(std::shared_ptr<const ArchiveKeys> newKeys);
     void LoadArchive(const ArchiveRef &archive);
     // After a change the file did not take: the tree is reloaded from the file, the selection
     // kept where the file still has it. Returns what the user is told of it.

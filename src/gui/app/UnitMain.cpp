@@ -174,6 +174,8 @@ void TFmMain::buildMenus()
     MnDecryptFile = makeAction(this, "MnDecryptFile", QStringLiteral("解密(&D)..."));
     MnRename = makeAction(this, "MnRename", QStringLiteral("重命名(&R)"));
     MnRename->setShortcut(Qt::Key_F2);
+    MnCompact = makeAction(this, "MnCompact", tr("压缩档案(&M)..."));
+    MnChangePassword = makeAction(this, "MnChangePassword", tr("修改密码(&P)..."));
     MnExit = makeAction(this, "MnExit", QStringLiteral("退出(&X)"));
     MnExit->setShortcut(Qt::Key_F4);
 
@@ -192,6 +194,9 @@ void TFmMain::buildMenus()
     MnFile->addAction(MnDecryptFile);
     MnFile->addSeparator();
     MnFile->addAction(MnRename);
+    MnFile->addSeparator();
+    MnFile->addAction(MnCompact);
+    MnFile->addAction(MnChangePassword);
     MnFile->addSeparator();
     MnFile->addAction(MnExit);
 
@@ -249,7 +254,7 @@ void TFmMain::buildMenus()
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(MnRename1);
 
-    for (QAction *item : {MnOpen, MnNewFolder, MnDecryptFile, MnRename, MnCloseEncryptedArchives})
+    for (QAction *item : {MnOpen, MnNewFolder, MnDecryptFile, MnRename, MnCompact, MnChangePassword, MnCloseEncryptedArchives})
         item->setEnabled(false);
     MnEncryptFile->setEnabled(false);
     UpdateCommandStates();
@@ -297,6 +302,8 @@ void TFmMain::buildMenus()
         connect(item, &QAction::triggered, this, [this] { m_commands->MnRenameClick(); });
     for (QAction *item : {MnDecryptFile, MnDecryptFile1})
         connect(item, &QAction::triggered, this, [this] { m_decryptCommands->MnDecryptFileClick(); });
+    connect(MnCompact, &QAction::triggered, this, [this] { m_commands->MnCompactClick(); });
+    connect(MnChangePassword, &QAction::triggered, this, [this] { m_commands->MnChangePasswordClick(); });
     connect(m_browser->panelImage(), &TPanelImage::decryptRequested, this, [this] { m_decryptCommands->MnDecryptToFile3Click(); });
     connect(m_browser->panelVideo(), &TPanelVideo::decryptRequested, this,
             [this] { m_decryptCommands->MnDecryptVideoToFileClick(); });
@@ -520,6 +527,8 @@ void TFmMain::SetArchiveCommandsEnabled(bool open)
     MnLock->setEnabled(open);
     MnNewFolder->setEnabled(open && m_commands->ArchiveWritable());
     MnEncryptFile->setEnabled(MnNewFolder->isEnabled());
+    MnCompact->setEnabled(MnNewFolder->isEnabled());
+    MnChangePassword->setEnabled(MnNewFolder->isEnabled());
     if (!open) {
         MnOpen->setEnabled(false);
         MnDecryptFile->setEnabled(false);

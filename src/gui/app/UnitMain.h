@@ -134,6 +134,8 @@ private:
     QMenu *MnEncryptFile = nullptr;
     QAction *MnDecryptFile = nullptr;
     QAction *MnRename = nullptr;
+    QAction *MnCompact = nullptr;
+    QAction *MnChangePassword = nullptr;
     QAction *MnExit = nullptr;
     QAction *MnStatusbar = nullptr;
     QAction *MnFolderList = nullptr;
