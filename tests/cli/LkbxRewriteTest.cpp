@@ -5,9 +5,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
 
 namespace arkelo::test {
 namespace {
@@ -190,6 +195,40 @@ TEST_F(LkbxRewriteTest, RefusalsLeaveTheArchiveAsItWas)
         EXPECT_TRUE(Failed(lkbx(c.arguments), c.status, c.message));
         EXPECT_TRUE(readFile(Archive) == before);
     }
+}
+
+// A process killed at any moment of a password change leaves the archive under the old
+// password or, once renamed, whole under the new one. Nothing else is left beside it but,
+// from a kill between naming the new file and the rename, that hidden file, which the next
+// rewrite removes.
+TEST_F(LkbxRewriteTest, AKilledPasswdLeavesTheOldOrTheNewArchiveAndNothingElse)
+{
+    writeFile(QStringLiteral("new-pw"), "changed\n");
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+    std::mt19937 random(20261218);
+    int changed = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        const QString password = changed % 2 ? QStringLiteral("changed") : Password;
+        const QString next = changed % 2 ? Password : QStringLiteral("changed");
+        writeFile(QStringLiteral("new-pw"), next.toUtf8() + '\n');
+        LkbxOptions killed = options(password);
+        const int delayMicroseconds = std::uniform_int_distribution<int>(0, 400000)(random);
+        killed.whileRunning = [&](qint64 pid) {
+            QThread::usleep(static_cast<unsigned long>(delayMicroseconds));
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        };
+        RunLkbx({QStringLiteral("passwd"), Archive, QStringLiteral("--new-password-file"), QStringLiteral("new-pw")}, killed);
+
+        const bool renamed = lkbx({QStringLiteral("info"), Archive}, next).exitCode == 0;
+        changed += renamed ? 1 : 0;
+        expectItemsUnder(renamed ? next : password);
+        QStringList left = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeIf([](const QString &name) { return name.startsWith(QStringLiteral(".a.lkbx.rewrite-")); });
+        EXPECT_EQ(left, before);
+    }
+    ASSERT_EQ(lkbx({QStringLiteral("compact"), Archive}, changed % 2 ? QStringLiteral("changed") : Password).exitCode, 0);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), before);
 }
 
 } // namespace
