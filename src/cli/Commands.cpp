@@ -16,6 +16,8 @@ std::span<const CommandEntry> AllCommands()
         {QLatin1String("play"), QLatin1String("play a video or audio item"), RunPlay},
         {QLatin1String("extract"), QLatin1String("decrypt items and folders into a directory"), RunExtract},
         {QLatin1String("verify"), QLatin1String("check every record and every content's CRC-32"), RunVerify},
+        {QLatin1String("compact"), QLatin1String("write the archive anew without its unused space"), RunCompact},
+        {QLatin1String("passwd"), QLatin1String("change the archive's password"), RunPasswd},
     };
     return commands;
 }

@@ -29,5 +29,7 @@ int RunCat(const QStringList &arguments);
 int RunPlay(const QStringList &arguments);
 int RunExtract(const QStringList &arguments);
 int RunVerify(const QStringList &arguments);
+int RunCompact(const QStringList &arguments);
+int RunPasswd(const QStringList &arguments);
 
 } // namespace arkelo::cli

@@ -12,8 +12,21 @@
 namespace arkelo::cli {
 namespace {
 
-const QString PasswordFileName = QStringLiteral("password-file");
-constexpr char PasswordVariable[] = "LKBX_PASSWORD";
+// Where one password is read from, in order.
+struct PasswordSources {
+    QString what;
+    QString fileOption;
+    const char *variable;
+    QString prompt;
+    QString confirmation;
+};
+
+const PasswordSources Current{QStringLiteral("password"), QStringLiteral("password-file"), "LKBX_PASSWORD",
+                              QStringLiteral("Password (1 to %1 characters): ").arg(MaxPasswordLength),
+                              QStringLiteral("Confirm password: ")};
+const PasswordSources New{QStringLiteral("new password"), QStringLiteral("new-password-file"), "LKBX_NEW_PASSWORD",
+                          QStringLiteral("New password (1 to %1 characters): ").arg(MaxPasswordLength),
+                          QStringLiteral("Confirm the new password: ")};
 
 void wipe(QByteArray &bytes)
 {
@@ -48,18 +61,18 @@ QString readPasswordFile(const QString &path)
     return decodePassword(bytes, QStringLiteral("the password file"));
 }
 
-QString readPasswordVariable()
+QString readPasswordVariable(const char *variable)
 {
-    QByteArray bytes = qgetenv(PasswordVariable);
-    return decodePassword(bytes, QLatin1String(PasswordVariable));
+    QByteArray bytes = qgetenv(variable);
+    return decodePassword(bytes, QLatin1String(variable));
 }
 
-QString promptOnTerminal(const QString &prompt)
+QString promptOnTerminal(const QString &prompt, const PasswordSources &sources)
 {
     std::optional<QByteArray> line = ReadTerminalBytes(prompt, true);
     if (!line)
-        throw UsageError(QStringLiteral("no password: give --password-file FILE, set %1, or run lkbx on a terminal")
-                             .arg(QLatin1String(PasswordVariable)));
+        throw UsageError(QStringLiteral("no %1: give --%2 FILE, set %3, or run lkbx on a terminal")
+                             .arg(sources.what, sources.fileOption, QLatin1String(sources.variable)));
     return decodePassword(*line, QStringLiteral("the terminal"));
 }
 
@@ -80,30 +93,50 @@ Password::~Password()
 
 QCommandLineOption PasswordFileOption()
 {
-    return QCommandLineOption(PasswordFileName, QStringLiteral("Read the password from the first line of FILE."),
+    return QCommandLineOption(Current.fileOption, QStringLiteral("Read the password from the first line of FILE."),
                               QStringLiteral("FILE"));
 }
 
-Password ReadPassword(const QCommandLineParser &parser, PasswordUse use)
+QCommandLineOption NewPasswordFileOption()
 {
-    if (parser.isSet(PasswordFileName)) {
-        Password password(readPasswordFile(parser.value(PasswordFileName)));
+    return QCommandLineOption(New.fileOption, QStringLiteral("Read the new password from the first line of FILE."),
+                              QStringLiteral("FILE"));
+}
+
+namespace {
+
+Password readFrom(const QCommandLineParser &parser, const PasswordSources &sources, bool confirm)
+{
+    if (parser.isSet(sources.fileOption)) {
+        Password password(readPasswordFile(parser.value(sources.fileOption)));
         checkRules(password.text());
         return password;
     }
-    if (qEnvironmentVariableIsSet(PasswordVariable)) {
-        Password password(readPasswordVariable());
+    if (qEnvironmentVariableIsSet(sources.variable)) {
+        Password password(readPasswordVariable(sources.variable));
         checkRules(password.text());
         return password;
     }
-    Password password(promptOnTerminal(QStringLiteral("Password (1 to %1 characters): ").arg(Password::MaxLength)));
+    Password password(promptOnTerminal(sources.prompt, sources));
     checkRules(password.text());
-    if (use == PasswordUse::NewArchive) {
-        const Password confirmation(promptOnTerminal(QStringLiteral("Confirm password: ")));
+    if (confirm) {
+        const Password confirmation(promptOnTerminal(sources.confirmation, sources));
         if (confirmation.text() != password.text())
-            throw UsageError(QStringLiteral("the password and its confirmation differ"));
+            throw UsageError(QStringLiteral("the %1 and its confirmation differ").arg(sources.what));
     }
     return password;
+}
+
+} // namespace
+
+Password ReadPassword(const QCommandLineParser &parser, PasswordUse use)
+{
+    return readFrom(parser, Current, use == PasswordUse::NewArchive);
+}
+
+Password ReadNewPassword(const QCommandLineParser &parser)
+{
+    return readFrom(parser, New, true);
 }
 
 } // namespace arkelo::cli

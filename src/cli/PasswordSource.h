@@ -5,6 +5,8 @@
 //   1. --password-file FILE: the file's first line (its line break removed);
 //   2. the environment variable LKBX_PASSWORD;
 //   3. a prompt without echo on the controlling terminal (twice for a new archive).
+// A new password for an archive that has one comes from --new-password-file FILE, else
+// LKBX_NEW_PASSWORD, else a prompt asked twice.
 
 #include "core/archive/ArchiveRef.h"
 #include "core/crypto/KeyRules.h"
@@ -41,10 +43,14 @@ enum class PasswordUse {
 };
 
 QCommandLineOption PasswordFileOption();
+QCommandLineOption NewPasswordFileOption();
 
 // Reads the password from the first source that is given. Throws CommandFailure
 // (ExitFailure) when there is none, when it is not valid UTF-8, when it is empty or longer
 // than 16 characters (never cut), or when the confirmation differs.
 Password ReadPassword(const QCommandLineParser &parser, PasswordUse use);
+
+// The new password of a password change, from its own sources, by the same rules.
+Password ReadNewPassword(const QCommandLineParser &parser);
 
 } // namespace arkelo::cli

@@ -1,6 +1,8 @@
 #include "LkbxRunner.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -88,6 +90,21 @@ QByteArray PseudoTerminal::readAvailable()
         bytes.append(buffer, got);
     }
     return bytes;
+}
+
+void AnswerPrompts(PseudoTerminal &terminal, const QList<QByteArray> &prompts, const QList<QByteArray> &answers,
+                   QByteArray &seen)
+{
+    for (qsizetype i = 0; i < prompts.size(); ++i) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!seen.contains(prompts[i]) && waited.elapsed() < 10000) {
+            QThread::msleep(5);
+            seen += terminal.readAvailable();
+        }
+        seen.replace(prompts[i], "<answered>");
+        terminal.write(answers[i]);
+    }
 }
 
 } // namespace arkelo::test

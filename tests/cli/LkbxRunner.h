@@ -4,6 +4,7 @@
 // terminal unless the test gives it one, so a prompt can never wait for a person.
 
 #include <QByteArray>
+#include <QList>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -50,5 +51,10 @@ private:
     int m_primary = -1;
     QString m_secondaryName;
 };
+
+// Answers the terminal prompts of a running lkbx, one answer per prompt, in order; `seen`
+// gathers what the terminal showed, each prompt answered replaced by "<answered>".
+void AnswerPrompts(PseudoTerminal &terminal, const QList<QByteArray> &prompts, const QList<QByteArray> &answers,
+                   QByteArray &seen);
 
 } // namespace arkelo::test

@@ -320,22 +320,6 @@ TEST_F(LkbxTest, PasswordComesFromFileEnvironmentOrTerminalNeverFromArguments)
     EXPECT_TRUE(Failed(RunLkbx({QStringLiteral("create"), QStringLiteral("b.lkbx")}, environment), 1, "cannot be empty"));
 }
 
-// Answers the terminal prompts of a running lkbx, one answer per prompt, in order.
-void AnswerPrompts(PseudoTerminal &terminal, const QList<QByteArray> &prompts, const QList<QByteArray> &answers,
-                   QByteArray &seen)
-{
-    for (qsizetype i = 0; i < prompts.size(); ++i) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!seen.contains(prompts[i]) && waited.elapsed() < 10000) {
-            QThread::msleep(5);
-            seen += terminal.readAvailable();
-        }
-        seen.replace(prompts[i], "<answered>");
-        terminal.write(answers[i]);
-    }
-}
-
 // A password is valid UTF-8 of 1 to 16 characters, whatever its source; anything else is
 // refused with the reason, never read with stand-ins or cut, and the prompt says the limit.
 TEST_F(LkbxTest, PasswordsThatAreNotUtf8OrTooLongAreRefusedNeverBent)

@@ -102,6 +102,13 @@ ArchiveError WaitForLock(FileStream &file, int64_t byte, FileStream::LockKind ki
     return {};
 }
 
+bool StillNamedBy(const FileStream &file, const std::string &path)
+{
+    const FileStream::Identity held = file.identity();
+    const FileStream::Identity named = FileStream(path, FileStream::Mode::ReadOnly).identity();
+    return held.device == named.device && held.inode == named.inode;
+}
+
 namespace {
 
 // Opens the archive for writing and takes its writer lock; with the lock held, a journal
@@ -112,6 +119,13 @@ ArchiveError takeWriterLock(const std::string &path, const std::string &journalP
     auto opened = std::make_unique<FileStream>(path, FileStream::Mode::ReadWrite);
     if (ArchiveError error = WaitForLock(*opened, WriterLockByte, FileStream::LockKind::Exclusive, wait))
         return error;
+    // A rewrite (RewriteArchive.h) renames a new file over the archive while holding the old
+    // file's lock; whoever waited on the old file must take the new one's.
+    while (!StillNamedBy(*opened, path)) {
+        opened = std::make_unique<FileStream>(path, FileStream::Mode::ReadWrite);
+        if (ArchiveError error = WaitForLock(*opened, WriterLockByte, FileStream::LockKind::Exclusive, wait))
+            return error;
+    }
     if (fileExists(journalPath)) {
         if (ArchiveError error = WaitForLock(*opened, TableLockByte, FileStream::LockKind::Exclusive, wait))
             return error;

@@ -40,6 +40,10 @@ struct LockWait {
 // Waits for `kind` on `byte` of `file`. Busy after the timeout, Cancelled when the flag is set.
 ArchiveError WaitForLock(FileStream &file, int64_t byte, FileStream::LockKind kind, const LockWait &wait);
 
+// Whether `path` still leads to the open `file`, which a rename over it replaces. Throws
+// EFileError.
+bool StillNamedBy(const FileStream &file, const std::string &path);
+
 class ArchiveChange {
 public:
     explicit ArchiveChange(const QString &archiveFileName);
@@ -118,6 +122,9 @@ public:
 
     // Busy when another writer keeps the archive past the wait.
     ArchiveError begin(const LockWait &wait = {});
+
+    // The old archive, open for reading and writing while the lock is held.
+    const FileStream &archive() const { return *m_archive; }
 
 private:
     std::string m_path;

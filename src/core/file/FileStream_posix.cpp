@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -194,6 +195,48 @@ void FileStream::writeAt(int64_t offset, std::span<const std::span<const uint8_t
     }
 }
 
+void FileStream::copyRangeFrom(const FileStream &source, int64_t sourceOffset, int64_t offset, int64_t count)
+{
+    passHook({FileCall::Write, m_path, m_fd, offset, count}, "Cannot write");
+    int64_t done = 0;
+#ifdef __linux__
+    while (done < count) {
+        loff_t from = sourceOffset + done;
+        loff_t to = offset + done;
+        const ssize_t put = ::copy_file_range(source.m_fd, &from, m_fd, &to, static_cast<size_t>(count - done), 0);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            // Not offered for this pair (across file systems on older kernels, or by the file
+            // system at all): the buffer below does it.
+            if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)
+                break;
+            throw EFileError(m_path, "Cannot write", errno);
+        }
+        if (put == 0)
+            throw EReadError();
+        done += put;
+    }
+#endif
+    std::vector<uint8_t> buffer;
+    while (done < count) {
+        const int64_t piece = std::min<int64_t>(count - done, 1 << 20);
+        buffer.resize(static_cast<size_t>(piece));
+        if (source.readAt(sourceOffset + done, buffer.data(), piece) != piece)
+            throw EReadError();
+        for (int64_t put = 0; put < piece;) {
+            const ssize_t n = ::pwrite(m_fd, buffer.data() + put, static_cast<size_t>(piece - put), offset + done + put);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw EFileError(m_path, "Cannot write", errno);
+            }
+            put += n;
+        }
+        done += piece;
+    }
+}
+
 void FileStream::setPosition(int64_t position)
 {
     m_position = position < 0 ? 0 : position;
@@ -330,6 +373,27 @@ void FileStream::giveOrdinaryMode()
 {
     if (::fchmod(m_fd, 0666 & ~CurrentUmask()) != 0)
         throw EFileError(m_path, "Cannot change the permissions of", errno);
+}
+
+void FileStream::giveModeOf(const FileStream &model)
+{
+    struct stat info {};
+    if (::fstat(model.m_fd, &info) != 0)
+        throw EFileError(model.m_path, "Cannot query the permissions of", errno);
+    // Only a privileged process may give a file away, and the group only to a group of its
+    // own; what it may not give stays as for any file it makes.
+    if (::fchown(m_fd, info.st_uid, info.st_gid) != 0)
+        (void)::fchown(m_fd, static_cast<uid_t>(-1), info.st_gid);
+    if (::fchmod(m_fd, info.st_mode & 07777) != 0)
+        throw EFileError(m_path, "Cannot change the permissions of", errno);
+}
+
+int64_t AvailableBytesOn(const std::string &path)
+{
+    struct statvfs info {};
+    if (::statvfs(path.c_str(), &info) != 0)
+        throw EFileError(path, "Cannot query the free space of", errno);
+    return static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
 }
 
 void RenameFile(const std::string &from, const std::string &to, bool replace)

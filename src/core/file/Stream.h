@@ -122,6 +122,10 @@ private:
     int m_errno;
 };
 
+// The bytes an unprivileged writer may still put on the file system that holds `path`.
+// Throws EFileError.
+int64_t AvailableBytesOn(const std::string &path);
+
 // Whether a failed create of an unnamed file means the file system makes none.
 bool UnnamedFilesUnsupported(int errorNumber);
 
@@ -164,6 +168,12 @@ public:
     // Writes `parts` one after another at an absolute offset, without moving the position
     // and without first copying them together.
     void writeAt(int64_t offset, std::span<const std::span<const uint8_t>> parts);
+    // Copies `count` bytes of `source` from `sourceOffset` to `offset` of this file inside the
+    // kernel (copy_file_range), so that a file system that can share extents does, and one
+    // that cannot copies without a trip through user memory; where the call is not offered
+    // between the two files, through a buffer. The hook sees one Write. A source that ends
+    // early raises EReadError.
+    void copyRangeFrom(const FileStream &source, int64_t sourceOffset, int64_t offset, int64_t count);
     // Makes the written data and the size durable.
     void flush();
     // Makes the written data durable, and the size only where it changed: for bytes
@@ -185,6 +195,9 @@ public:
     // Gives the file the permissions a file created the ordinary way gets (0666 less the
     // umask), for one kept private while it was incomplete. Throws EFileError.
     void giveOrdinaryMode();
+    // Gives the file the owner, group and permission bits of `model`, as far as the system
+    // lets this process: an owner it may not give is kept. Throws EFileError.
+    void giveModeOf(const FileStream &model);
 
     const std::string &path() const { return m_path; }
     int descriptor() const { return m_fd; }

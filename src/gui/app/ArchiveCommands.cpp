@@ -6,10 +6,14 @@
 #include "core/archive/NameRules.h"
 #include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
+#include "core/archive/RewriteArchive.h"
+#include "gui/archive/UnitChangePassword.h"
 #include "gui/archive/UnitCreateEncryptedArchive.h"
 #include "gui/archive/UnitLogin.h"
 #include "gui/archive/UnitNewFolder.h"
 #include "gui/archive/UnitRename.h"
+#include "gui/archive/UnitRewrite.h"
+#include "core/archive/ItemTexts.h"
 #include "gui/browser/ArchiveBrowser.h"
 #include "gui/browser/ItemListView.h"
 #include "gui/common/Dialogs.h"
@@ -273,6 +277,63 @@ void ArchiveCommands::MnDeleteClick()
     if (shown)
         m_browser.TreeView1Change(shown);
     m_hooks.nodesDeleted();
+}
+
+void ArchiveCommands::MnCompactClick()
+{
+    RewriteArchive(nullptr);
+}
+
+void ArchiveCommands::MnChangePasswordClick()
+{
+    TFmChangePassword dialog(m_browser.archive().keys, m_window);
+    if (Dialogs::current().exec(dialog) == QDialog::Accepted)
+        RewriteArchive(dialog.newKeys());
+}
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("ArchiveCommands", text);
+}
+
+// What the user is told of a rewrite that did not complete; the archive is as it was.
+QString RewriteFailureText(const ArchiveError &error)
+{
+    switch (error.code) {
+    case ArchiveErrorCode::Busy:
+        return tr("另一个程序正在修改这个加密档案，请稍后再试。加密档案没有改变。");
+    case ArchiveErrorCode::CrcMismatch:
+        return tr("加密档案中有内容没有通过 CRC-32 校验，没有改变加密档案。请先解密保存其中的文件。\n\n原因: %1").arg(error.message);
+    default:
+        return tr("操作没有完成，加密档案没有改变。\n\n原因: %1").arg(error.message);
+    }
+}
+
+} // namespace
+
+void ArchiveCommands::RewriteArchive(std::shared_ptr<const ArchiveKeys> newKeys)
+{
+    // A copy: closing the archive lets go of the browser's. Closed, no window reads the file
+    // that the new one replaces.
+    const ArchiveRef archive = m_browser.archive();
+    m_hooks.closeArchive();
+    RewriteOptions options;
+    options.newKeys = newKeys;
+    TFmRewrite dialog(m_window, archive, options);
+    Dialogs::current().exec(dialog);
+    const RewriteOutcome &outcome = dialog.outcome();
+    LoadArchive({archive.fileName, outcome.ok() && newKeys ? newKeys : archive.keys});
+    if (outcome.error.code == ArchiveErrorCode::Cancelled)
+        ShowInformation(m_window, MsgCaption::Hint, tr("已经取消，加密档案没有改变。"));
+    else if (!outcome.ok())
+        ShowWarning(m_window, MsgCaption::Hint, RewriteFailureText(outcome.error));
+    else if (newKeys)
+        ShowInformation(m_window, MsgCaption::Info, tr("密码已经修改，请务必牢记新密码，一旦忘记密码，我们也无法为您取回。"));
+    else
+        ShowInformation(m_window, MsgCaption::Info,
+                        tr("加密档案压缩完成，腾出了 %1 的空间。").arg(SizeText(outcome.sizeBefore - outcome.sizeAfter)));
 }
 
 } // namespace arkelo

@@ -8,12 +8,14 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QWidget;
 
 namespace arkelo {
 
+class ArchiveKeys;
 class ArchiveNode;
 struct ArchiveRef;
 class TArchiveBrowser;
@@ -47,8 +49,13 @@ public:
     // What MnDeleteClick would delete: nothing when the archive is read-only, the root or
     // nothing is selected, or neither view has the focus.
     std::vector<ArchiveNode *> DeletableSelection() const;
+    // Compaction and the password change: the archive is closed, written anew under the
+    // progress dialog and opened again (under the new password once it has one).
+    void MnCompactClick();
+    void MnChangePasswordClick();
 
 private:
+    void RewriteArchive(std::shared_ptr<const ArchiveKeys> newKeys);
     void LoadArchive(const ArchiveRef &archive);
     // After a change the file did not take: the tree is reloaded from the file, the selection
     // kept where the file still has it. Returns what the user is told of it.

@@ -184,6 +184,8 @@ void TFmMain::buildMenus()
     MnDecryptFile = makeAction(this, "MnDecryptFile", QStringLiteral("解密(&D)..."));
     MnRename = makeAction(this, "MnRename", QStringLiteral("重命名(&R)"));
     MnRename->setShortcut(Qt::Key_F2);
+    MnCompact = makeAction(this, "MnCompact", tr("压缩档案(&M)..."));
+    MnChangePassword = makeAction(this, "MnChangePassword", tr("修改密码(&P)..."));
     MnExit = makeAction(this, "MnExit", QStringLiteral("退出(&X)"));
     MnExit->setShortcut(Qt::Key_F4);
 
@@ -202,6 +204,9 @@ void TFmMain::buildMenus()
     MnFile->addAction(MnDecryptFile);
     MnFile->addSeparator();
     MnFile->addAction(MnRename);
+    MnFile->addSeparator();
+    MnFile->addAction(MnCompact);
+    MnFile->addAction(MnChangePassword);
     MnFile->addSeparator();
     MnFile->addAction(MnExit);
 
@@ -268,7 +273,8 @@ void TFmMain::buildMenus()
     PopupMenu1->addAction(MnRename1);
     PopupMenu1->addAction(MnDelete1);
 
-    for (QAction *item : {MnOpen, MnNewFolder, MnDecryptFile, MnRename, MnDelete, MnCloseEncryptedArchives})
+    for (QAction *item : {MnOpen, MnNewFolder, MnDecryptFile, MnRename, MnDelete, MnCompact, MnChangePassword,
+                          MnCloseEncryptedArchives})
         item->setEnabled(false);
     MnEncryptFile->setEnabled(false);
     UpdateCommandStates();
@@ -319,6 +325,8 @@ void TFmMain::buildMenus()
         connect(item, &QAction::triggered, this, [this] { m_commands->MnDeleteClick(); });
     for (QAction *item : {MnDecryptFile, MnDecryptFile1})
         connect(item, &QAction::triggered, this, [this] { m_decryptCommands->MnDecryptFileClick(); });
+    connect(MnCompact, &QAction::triggered, this, [this] { m_commands->MnCompactClick(); });
+    connect(MnChangePassword, &QAction::triggered, this, [this] { m_commands->MnChangePasswordClick(); });
     connect(m_browser->panelImage(), &TPanelImage::decryptRequested, this, [this] { m_decryptCommands->MnDecryptToFile3Click(); });
     connect(m_browser->panelVideo(), &TPanelVideo::decryptRequested, this,
             [this] { m_decryptCommands->MnDecryptVideoToFileClick(); });
@@ -572,6 +580,8 @@ void TFmMain::SetArchiveCommandsEnabled(bool open)
     MnLock->setEnabled(open);
     MnNewFolder->setEnabled(open && m_commands->ArchiveWritable());
     MnEncryptFile->setEnabled(MnNewFolder->isEnabled());
+    MnCompact->setEnabled(MnNewFolder->isEnabled());
+    MnChangePassword->setEnabled(MnNewFolder->isEnabled());
     if (!open) {
         MnOpen->setEnabled(false);
         MnDecryptFile->setEnabled(false);

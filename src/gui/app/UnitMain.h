@@ -142,6 +142,8 @@ private:
     QAction *MnDecryptFile = nullptr;
     QAction *MnRename = nullptr;
     QAction *MnDelete = nullptr;
+    QAction *MnCompact = nullptr;
+    QAction *MnChangePassword = nullptr;
     QAction *MnExit = nullptr;
     QAction *MnStatusbar = nullptr;
     QAction *MnFolderList = nullptr;
