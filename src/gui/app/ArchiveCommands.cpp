@@ -14,6 +14,7 @@
 #include "gui/session/ChangeReport.h"
 #include "gui/session/NodeTreeModel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -38,7 +39,7 @@ QString DefaultArchiveFolder()
 // "新建加密档案.lkbx", or "新建加密档案 (2).lkbx" and on when that is taken in `folder`.
 QString NewArchiveFileName(const QString &folder)
 {
-    const QString base = QStringLiteral("新建加密档案");
+    const QString base = QCoreApplication::translate("ArchiveCommands", "新建加密档案");
     QString name = base + QStringLiteral(".lkbx");
     for (int number = 2; QFileInfo::exists(QDir(folder).filePath(name)); ++number)
         name = QStringLiteral("%1 (%2).lkbx").arg(base).arg(number);
@@ -73,7 +74,7 @@ bool ArchiveCommands::RunOpenSequence(QWidget *owner, bool clearFileName)
 {
     if (clearFileName)
         m_openFileName.clear();
-    const FileRequest request{QString(), QStringLiteral("加密档案 (*.lkbx)"), QStringLiteral("lkbx"),
+    const FileRequest request{QString(), QCoreApplication::translate("ArchiveCommands", "加密档案 (*.lkbx)"), QStringLiteral("lkbx"),
                               QString(), m_openFileName};
     const QString chosen = Dialogs::current().openFileName(owner, request);
     if (chosen.isEmpty())
@@ -104,19 +105,19 @@ void ArchiveCommands::LoadArchive(const ArchiveRef &archive)
     const NodeTableLoad load = m_browser.loadArchive(archive);
     if (!load.ok()) {
         m_hooks.closeArchive();
-        ShowWarning(m_window, MsgCaption::Hint, QStringLiteral("打开加密档案失败。"));
+        ShowWarning(m_window, MsgCaption::Hint, QCoreApplication::translate("ArchiveCommands", "打开加密档案失败。"));
         return;
     }
     m_hooks.archiveOpened();
     if (load.rolledBack)
         ShowInformation(m_window, MsgCaption::Hint,
-                        QStringLiteral("加密档案上次的修改没有完成（程序被中止或断电），已经恢复到修改之前的状态。"));
+                        QCoreApplication::translate("ArchiveCommands", "加密档案上次的修改没有完成（程序被中止或断电），已经恢复到修改之前的状态。"));
     if (!load.journalSetAside.isEmpty())
         ShowWarning(m_window, MsgCaption::Hint,
-                    QStringLiteral("加密档案旁边有一份不属于它现在状态的修改记录，没有使用，已经另存。\n\n%1").arg(load.journalSetAside));
+                    QCoreApplication::translate("ArchiveCommands", "加密档案旁边有一份不属于它现在状态的修改记录，没有使用，已经另存。\n\n%1").arg(load.journalSetAside));
     if (load.damage)
         ShowWarning(m_window, MsgCaption::Hint,
-                    QStringLiteral("加密档案已经损坏，只能查看和解密，不能修改。\n\n原因: %1").arg(load.damage.message));
+                    QCoreApplication::translate("ArchiveCommands", "加密档案已经损坏，只能查看和解密，不能修改。\n\n原因: %1").arg(load.damage.message));
 }
 
 bool ArchiveCommands::ArchiveWritable() const
@@ -133,7 +134,7 @@ QString ArchiveCommands::ShowArchiveOnDisk()
     const ArchiveRef archive = m_browser.archive();
     if (!m_browser.loadArchive(archive).ok()) {
         m_hooks.closeArchive();
-        return QStringLiteral("这次的修改没有保存，加密档案也无法重新读取，已经关闭。");
+        return QCoreApplication::translate("ArchiveCommands", "这次的修改没有保存，加密档案也无法重新读取，已经关闭。");
     }
     m_hooks.archiveOpened();
     ArchiveNode *shown = m_browser.treeModel()->tree().root();
@@ -148,7 +149,7 @@ QString ArchiveCommands::ShowArchiveOnDisk()
     }
     if (shown)
         m_browser.selectNode(shown);
-    return QStringLiteral("这次的修改已经撤销，文件夹列表已经按磁盘上的加密档案重新载入（包括其他程序所做的修改）。");
+    return QCoreApplication::translate("ArchiveCommands", "这次的修改已经撤销，文件夹列表已经按磁盘上的加密档案重新载入（包括其他程序所做的修改）。");
 }
 
 void ArchiveCommands::MnNewFolderClick()
@@ -160,7 +161,7 @@ void ArchiveCommands::MnNewFolderClick()
     const int nodes = treeModel->tree().nodeCount();
     if (nodes >= MaxArchiveNodes) {
         ShowWarning(m_window, MsgCaption::Hint,
-                    QStringLiteral("加密档案里的文件总数不能超过%1个，已经有%2个文件了。").arg(MaxArchiveNodes).arg(nodes));
+                    QCoreApplication::translate("ArchiveCommands", "加密档案里的文件总数不能超过%1个，已经有%2个文件了。").arg(MaxArchiveNodes).arg(nodes));
         return;
     }
     ArchiveNode *parent = selected->isItem() ? selected->parent() : selected;

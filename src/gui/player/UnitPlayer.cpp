@@ -37,7 +37,10 @@ using namespace player_defaults;
 
 namespace {
 
-const QString PlayerCaption = QStringLiteral("Arkelo - 视频播放器");
+QString PlayerCaption()
+{
+    return QCoreApplication::translate("TFmPlayer", "Arkelo - 视频播放器");
+}
 
 bool PrimaryButtonDown()
 {
@@ -56,9 +59,9 @@ TFmPlayer::TFmPlayer(QWidget *parent)
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     buildMenu(PopupMenu1, FPopupItems, false);
-    MnPlay0 = menuBar()->addMenu(QStringLiteral("播放(&P)"));
+    MnPlay0 = menuBar()->addMenu(tr("播放(&P)"));
     MnPlay0->setObjectName(QStringLiteral("MnPlay0"));
-    MnSettings = menuBar()->addMenu(QStringLiteral("设置(&S)"));
+    MnSettings = menuBar()->addMenu(tr("设置(&S)"));
     MnSettings->setObjectName(QStringLiteral("MnSettings"));
     buildMenu(nullptr, FMainItems, true);
     addKeys();
@@ -80,7 +83,7 @@ TFmPlayer::TFmPlayer(QWidget *parent)
     };
 
     LoadPlayerSettings();
-    setWindowTitle(PlayerCaption);
+    setWindowTitle(PlayerCaption());
     resize(384, 322);
     if (const QScreen *shown = screen())
         setGeometry(PlaceInArea(size(), std::nullopt, WindowFrameMargins(this), shown->availableGeometry()));
@@ -97,7 +100,7 @@ void TFmPlayer::PlayNode(const NodeHandle &node)
 {
     if (const ArchiveNode *chosen = node.get()) {
         FPlayNode = node;
-        setWindowTitle(chosen->name() + QStringLiteral(" - ") + PlayerCaption);
+        setWindowTitle(chosen->name() + QStringLiteral(" - ") + PlayerCaption());
         SetPlayBtnEnabled();
     }
     PlayCurrent();
@@ -109,7 +112,7 @@ void TFmPlayer::PlayCurrent()
     if (!playing || !m_archive)
         return;
     if (!LoadMediaPack(MediaPackFolder())) {
-        ShowWarning(this, MsgCaption::Hint, QStringLiteral("视频播放器载入库文件失败。"));
+        ShowWarning(this, MsgCaption::Hint, tr("视频播放器载入库文件失败。"));
         return;
     }
     auto input = std::make_unique<ItemInput>(*m_archive, playing->info());
@@ -122,7 +125,7 @@ void TFmPlayer::clearNode()
     m_stopAtEnd = false;
     FFPlayer->Stop(true);
     FPlayNode = {};
-    setWindowTitle(PlayerCaption);
+    setWindowTitle(PlayerCaption());
     SetPlayBtnEnabled();
     SBtnPlay->setEnabled(false);
 }
@@ -174,7 +177,7 @@ void TFmPlayer::PanelPlayFrameSize(QSize size)
 
 void TFmPlayer::FFPlayerOpenFailed()
 {
-    ShowWarning(this, MsgCaption::Hint, QStringLiteral("打开视频文件失败。"));
+    ShowWarning(this, MsgCaption::Hint, tr("打开视频文件失败。"));
 }
 
 void TFmPlayer::FFPlayerPosition(qint64 pts)
@@ -192,7 +195,7 @@ void TFmPlayer::FFPlayerPosition(qint64 pts)
 
 void TFmPlayer::FFPlayerState(TPlayState state)
 {
-    SBtnPlay->setToolTip(QStringLiteral("播放"));
+    SBtnPlay->setToolTip(tr("播放"));
     const TransportControls controls = TransportFor(state);
     if (controls.play)
         SBtnPlay->setEnabled(*controls.play && FPlayNode.get());
@@ -201,7 +204,7 @@ void TFmPlayer::FFPlayerState(TPlayState state)
     if (controls.stop)
         SBtnStop->setEnabled(*controls.stop);
     if (controls.resumeHint)
-        SBtnPlay->setToolTip(QStringLiteral("继续"));
+        SBtnPlay->setToolTip(tr("继续"));
 
     switch (state) {
     case TPlayState::psPlay:
