@@ -3,10 +3,16 @@
 #include "Console.h"
 #include "PasswordSource.h"
 
+#include <QCoreApplication>
+
 namespace arkelo::cli {
 namespace {
 
-const QCommandLineOption HelpOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+// Made when asked for, so that its description comes in the language chosen at start.
+QCommandLineOption helpOption()
+{
+    return QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QCoreApplication::translate("CommandLine", "Show this help."));
+}
 
 QString optionLabel(const QCommandLineOption &option)
 {
@@ -26,7 +32,7 @@ CommandLine::CommandLine(const QString &synopsis, const QString &description)
     , m_description(description)
 {
     m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    addOption(HelpOption);
+    addOption(helpOption());
 }
 
 void CommandLine::addOption(const QCommandLineOption &option)
@@ -42,7 +48,7 @@ void CommandLine::addPasswordOption()
 
 QString CommandLine::helpText() const
 {
-    QString text = QStringLiteral("Usage: lkbx %1\n\n%2\n\nOptions:\n").arg(m_synopsis, m_description);
+    QString text = QCoreApplication::translate("CommandLine", "Usage: lkbx %1\n\n%2\n\nOptions:\n").arg(m_synopsis, m_description);
     qsizetype width = 0;
     for (const QCommandLineOption &option : m_options)
         width = qMax(width, optionLabel(option).size());
@@ -57,19 +63,19 @@ bool CommandLine::parse(const QStringList &arguments, int minPositional, int max
     if (!m_parser.parse(QStringList{QStringLiteral("lkbx")} + arguments)) {
         for (const QString &name : m_parser.unknownOptionNames()) {
             if (name == QLatin1String("password") || name == QLatin1String("p"))
-                throw UsageError(QStringLiteral("a password is never taken from an argument, where other users could "
+                throw UsageError(QCoreApplication::translate("CommandLine", "a password is never taken from an argument, where other users could "
                                                 "read it; use --password-file FILE, the environment variable "
                                                 "LKBX_PASSWORD or the prompt"));
         }
-        throw UsageError(m_parser.errorText() + QStringLiteral(" (see lkbx %1 --help)").arg(m_synopsis.section(QLatin1Char(' '), 0, 0)));
+        throw UsageError(m_parser.errorText() + QCoreApplication::translate("CommandLine", " (see lkbx %1 --help)").arg(m_synopsis.section(QLatin1Char(' '), 0, 0)));
     }
-    if (m_parser.isSet(HelpOption)) {
+    if (m_parser.isSet(QStringLiteral("help"))) {
         PrintLine(helpText().trimmed());
         return false;
     }
     const qsizetype count = m_parser.positionalArguments().size();
     if (count < minPositional || (maxPositional >= 0 && count > maxPositional))
-        throw UsageError(QStringLiteral("usage: lkbx %1").arg(m_synopsis));
+        throw UsageError(QCoreApplication::translate("CommandLine", "usage: lkbx %1").arg(m_synopsis));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "OpenArchive.h"
 #include "TextColumns.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -87,10 +88,10 @@ void printTable(const std::vector<Entry> &entries)
     struct Line {
         QString name, type, size, picture, length;
     };
-    std::vector<Line> lines{{QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Size"),
-                             QStringLiteral("Picture size"), QStringLiteral("Length")}};
+    std::vector<Line> lines{{QCoreApplication::translate("LsCommand", "Name"), QCoreApplication::translate("LsCommand", "Type"), QCoreApplication::translate("LsCommand", "Size"),
+                             QCoreApplication::translate("LsCommand", "Picture size"), QCoreApplication::translate("LsCommand", "Length")}};
     for (const Entry &entry : entries)
-        lines.push_back({ShownName(entry.path, Channel::Stdout), KindText(entry.kind()), entry.sizeText(), entry.pictureSizeText(), entry.playLengthText()});
+        lines.push_back({ShownName(entry.path, Channel::Stdout), ShownKindText(entry.kind()), entry.sizeText(), entry.pictureSizeText(), entry.playLengthText()});
     int width[5] = {};
     for (const Line &line : lines) {
         width[0] = qMax(width[0], DisplayWidth(line.name));
@@ -115,11 +116,11 @@ void printTable(const std::vector<Entry> &entries)
 int RunLs(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("ls ARCHIVE [PATH] [-R] [--json]"),
-                        QStringLiteral("Lists the folder at PATH (the root when omitted) with each entry's name, "
+                        QCoreApplication::translate("LsCommand", "Lists the folder at PATH (the root when omitted) with each entry's name, "
                                        "type, size,\npicture size and play length, or the item at PATH alone."));
     const QCommandLineOption recursive({QStringLiteral("R"), QStringLiteral("recursive")},
-                                       QStringLiteral("List everything below PATH, as paths relative to it."));
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print a JSON array instead of a table."));
+                                       QCoreApplication::translate("LsCommand", "List everything below PATH, as paths relative to it."));
+    const QCommandLineOption json(QStringLiteral("json"), QCoreApplication::translate("LsCommand", "Print a JSON array instead of a table."));
     command.addOption(recursive);
     command.addOption(json);
     command.addPasswordOption();

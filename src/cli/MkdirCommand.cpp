@@ -8,12 +8,14 @@
 #include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
 
+#include <QCoreApplication>
+
 namespace arkelo::cli {
 
 int RunMkdir(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("mkdir ARCHIVE PATH"),
-                        QStringLiteral("Makes an empty folder at PATH, after the existing entries of its parent "
+                        QCoreApplication::translate("MkdirCommand", "Makes an empty folder at PATH, after the existing entries of its parent "
                                        "folder.\nThe name must not be taken in that folder (letter case of A-Z "
                                        "ignored),\nmust not be empty, \".\" or \"..\", and cannot contain \\ / : * ? \" < > | "
                                        "or control characters."));
@@ -34,11 +36,11 @@ int RunMkdir(const QStringList &arguments)
     ArchiveNode *root = archive.root();
     ArchiveNode *parent = FindNode(root, QStringList(names.mid(0, names.size() - 1)).join(u'/'));
     if (parent->isItem())
-        throw UsageError(QStringLiteral("%1 is a file, not a folder").arg(ShownName(DisplayPath(parent, root))));
+        throw UsageError(QCoreApplication::translate("MkdirCommand", "%1 is a file, not a folder").arg(ShownName(DisplayPath(parent, root))));
     RefuseWhenFull(archive.tree.nodeCount());
     const NameCheck check = CheckNewFolderName(name, ChildNames(parent));
     if (check != NameCheck::Accepted)
-        throw UsageError(NameCheckMessage(check, name, DisplayPath(parent, root), QStringLiteral("folder")));
+        throw UsageError(NameCheckMessage(check, name, DisplayPath(parent, root), QCoreApplication::translate("NameMessages", "folder")));
 
     TFileInfo record = NewFolderRecord();
     ThrowOnError(EncodeNodeName(name, record, *archive.keys), archive.fileName);

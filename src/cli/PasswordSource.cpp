@@ -5,6 +5,7 @@
 
 #include "core/crypto/KeyRules.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cstring>
@@ -27,7 +28,7 @@ QString decodePassword(QByteArray &bytes, const QString &source)
     std::optional<std::u16string> units = PasswordFromUtf8(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     wipe(bytes);
     if (!units)
-        throw UsageError(QStringLiteral("the password from %1 is not valid UTF-8 text; type it as UTF-8 or choose another").arg(source));
+        throw UsageError(QCoreApplication::translate("PasswordSource", "the password from %1 is not valid UTF-8 text; type it as UTF-8 or choose another").arg(source));
     QString text = QString::fromStdU16String(*units);
     std::fill(units->begin(), units->end(), u'\0');
     return text;
@@ -37,7 +38,7 @@ QString readPasswordFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw UsageError(QStringLiteral("cannot read the password file \"%1\": %2").arg(ShownName(path), ShownName(file.errorString())));
+        throw UsageError(QCoreApplication::translate("PasswordSource", "cannot read the password file \"%1\": %2").arg(ShownName(path), ShownName(file.errorString())));
     // A password has at most 16 characters; a few hundred bytes hold any first line.
     QByteArray bytes = file.read(1024);
     const qsizetype end = bytes.indexOf('\n');
@@ -45,7 +46,7 @@ QString readPasswordFile(const QString &path)
         bytes.truncate(end);
     if (bytes.endsWith('\r'))
         bytes.chop(1);
-    return decodePassword(bytes, QStringLiteral("the password file"));
+    return decodePassword(bytes, QCoreApplication::translate("PasswordSource", "the password file"));
 }
 
 QString readPasswordVariable()
@@ -58,17 +59,17 @@ QString promptOnTerminal(const QString &prompt)
 {
     std::optional<QByteArray> line = ReadTerminalBytes(prompt, true);
     if (!line)
-        throw UsageError(QStringLiteral("no password: give --password-file FILE, set %1, or run lkbx on a terminal")
+        throw UsageError(QCoreApplication::translate("PasswordSource", "no password: give --password-file FILE, set %1, or run lkbx on a terminal")
                              .arg(QLatin1String(PasswordVariable)));
-    return decodePassword(*line, QStringLiteral("the terminal"));
+    return decodePassword(*line, QCoreApplication::translate("PasswordSource", "the terminal"));
 }
 
 void checkRules(const QString &text)
 {
     if (text.isEmpty())
-        throw UsageError(QStringLiteral("the password cannot be empty"));
+        throw UsageError(QCoreApplication::translate("PasswordSource", "the password cannot be empty"));
     if (text.size() > Password::MaxLength)
-        throw UsageError(QStringLiteral("the password is longer than %1 characters; nothing is cut from it").arg(Password::MaxLength));
+        throw UsageError(QCoreApplication::translate("PasswordSource", "the password is longer than %1 characters; nothing is cut from it").arg(Password::MaxLength));
 }
 
 } // namespace
@@ -80,7 +81,7 @@ Password::~Password()
 
 QCommandLineOption PasswordFileOption()
 {
-    return QCommandLineOption(PasswordFileName, QStringLiteral("Read the password from the first line of FILE."),
+    return QCommandLineOption(PasswordFileName, QCoreApplication::translate("PasswordSource", "Read the password from the first line of FILE."),
                               QStringLiteral("FILE"));
 }
 
@@ -96,12 +97,12 @@ Password ReadPassword(const QCommandLineParser &parser, PasswordUse use)
         checkRules(password.text());
         return password;
     }
-    Password password(promptOnTerminal(QStringLiteral("Password (1 to %1 characters): ").arg(Password::MaxLength)));
+    Password password(promptOnTerminal(QCoreApplication::translate("PasswordSource", "Password (1 to %1 characters): ").arg(Password::MaxLength)));
     checkRules(password.text());
     if (use == PasswordUse::NewArchive) {
-        const Password confirmation(promptOnTerminal(QStringLiteral("Confirm password: ")));
+        const Password confirmation(promptOnTerminal(QCoreApplication::translate("PasswordSource", "Confirm password: ")));
         if (confirmation.text() != password.text())
-            throw UsageError(QStringLiteral("the password and its confirmation differ"));
+            throw UsageError(QCoreApplication::translate("PasswordSource", "the password and its confirmation differ"));
     }
     return password;
 }
