@@ -33,18 +33,19 @@ PhotoLimit parsePhotoLimit(const QString &text)
 int RunAdd(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("add ARCHIVE FILE... [--to PATH] [-r] [--max-photo WxH]"),
-                        QCoreApplication::translate("AddCommand", "Encrypts the files into the folder at PATH (the root when omitted), after "
-                                       "its existing entries.\nPhotos get a thumbnail and, with --max-photo, are "
-                                       "shrunk to fit (GIFs keep their size); video and\naudio get their play length "
-                                       "and a picture of the first frame, through the media pack.\nA name already "
-                                       "taken there gets \" (1)\", \" (2)\" ... before its extension, and \\ / : * ? "
-                                       "\" < > | and\ncontrol characters become _; the stored paths are printed.\n"
-                                       "With -r a folder is added as a folder, with everything below it.\nAll or "
-                                       "nothing: after an error or Ctrl-C the archive is exactly as it was before. "
-                                       "Only a\nphoto that does not decode, a video or audio file the media pack "
-                                       "cannot read, and with -r\nan entry of a folder that cannot be read or named, "
-                                       "are left out while the rest is added:\neach is reported, and the exit status "
-                                       "is 1 although the rest is in the archive."));
+                        QCoreApplication::translate("AddCommand",
+                                                    "Encrypts the files into the folder at PATH (the root when omitted), after "
+                                                    "its existing entries.\nPhotos get a thumbnail and, with --max-photo, are "
+                                                    "shrunk to fit (GIFs keep their size); video and\naudio get their play length "
+                                                    "and a picture of the first frame, through the media pack.\nA name already "
+                                                    "taken there gets \" (1)\", \" (2)\" ... before its extension, and \\ / : * ? "
+                                                    "\" < > | and\ncontrol characters become _; the stored paths are printed.\n"
+                                                    "With -r a folder is added as a folder, with everything below it.\nAll or "
+                                                    "nothing: after an error or Ctrl-C the archive is exactly as it was before. "
+                                                    "Only a\nphoto that does not decode, a video or audio file the media pack "
+                                                    "cannot read, and with -r\nan entry of a folder that cannot be read or named, "
+                                                    "are left out while the rest is added:\neach is reported, and the exit status "
+                                                    "is 1 although the rest is in the archive."));
     const QCommandLineOption to(QStringLiteral("to"), QCoreApplication::translate("AddCommand", "Folder inside the archive to add to."),
                                 QStringLiteral("PATH"));
     const QCommandLineOption recursive(QStringList{QStringLiteral("r"), QStringLiteral("recursive")},
@@ -77,8 +78,9 @@ int RunAdd(const QStringList &arguments)
     if (folder->isItem())
         throw UsageError(QCoreApplication::translate("AddCommand", "%1 is a file, not a folder").arg(ShownName(DisplayPath(folder, root))));
     if (const qint64 over = NodesOverLimit(archive.tree.nodeCount(), static_cast<qint64>(plan.entries.size())); over > 0)
-        throw UsageError(QCoreApplication::translate("AddCommand", "an archive holds at most %1 files and folders besides its root; it has %2, "
-                                        "and these %3 would exceed that by %4")
+        throw UsageError(QCoreApplication::translate("AddCommand",
+                                                     "an archive holds at most %1 files and folders besides its root; it has %2, "
+                                                     "and these %3 would exceed that by %4")
                              .arg(MaxArchiveNodes - 1)
                              .arg(archive.tree.nodeCount() - 1)
                              .arg(plan.entries.size())
@@ -131,8 +133,9 @@ int RunAdd(const QStringList &arguments)
         }
         storedPaths.back() = parentPath + (parentPath.isEmpty() ? QString() : QStringLiteral("/")) + name;
         if (StoredNameForFile(entry.name) != entry.name)
-            notes << QCoreApplication::translate("AddCommand", "%1: stored as \"%2\", since a name cannot contain \\ / : * ? \" < > | or "
-                                    "control characters")
+            notes << QCoreApplication::translate("AddCommand",
+                                                 "%1: stored as \"%2\", since a name cannot contain \\ / : * ? \" < > | or "
+                                                 "control characters")
                          .arg(ShownName(entry.sourcePath), ShownName(name));
     }
     meter.finish();

@@ -15,9 +15,10 @@ namespace arkelo::cli {
 int RunCat(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("cat ARCHIVE PATH"),
-                        QCoreApplication::translate("CatCommand", "Writes the plaintext of the item at PATH to stdout. When its CRC-32 differs "
-                                       "from the one\nrecorded at import, the whole plaintext is still written and "
-                                       "the exit status is 3."));
+                        QCoreApplication::translate("CatCommand",
+                                                    "Writes the plaintext of the item at PATH to stdout. When its CRC-32 differs "
+                                                    "from the one\nrecorded at import, the whole plaintext is still written and "
+                                                    "the exit status is 3."));
     command.addPasswordOption();
     if (!command.parse(arguments, 2, 2))
         return ExitSuccess;
@@ -35,8 +36,9 @@ int RunCat(const QStringList &arguments)
     ThrowOnError(result.error, QStringLiteral("%1: %2").arg(archive.fileName, DisplayPath(node, root)));
     if (!result.crcMatches)
         throw CommandFailure(ExitCrcMismatch,
-                             QCoreApplication::translate("CatCommand", "%1: CRC-32 mismatch (%2 recorded, %3 computed): the plaintext may differ "
-                                            "from the original file")
+                             QCoreApplication::translate("CatCommand",
+                                                         "%1: CRC-32 mismatch (%2 recorded, %3 computed): the plaintext may differ "
+                                                         "from the original file")
                                  .arg(where)
                                  .arg(node->info().FileCRC32, 8, 16, QLatin1Char('0'))
                                  .arg(result.crc32, 8, 16, QLatin1Char('0')));

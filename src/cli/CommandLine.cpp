@@ -63,9 +63,10 @@ bool CommandLine::parse(const QStringList &arguments, int minPositional, int max
     if (!m_parser.parse(QStringList{QStringLiteral("lkbx")} + arguments)) {
         for (const QString &name : m_parser.unknownOptionNames()) {
             if (name == QLatin1String("password") || name == QLatin1String("p"))
-                throw UsageError(QCoreApplication::translate("CommandLine", "a password is never taken from an argument, where other users could "
-                                                "read it; use --password-file FILE, the environment variable "
-                                                "LKBX_PASSWORD or the prompt"));
+                throw UsageError(QCoreApplication::translate("CommandLine",
+                                                             "a password is never taken from an argument, where other "
+                                                             "users could read it; use --password-file FILE, the "
+                                                             "environment variable LKBX_PASSWORD or the prompt"));
         }
         throw UsageError(m_parser.errorText() + QCoreApplication::translate("CommandLine", " (see lkbx %1 --help)").arg(m_synopsis.section(QLatin1Char(' '), 0, 0)));
     }

@@ -40,13 +40,15 @@ Password generatedPassword(const QCommandLineParser &parser)
 int RunCreate(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("create ARCHIVE [--force] [--generate-password]"),
-                        QCoreApplication::translate("CreateCommand", "Creates a new, empty archive. The password (1 to 16 characters) is asked "
-                                       "twice on a terminal.\nThe archive's root takes the file's name."));
+                        QCoreApplication::translate("CreateCommand",
+                                                    "Creates a new, empty archive. The password (1 to 16 characters) is asked "
+                                                    "twice on a terminal.\nThe archive's root takes the file's name."));
     const QCommandLineOption force(QStringLiteral("force"), QCoreApplication::translate("CreateCommand", "Replace an existing file."));
     command.addOption(force);
     const QCommandLineOption generate(QStringLiteral("generate-password"),
-                                      QCoreApplication::translate("CreateCommand", "Make a random password of 16 characters (about 95 bits) and "
-                                                     "show it on the terminal only."));
+                                      QCoreApplication::translate("CreateCommand",
+                                                                  "Make a random password of 16 characters (about 95 bits) and "
+                                                                  "show it on the terminal only."));
     command.addOption(generate);
     command.addPasswordOption();
     if (!command.parse(arguments, 1, 1))
@@ -68,8 +70,9 @@ int RunCreate(const QStringList &arguments)
     const ArchiveError error = CreateArchive(archive, tree, replace ? ExistingFile::Replace : ExistingFile::Refuse);
     if (error)
         throw CommandFailure(ExitFailure, QCoreApplication::translate("CreateCommand", "cannot create the archive %1: %2").arg(shown, ShownName(error.message)));
-    PrintError(QCoreApplication::translate("CreateCommand", "created %1. Remember the password: if it is forgotten, nobody can recover the "
-                              "archive's contents.")
+    PrintError(QCoreApplication::translate("CreateCommand",
+                                           "created %1. Remember the password: if it is forgotten, nobody can recover the "
+                                           "archive's contents.")
                    .arg(shown));
     return ExitSuccess;
 }

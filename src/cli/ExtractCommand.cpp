@@ -36,8 +36,9 @@ enum class Stop { None, Declined, NoTerminal };
 // The overwrite prompt on the terminal: the five buttons as one-letter answers.
 std::optional<TOverwriteChoice> askOnTerminal(const QString &path, Stop &stop)
 {
-    const QString prompt = QCoreApplication::translate("ExtractCommand", "File “%1” already exists. [o]verwrite, overwrite [a]ll, [s]kip, skip "
-                                          "a[l]l, [c]ancel? ")
+    const QString prompt = QCoreApplication::translate("ExtractCommand",
+                                                       "File “%1” already exists. [o]verwrite, overwrite [a]ll, [s]kip, skip "
+                                                       "a[l]l, [c]ancel? ")
                                .arg(EscapeControlChars(path));
     for (;;) {
         const std::optional<QString> answer = ReadTerminalLine(prompt, false);
@@ -71,26 +72,29 @@ QString hex32(uint32_t value)
 int RunExtract(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("extract ARCHIVE [PATH...] [-C DIR] [--overwrite ask|all|skip]"),
-                        QCoreApplication::translate("ExtractCommand", "Decrypts the items and folders at the PATHs (the root when none is given) "
-                                       "into DIR. A folder\ncontributes its contents: its items land in DIR, its "
-                                       "subfolders (empty ones too) become\ndirectories. Every file is checked "
-                                       "against its CRC-32; a mismatch is reported, the file\nkept, and the exit "
-                                       "status is 3. Names that could reach outside DIR are changed and\nreported.\n\n"
-                                       "Each file is written under a hidden temporary name beside its own and renamed "
-                                       "when\ncomplete: an interrupt or a failure leaves no partial file, and a file "
-                                       "being\noverwritten stays whole until then. A symbolic link in the way is "
-                                       "replaced, never\nwritten through. The archive itself and files this run "
-                                       "wrote are never overwritten:\nsuch an item gets a name like \"name (1).ext\", "
-                                       "which is reported. A directory in\nan item's way is an error for that item "
-                                       "(exit status 1); the others are still\ndecrypted. A symbolic link or a file "
-                                       "where a subfolder's directory goes below DIR\nis never gone through: it stops "
-                                       "the run (exit status 1); the files decrypted\nbefore it stay."));
-    const QCommandLineOption directory(QStringLiteral("C"), QCoreApplication::translate("ExtractCommand", "Directory to decrypt into (default: the "
-                                                                           "current one; made when missing)."),
+                        QCoreApplication::translate("ExtractCommand",
+                                                    "Decrypts the items and folders at the PATHs (the root when none is given) "
+                                                    "into DIR. A folder\ncontributes its contents: its items land in DIR, its "
+                                                    "subfolders (empty ones too) become\ndirectories. Every file is checked "
+                                                    "against its CRC-32; a mismatch is reported, the file\nkept, and the exit "
+                                                    "status is 3. Names that could reach outside DIR are changed and\nreported.\n\n"
+                                                    "Each file is written under a hidden temporary name beside its own and renamed "
+                                                    "when\ncomplete: an interrupt or a failure leaves no partial file, and a file "
+                                                    "being\noverwritten stays whole until then. A symbolic link in the way is "
+                                                    "replaced, never\nwritten through. The archive itself and files this run "
+                                                    "wrote are never overwritten:\nsuch an item gets a name like \"name (1).ext\", "
+                                                    "which is reported. A directory in\nan item's way is an error for that item "
+                                                    "(exit status 1); the others are still\ndecrypted. A symbolic link or a file "
+                                                    "where a subfolder's directory goes below DIR\nis never gone through: it stops "
+                                                    "the run (exit status 1); the files decrypted\nbefore it stay."));
+    const QCommandLineOption directory(QStringLiteral("C"), QCoreApplication::translate("ExtractCommand",
+                                                                                        "Directory to decrypt into (default: the "
+                                                                                        "current one; made when missing)."),
                                        QStringLiteral("DIR"), QStringLiteral("."));
     const QCommandLineOption overwrite(QStringLiteral("overwrite"),
-                                       QCoreApplication::translate("ExtractCommand", "For files that exist: ask on the terminal (default), overwrite "
-                                                      "all, or skip them."),
+                                       QCoreApplication::translate("ExtractCommand",
+                                                                   "For files that exist: ask on the terminal (default), overwrite "
+                                                                   "all, or skip them."),
                                        QStringLiteral("MODE"), QStringLiteral("ask"));
     command.addOption(directory);
     command.addOption(overwrite);
@@ -145,8 +149,9 @@ int RunExtract(const QStringList &arguments)
     int status = ExitSuccess;
     for (const DecryptedFile &file : result.files) {
         if (file.outcome == DecryptedFile::Outcome::CrcMismatch) {
-            PrintError(QCoreApplication::translate("ExtractCommand", "%1: CRC-32 mismatch (%2 recorded, %3 computed): the decrypted file may differ "
-                                      "from the original; it is kept")
+            PrintError(QCoreApplication::translate("ExtractCommand",
+                                                   "%1: CRC-32 mismatch (%2 recorded, %3 computed): the decrypted file may differ "
+                                                   "from the original; it is kept")
                            .arg(ShownName(file.path), hex32(file.node->info().FileCRC32), hex32(file.crc32)));
             if (status == ExitSuccess)
                 status = ExitCrcMismatch;
@@ -163,13 +168,15 @@ int RunExtract(const QStringList &arguments)
     if (result.error.code == ArchiveErrorCode::Cancelled) {
         // Ctrl-C at the prompt ends the prompt too: the interrupt decides the message.
         if (stop == Stop::NoTerminal && !callbacks.cancel->load())
-            throw UsageError(QCoreApplication::translate("ExtractCommand", "“%1” already exists and there is no terminal to ask; use --overwrite all "
-                                            "or --overwrite skip; decryption stopped")
+            throw UsageError(QCoreApplication::translate("ExtractCommand",
+                                                         "“%1” already exists and there is no terminal to ask; use --overwrite all "
+                                                         "or --overwrite skip; decryption stopped")
                                  .arg(ShownName(declinedPath)));
         if (stop == Stop::Declined && !callbacks.cancel->load())
             throw UsageError(QCoreApplication::translate("ExtractCommand", "decryption cancelled; “%1” is untouched").arg(ShownName(declinedPath)));
-        throw CommandFailure(ExitInterrupted, QCoreApplication::translate("ExtractCommand", "interrupted; the file in progress was not written, the "
-                                                             "files decrypted before it stay"));
+        throw CommandFailure(ExitInterrupted, QCoreApplication::translate("ExtractCommand",
+                                                                          "interrupted; the file in progress was not written, the "
+                                                                          "files decrypted before it stay"));
     }
     ThrowOnError(result.error, archive.fileName);
     return archive.exitStatus(status);

@@ -14,8 +14,9 @@ namespace arkelo::cli {
 int RunInfo(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("info ARCHIVE"),
-                        QCoreApplication::translate("InfoCommand", "Shows the number of nodes, the items by kind, and the total plaintext and "
-                                       "encrypted sizes of the items."));
+                        QCoreApplication::translate("InfoCommand",
+                                                    "Shows the number of nodes, the items by kind, and the total plaintext and "
+                                                    "encrypted sizes of the items."));
     command.addPasswordOption();
     if (!command.parse(arguments, 1, 1))
         return ExitSuccess;

@@ -116,8 +116,9 @@ void printTable(const std::vector<Entry> &entries)
 int RunLs(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("ls ARCHIVE [PATH] [-R] [--json]"),
-                        QCoreApplication::translate("LsCommand", "Lists the folder at PATH (the root when omitted) with each entry's name, "
-                                       "type, size,\npicture size and play length, or the item at PATH alone."));
+                        QCoreApplication::translate("LsCommand",
+                                                    "Lists the folder at PATH (the root when omitted) with each entry's name, "
+                                                    "type, size,\npicture size and play length, or the item at PATH alone."));
     const QCommandLineOption recursive({QStringLiteral("R"), QStringLiteral("recursive")},
                                        QCoreApplication::translate("LsCommand", "List everything below PATH, as paths relative to it."));
     const QCommandLineOption json(QStringLiteral("json"), QCoreApplication::translate("LsCommand", "Print a JSON array instead of a table."));

@@ -15,10 +15,11 @@ namespace arkelo::cli {
 int RunMkdir(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("mkdir ARCHIVE PATH"),
-                        QCoreApplication::translate("MkdirCommand", "Makes an empty folder at PATH, after the existing entries of its parent "
-                                       "folder.\nThe name must not be taken in that folder (letter case of A-Z "
-                                       "ignored),\nmust not be empty, \".\" or \"..\", and cannot contain \\ / : * ? \" < > | "
-                                       "or control characters."));
+                        QCoreApplication::translate("MkdirCommand",
+                                                    "Makes an empty folder at PATH, after the existing entries of its parent "
+                                                    "folder.\nThe name must not be taken in that folder (letter case of A-Z "
+                                                    "ignored),\nmust not be empty, \".\" or \"..\", and cannot contain \\ / : * ? \" < > | "
+                                                    "or control characters."));
     command.addPasswordOption();
     if (!command.parse(arguments, 2, 2))
         return ExitSuccess;

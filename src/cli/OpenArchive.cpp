@@ -22,15 +22,17 @@ void OpenedArchive::requireUndamaged() const
 {
     if (stoppedAtRecord >= 0)
         throw CommandFailure(ExitBadArchive,
-                             QCoreApplication::translate("OpenArchive", "%1: damaged node table: record %2 is more than one level below the one "
-                                            "before it; the archive is left unchanged, since saving it would drop "
-                                            "the records from there on")
+                             QCoreApplication::translate("OpenArchive",
+                                                         "%1: damaged node table: record %2 is more than one level below the one "
+                                                         "before it; the archive is left unchanged, since saving it would drop "
+                                                         "the records from there on")
                                  .arg(ShownName(fileName))
                                  .arg(stoppedAtRecord));
     if (damage)
         throw CommandFailure(ExitBadArchive,
-                             QCoreApplication::translate("OpenArchive", "%1: damaged archive: %2; the archive is left unchanged, since a change "
-                                            "would carry the damage on (extract what it holds to keep it)")
+                             QCoreApplication::translate("OpenArchive",
+                                                         "%1: damaged archive: %2; the archive is left unchanged, since a change "
+                                                         "would carry the damage on (extract what it holds to keep it)")
                                  .arg(ShownName(fileName), ShownName(damage.message)));
 }
 
@@ -76,8 +78,9 @@ std::shared_ptr<const ArchiveKeys> CheckPassword(const QString &fileName, const 
     if (!recovery.setAside.isEmpty())
         PrintError(QStringLiteral("%1: %2").arg(ShownName(fileName), ShownName(recovery.setAside)));
     if (recovery.rolledBack)
-        PrintError(QCoreApplication::translate("OpenArchive", "%1: a change that was interrupted (by a crash, a kill or a power loss) has been rolled "
-                                  "back; the archive is as it was before that change")
+        PrintError(QCoreApplication::translate("OpenArchive",
+                                               "%1: a change that was interrupted (by a crash, a kill or a power loss) has been rolled "
+                                               "back; the archive is as it was before that change")
                        .arg(ShownName(fileName)));
 
     const ArchiveRef archive{fileName, ReadPassword(parser, PasswordUse::OpenArchive).keys()};
@@ -94,8 +97,9 @@ void LoadTable(OpenedArchive &archive)
     archive.damage = load.damage;
     archive.stoppedAtRecord = load.stoppedAtRecord;
     if (archive.stoppedAtRecord >= 0)
-        PrintError(QCoreApplication::translate("OpenArchive", "%1: damaged node table: it stops at record %2, which is more than one level "
-                                  "below the one before it; the records from there on are ignored")
+        PrintError(QCoreApplication::translate("OpenArchive",
+                                               "%1: damaged node table: it stops at record %2, which is more than one level "
+                                               "below the one before it; the records from there on are ignored")
                        .arg(ShownName(archive.fileName))
                        .arg(archive.stoppedAtRecord));
     int record = 0;
@@ -106,8 +110,9 @@ void LoadTable(OpenedArchive &archive)
         ++record;
     }
     if (badKinds > 0)
-        PrintError(QCoreApplication::translate("OpenArchive", "%1: damaged node table: %2 record(s) of no known kind (ImageIndex not 0 to 6), the "
-                                  "first record %3; below 2 it is read as a folder, from 2 on as an item")
+        PrintError(QCoreApplication::translate("OpenArchive",
+                                               "%1: damaged node table: %2 record(s) of no known kind (ImageIndex not 0 to 6), the "
+                                               "first record %3; below 2 it is read as a folder, from 2 on as an item")
                        .arg(ShownName(archive.fileName))
                        .arg(badKinds)
                        .arg(archive.badKindRecord));

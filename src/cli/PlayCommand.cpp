@@ -60,17 +60,19 @@ std::optional<uint32_t> PlayedContentCrc(const ItemInput &played, const ArchiveR
 int RunPlay(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("play ARCHIVE PATH [--null] [--threads N]"),
-                        QCoreApplication::translate("PlayCommand", "Plays the video or audio item at PATH straight out of the archive: the sound "
-                                       "goes to the\naudio device, the pictures to a plain window (closing it stops). "
-                                       "With --null every frame\nis decoded as fast as possible to nowhere and one "
-                                       "line of figures is printed. An item that is not video or audio\nis refused "
-                                       "(status 1), a damaged one exits with status 2, and one played to its end\n"
-                                       "whose content fails its CRC-32 with status 3."));
+                        QCoreApplication::translate("PlayCommand",
+                                                    "Plays the video or audio item at PATH straight out of the archive: the sound "
+                                                    "goes to the\naudio device, the pictures to a plain window (closing it stops). "
+                                                    "With --null every frame\nis decoded as fast as possible to nowhere and one "
+                                                    "line of figures is printed. An item that is not video or audio\nis refused "
+                                                    "(status 1), a damaged one exits with status 2, and one played to its end\n"
+                                                    "whose content fails its CRC-32 with status 3."));
     command.addPasswordOption();
     command.addOption(QCommandLineOption(NullOption, QCoreApplication::translate("PlayCommand", "Decode to nowhere as fast as possible.")));
     command.addOption(QCommandLineOption(ThreadsOption,
-                                         QCoreApplication::translate("PlayCommand", "Video decoding threads, 0 for every core (default: 1 with "
-                                                        "--null, else 0)."),
+                                         QCoreApplication::translate("PlayCommand",
+                                                                     "Video decoding threads, 0 for every core (default: 1 with "
+                                                                     "--null, else 0)."),
                                          QStringLiteral("N")));
     if (!command.parse(arguments, 2, 2))
         return ExitSuccess;
@@ -165,8 +167,9 @@ int RunPlay(const QStringList &arguments)
         const std::optional<uint32_t> crc = PlayedContentCrc(item, archive.ref(), node->info());
         if (crc && *crc != node->info().FileCRC32)
             throw CommandFailure(ExitCrcMismatch,
-                                 QCoreApplication::translate("PlayCommand", "%1: CRC-32 mismatch (%2 recorded, %3 computed): what played may differ "
-                                                "from the original file")
+                                 QCoreApplication::translate("PlayCommand",
+                                                             "%1: CRC-32 mismatch (%2 recorded, %3 computed): what played may differ "
+                                                             "from the original file")
                                      .arg(where)
                                      .arg(node->info().FileCRC32, 8, 16, QLatin1Char('0'))
                                      .arg(*crc, 8, 16, QLatin1Char('0')));

@@ -15,11 +15,12 @@ namespace arkelo::cli {
 int RunRename(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("rename ARCHIVE PATH NEWNAME"),
-                        QCoreApplication::translate("RenameCommand", "Renames the folder or item at PATH. The new name must not be taken by "
-                                       "another entry of the\nsame folder, must keep the extension (letter case "
-                                       "of A-Z ignored),\nmust not be empty, \".\" or \"..\", and cannot contain "
-                                       "\\ / : * ? \" < > | or control characters.\nA name that differs only in the "
-                                       "letter case of A-Z changes nothing."));
+                        QCoreApplication::translate("RenameCommand",
+                                                    "Renames the folder or item at PATH. The new name must not be taken by "
+                                                    "another entry of the\nsame folder, must keep the extension (letter case "
+                                                    "of A-Z ignored),\nmust not be empty, \".\" or \"..\", and cannot contain "
+                                                    "\\ / : * ? \" < > | or control characters.\nA name that differs only in the "
+                                                    "letter case of A-Z changes nothing."));
     command.addPasswordOption();
     if (!command.parse(arguments, 3, 3))
         return ExitSuccess;

@@ -15,10 +15,11 @@ namespace arkelo::cli {
 int RunVerify(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("verify ARCHIVE"),
-                        QCoreApplication::translate("VerifyCommand", "Checks the header and the node table, that every item's regions lie inside "
-                                       "the file and\nkeep the size identities, and every content against its "
-                                       "CRC-32. Each problem is listed.\nExit status 2 when the archive is damaged, "
-                                       "3 when only CRC-32 checks failed."));
+                        QCoreApplication::translate("VerifyCommand",
+                                                    "Checks the header and the node table, that every item's regions lie inside "
+                                                    "the file and\nkeep the size identities, and every content against its "
+                                                    "CRC-32. Each problem is listed.\nExit status 2 when the archive is damaged, "
+                                                    "3 when only CRC-32 checks failed."));
     command.addPasswordOption();
     if (!command.parse(arguments, 1, 1))
         return ExitSuccess;

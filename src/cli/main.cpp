@@ -19,13 +19,15 @@ namespace {
 
 QString generalHelp()
 {
-    QString text = QCoreApplication::translate("lkbx", "Usage: lkbx COMMAND [ARGUMENTS...]\n\n"
+    QString text = QCoreApplication::translate("lkbx",
+        "Usage: lkbx COMMAND [ARGUMENTS...]\n\n"
         "Keeps files in a password-protected archive (.lkbx). Paths inside the archive are\n"
         "names joined by '/' below the root; an empty path or '/' is the root.\n\n"
         "Commands:\n");
     for (const CommandEntry &command : AllCommands())
         text += QStringLiteral("  %1  %2\n").arg(command.name, -8).arg(QCoreApplication::translate("lkbx", command.summary));
-    text += QCoreApplication::translate("lkbx", "\nThe password is read from --password-file FILE, else from the environment variable\n"
+    text += QCoreApplication::translate("lkbx",
+        "\nThe password is read from --password-file FILE, else from the environment variable\n"
         "LKBX_PASSWORD, else from a prompt on the terminal; never from an argument.\n\n"
         "Exit status: 0 success, 1 usage error or failed operation, 2 wrong password, not an\n"
         "archive or damaged archive (also when only part of the node table could be read),\n"

@@ -103,7 +103,7 @@ void TPasswordStrengthMeter::BtnGenerateClick()
     m_password->setText(password);
     m_confirmation->setText(password);
     const QString question = tr("已生成新密码：\n\n%1\n\n请把它记在安全的地方：忘记密码，档案里的内容就再也打不开了。"
-                                            "\n要把它复制到剪贴板吗？（锁定或退出时会清除）")
+                                "\n要把它复制到剪贴板吗？（锁定或退出时会清除）")
                                  .arg(password);
     if (AskYesNo(this, MsgCaption::Hint, question))
         QGuiApplication::clipboard()->setText(password);
