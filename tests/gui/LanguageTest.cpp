@@ -25,6 +25,9 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -32,7 +35,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -272,6 +278,56 @@ TEST(Language, QtsOwnTextsFollowTheLanguage)
         EXPECT_TRUE(menu->actions().constFirst()->text().startsWith(QString::fromUtf16(c.undo)))
             << menu->actions().constFirst()->text().toStdString();
     }
+}
+
+TEST(Language, FileDialogsShowTheirColumnsInEnglish)
+{
+    LanguageForTest language(InterfaceLanguage::English);
+    ASSERT_TRUE(language.ok);
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("photos")));
+    for (const char *name : {"a.pdf", "README"}) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(14, 'x'));
+    }
+    QFileDialog dialog(nullptr, QStringLiteral("t"), dir.path());
+    PrepareFileDialog(dialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    ASSERT_NE(details, nullptr);
+    const QAbstractItemModel *model = details->model();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(details->rootIndex()) == 3; }, 5000));
+
+    const QString date = QLocale(QLocale::English, QLocale::UnitedStates)
+                             .toString(QFileInfo(dir.filePath(QStringLiteral("README"))).lastModified(), QLocale::ShortFormat);
+    const struct {
+        const char *name;
+        QStringList cells;  // size, type, date
+    } cases[] = {
+        {"photos", {QString(), QStringLiteral("Folder"), QString()}},
+        {"a.pdf", {QStringLiteral("14 bytes"), QStringLiteral("PDF file"), QString()}},
+        {"README", {QStringLiteral("14 bytes"), QStringLiteral("File"), date}},
+    };
+    for (const auto &c : cases) {
+        QStringList cells;
+        for (int r = 0; r < model->rowCount(details->rootIndex()); ++r) {
+            if (model->index(r, 0, details->rootIndex()).data().toString() != QLatin1String(c.name))
+                continue;
+            for (int column = 1; column < 4; ++column)
+                cells << model->index(r, column, details->rootIndex()).data().toString();
+        }
+        ASSERT_EQ(cells.size(), 3) << c.name;
+        EXPECT_EQ(cells[0], c.cells[0]) << c.name;
+        EXPECT_EQ(cells[1], c.cells[1]) << c.name;
+        if (!c.cells[2].isEmpty()) {
+            EXPECT_EQ(cells[2], c.cells[2]) << c.name;
+        }
+    }
+    // Qt's own texts of the dialog too: its buttons, labels and column titles.
+    for (const auto &[where, text] : collectTexts(dialog))
+        EXPECT_FALSE(HasChinese(text)) << where.toStdString() << ": " << text.toStdString();
 }
 
 } // namespace
