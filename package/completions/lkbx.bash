@@ -22,7 +22,7 @@ _lkbx()
     fi
     local command=${COMP_WORDS[1]}
     case $previous in
-        --password-file)
+        --password-file|--new-password-file)
             COMPREPLY=($(compgen -f -- "$current")); return ;;
         -C)
             COMPREPLY=($(compgen -d -- "$current")); return ;;
@@ -39,7 +39,7 @@ _lkbx()
     local i positional=0
     for ((i = 2; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            --password-file|-C|--overwrite|--to|--max-photo|--threads) i=$((i + 1)) ;;
+            --password-file|--new-password-file|-C|--overwrite|--to|--max-photo|--threads) i=$((i + 1)) ;;
             -*) ;;
             *) positional=$((positional + 1)) ;;
         esac

@@ -9,6 +9,7 @@
 
 #include "core/import/ImportBatch.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -23,7 +24,7 @@ PhotoLimit parsePhotoLimit(const QString &text)
     const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
     const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
     if (width < 1 || height < 1)
-        throw UsageError(QStringLiteral("--max-photo wants WIDTHxHEIGHT in pixels, such as 1920x1080, not \"%1\"").arg(text));
+        throw UsageError(QCoreApplication::translate("AddCommand", "--max-photo wants WIDTHxHEIGHT in pixels, such as 1920x1080, not \"%1\"").arg(text));
     return {width, height};
 }
 
@@ -32,7 +33,7 @@ PhotoLimit parsePhotoLimit(const QString &text)
 int RunAdd(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("add ARCHIVE FILE... [--to PATH] [-r] [--max-photo WxH]"),
-                        QStringLiteral("Encrypts the files into the folder at PATH (the root when omitted), after "
+                        QCoreApplication::translate("AddCommand", "Encrypts the files into the folder at PATH (the root when omitted), after "
                                        "its existing entries.\nPhotos get a thumbnail and, with --max-photo, are "
                                        "shrunk to fit (GIFs keep their size); video and\naudio get their play length "
                                        "and a picture of the first frame, through the media pack.\nA name already "
@@ -44,12 +45,12 @@ int RunAdd(const QStringList &arguments)
                                        "cannot read, and with -r\nan entry of a folder that cannot be read or named, "
                                        "are left out while the rest is added:\neach is reported, and the exit status "
                                        "is 1 although the rest is in the archive."));
-    const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("Folder inside the archive to add to."),
+    const QCommandLineOption to(QStringLiteral("to"), QCoreApplication::translate("AddCommand", "Folder inside the archive to add to."),
                                 QStringLiteral("PATH"));
     const QCommandLineOption recursive(QStringList{QStringLiteral("r"), QStringLiteral("recursive")},
-                                       QStringLiteral("Add folders with everything below them."));
+                                       QCoreApplication::translate("AddCommand", "Add folders with everything below them."));
     const QCommandLineOption maxPhoto(QStringLiteral("max-photo"),
-                                      QStringLiteral("Shrink photos larger than WxH to fit (default: keep their size)."),
+                                      QCoreApplication::translate("AddCommand", "Shrink photos larger than WxH to fit (default: keep their size)."),
                                       QStringLiteral("WxH"));
     command.addOption(to);
     command.addOption(recursive);
@@ -74,16 +75,17 @@ int RunAdd(const QStringList &arguments)
     ArchiveNode *root = archive.root();
     ArchiveNode *folder = FindNode(root, command.value(to.names().front()));
     if (folder->isItem())
-        throw UsageError(QStringLiteral("%1 is a file, not a folder").arg(ShownName(DisplayPath(folder, root))));
+        throw UsageError(QCoreApplication::translate("AddCommand", "%1 is a file, not a folder").arg(ShownName(DisplayPath(folder, root))));
     if (const qint64 over = NodesOverLimit(archive.tree.nodeCount(), static_cast<qint64>(plan.entries.size())); over > 0)
-        throw UsageError(QStringLiteral("an archive holds at most %1 files and folders besides its root; it has %2, "
-                                        "and these %3 would exceed that by %4")
+        throw UsageError(QCoreApplication::translate("AddCommand",
+                                                     "an archive holds at most %1 files and folders besides its root; it has %2, "
+                                                     "and these %3 would exceed that by %4")
                              .arg(MaxArchiveNodes - 1)
                              .arg(archive.tree.nodeCount() - 1)
                              .arg(plan.entries.size())
                              .arg(over));
     if (plan.totalBytes > FreeSpaceOfArchiveDisk(archive.fileName))
-        throw UsageError(QStringLiteral("not enough disk space for the archive"));
+        throw UsageError(QCoreApplication::translate("AddCommand", "not enough disk space for the archive"));
 
     const QString folderPath = NodePath(folder, root);
     ProgressMeter meter(plan.totalBytes);
@@ -129,8 +131,8 @@ int RunAdd(const QStringList &arguments)
                 // The engine's reason names the file for the window's sake: once is enough.
                 const QString reason = ShownName(error.message);
                 messages.push_back({reason.startsWith(u'"' + ShownName(entry.sourcePath) + u'"')
-                                        ? QStringLiteral("not added: %1").arg(reason)
-                                        : QStringLiteral("%1: not added: %2").arg(ShownName(entry.sourcePath), reason),
+                                        ? QCoreApplication::translate("AddCommand", "not added: %1").arg(reason)
+                                        : QCoreApplication::translate("AddCommand", "%1: not added: %2").arg(ShownName(entry.sourcePath), reason),
                                     false});
                 ++leftOut;
                 continue;
@@ -140,7 +142,7 @@ int RunAdd(const QStringList &arguments)
         }
         storedPaths.back() = parentPath + (parentPath.isEmpty() ? QString() : QStringLiteral("/")) + name;
         if (StoredNameForFile(entry.name) != entry.name)
-            messages.push_back({QStringLiteral("%1: stored as \"%2\", since a name cannot contain \\ / : * ? \" < > | "
+            messages.push_back({QCoreApplication::translate("AddCommand", "%1: stored as \"%2\", since a name cannot contain \\ / : * ? \" < > | "
                                                "or control characters")
                                     .arg(ShownName(entry.sourcePath), ShownName(name)),
                                 true});
@@ -149,17 +151,19 @@ int RunAdd(const QStringList &arguments)
 
     if (failure) {
         const ArchiveError undone = batch.rollback();
-        const QString outcome = undone ? QStringLiteral("; the archive could not be cut back: ") + undone.message
-                                       : QStringLiteral("; nothing was added");
-        if (failure.code == ArchiveErrorCode::Cancelled)
-            throw CommandFailure(ExitInterrupted, QStringLiteral("interrupted") + outcome);
-        ThrowOnError(MakeArchiveError(failure.code, failure.message + outcome), archive.fileName);
+        const bool cancelled = failure.code == ArchiveErrorCode::Cancelled;
+        const QString reason = cancelled ? QCoreApplication::translate("AddCommand", "interrupted") : failure.message;
+        const QString message = undone ? QCoreApplication::translate("AddCommand", "%1; the archive could not be cut back: %2").arg(reason, undone.message)
+                                       : QCoreApplication::translate("AddCommand", "%1; nothing was added").arg(reason);
+        if (cancelled)
+            throw CommandFailure(ExitInterrupted, message);
+        ThrowOnError(MakeArchiveError(failure.code, message), archive.fileName);
     }
     ThrowOnError(batch.commit(), archive.fileName);
     // Only now is anything added: a batch that fails takes every file back.
     for (size_t i = 0; i < plan.entries.size(); ++i) {
         if (!plan.entries[i].folder && !storedPaths[i].isEmpty())
-            PrintDone(QStringLiteral("added %1 as /%2").arg(ShownName(plan.entries[i].sourcePath), ShownName(storedPaths[i])));
+            PrintDone(QCoreApplication::translate("AddCommand", "added %1 as /%2").arg(ShownName(plan.entries[i].sourcePath), ShownName(storedPaths[i])));
     }
     for (const Message &message : messages) {
         if (message.note)
@@ -172,13 +176,13 @@ int RunAdd(const QStringList &arguments)
             PrintLine(ShownName(path, Channel::Stdout));
     const auto files = std::count_if(plan.entries.begin(), plan.entries.end(), [](const PlannedEntry &e) { return !e.folder; });
     if (leftOut > 0)
-        PrintError((leftOut < files ? QStringLiteral("%1 of %2 files could not be added; the others were")
-                                    : QStringLiteral("%1 of %2 files could not be added"))
+        PrintError((leftOut < files ? QCoreApplication::translate("AddCommand", "%1 of %2 files could not be added; the others were")
+                                    : QCoreApplication::translate("AddCommand", "%1 of %2 files could not be added"))
                        .arg(leftOut)
                        .arg(files));
     if (!plan.notAdded.isEmpty())
-        PrintError(plan.notAdded.size() == 1 ? QStringLiteral("1 file or folder found in the folders could not be added")
-                                             : QStringLiteral("%1 files or folders found in the folders could not be added")
+        PrintError(plan.notAdded.size() == 1 ? QCoreApplication::translate("AddCommand", "1 file or folder found in the folders could not be added")
+                                             : QCoreApplication::translate("AddCommand", "%1 files or folders found in the folders could not be added")
                                                    .arg(plan.notAdded.size()));
     return leftOut > 0 || !plan.notAdded.isEmpty() ? ExitFailure : ExitSuccess;
 }

@@ -2,6 +2,8 @@
 
 #include "Console.h"
 
+#include <QCoreApplication>
+
 namespace arkelo::cli {
 
 QStringList SplitArchivePath(const QString &path)
@@ -30,11 +32,11 @@ ArchiveNode *FindNode(ArchiveNode *root, const QString &path)
     ArchiveNode *node = root;
     for (const QString &name : SplitArchivePath(path)) {
         if (node->isItem())
-            throw UsageError(QStringLiteral("%1 is a file, not a folder").arg(ShownName(DisplayPath(node, root))));
+            throw UsageError(QCoreApplication::translate("ArchivePaths", "%1 is a file, not a folder").arg(ShownName(DisplayPath(node, root))));
         ArchiveNode *child = FindChild(node, name);
         if (!child) {
             const QString parent = DisplayPath(node, root);
-            throw UsageError(QStringLiteral("no \"%1\" in %2").arg(ShownName(name), ShownName(parent)));
+            throw UsageError(QCoreApplication::translate("ArchivePaths", "no \"%1\" in %2").arg(ShownName(name), ShownName(parent)));
         }
         node = child;
     }

@@ -12,7 +12,7 @@ namespace arkelo::cli {
 
 struct CommandEntry {
     QLatin1String name;
-    QLatin1String summary;
+    const char *summary;  // source text in the context "lkbx"
     int (*run)(const QStringList &arguments);
 };
 

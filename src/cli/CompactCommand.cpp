@@ -6,16 +6,18 @@
 
 #include "core/archive/ItemTexts.h"
 
+#include <QCoreApplication>
+
 namespace arkelo::cli {
 
 int RunCompact(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("compact ARCHIVE [--fast]"),
-                        QStringLiteral("Writes the archive anew without its unused space: a new file beside it, every "
+                        QCoreApplication::translate("CompactCommand", "Writes the archive anew without its unused space: a new file beside it, every "
                                        "item's content\nchecked against its CRC-32 on the way, made durable and renamed "
                                        "over the archive.\nUntil then the archive is untouched; the folder needs room for "
                                        "the new file.\nExit status 3 when a content fails its CRC-32 (nothing is changed)."));
-    const QCommandLineOption fast(QStringLiteral("fast"), QStringLiteral("Copy without checking the CRC-32 of each content."));
+    const QCommandLineOption fast(QStringLiteral("fast"), QCoreApplication::translate("CompactCommand", "Copy without checking the CRC-32 of each content."));
     command.addOption(fast);
     command.addPasswordOption();
     if (!command.parse(arguments, 1, 1))
@@ -26,7 +28,7 @@ int RunCompact(const QStringList &arguments)
     RewriteOptions options;
     options.checkCrc = !command.isSet(fast.names().front());
     const RewriteOutcome outcome = RunRewrite(archive, options);
-    PrintError(QStringLiteral("%1: %2 bytes before, %3 bytes now (%4 given back)")
+    PrintNote(QCoreApplication::translate("CompactCommand", "%1: %2 bytes before, %3 bytes now (%4 given back)")
                    .arg(ShownName(fileName), GroupedNumber(outcome.sizeBefore), GroupedNumber(outcome.sizeAfter),
                         SizeText(outcome.sizeBefore - outcome.sizeAfter)));
     return ExitSuccess;

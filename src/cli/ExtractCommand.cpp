@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <QCoreApplication>
+
 namespace arkelo::cli {
 namespace {
 
@@ -27,7 +29,7 @@ OverwriteMode overwriteMode(const QString &value)
         return OverwriteMode::All;
     if (value == QLatin1String("skip"))
         return OverwriteMode::Skip;
-    throw UsageError(QStringLiteral("--overwrite takes ask, all or skip, not \"%1\"").arg(value));
+    throw UsageError(QCoreApplication::translate("ExtractCommand", "--overwrite takes ask, all or skip, not \"%1\"").arg(value));
 }
 
 // How the job ended when it did not end by itself.
@@ -36,8 +38,9 @@ enum class Stop { None, Declined, NoTerminal };
 // The overwrite prompt on the terminal: the five buttons as one-letter answers.
 std::optional<TOverwriteChoice> askOnTerminal(const QString &path, Stop &stop)
 {
-    const QString prompt = QStringLiteral("File “%1” already exists. [o]verwrite, overwrite [a]ll, [s]kip, skip "
-                                          "a[l]l, [c]ancel? ")
+    const QString prompt = QCoreApplication::translate("ExtractCommand",
+                                                       "File “%1” already exists. [o]verwrite, overwrite [a]ll, [s]kip, skip "
+                                                       "a[l]l, [c]ancel? ")
                                .arg(EscapeControlChars(path));
     for (;;) {
         const std::optional<QString> answer = ReadTerminalLine(prompt, false);
@@ -71,7 +74,7 @@ QString hex32(uint32_t value)
 int RunExtract(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("extract ARCHIVE [PATH...] [-C DIR] [--overwrite ask|all|skip]"),
-                        QStringLiteral("Decrypts the items and folders at the PATHs (the root when none is given) "
+                        QCoreApplication::translate("ExtractCommand", "Decrypts the items and folders at the PATHs (the root when none is given) "
                                        "into DIR. A PATH\nthat names no entry as written is a pattern, as for ls, "
                                        "and stands for every entry it\nmatches. A folder contributes its contents: its items land in DIR, its "
                                        "subfolders (empty ones too) become\ndirectories. Every file is checked "
@@ -86,12 +89,13 @@ int RunExtract(const QStringList &arguments)
                                        "(exit status 1); the others are still\ndecrypted. A symbolic link or a file "
                                        "where a subfolder's directory goes below DIR\nis never gone through: it stops "
                                        "the run (exit status 1); the files decrypted\nbefore it stay."));
-    const QCommandLineOption directory(QStringLiteral("C"), QStringLiteral("Directory to decrypt into (default: the "
+    const QCommandLineOption directory(QStringLiteral("C"), QCoreApplication::translate("ExtractCommand", "Directory to decrypt into (default: the "
                                                                            "current one; made when missing)."),
                                        QStringLiteral("DIR"), QStringLiteral("."));
     const QCommandLineOption overwrite(QStringLiteral("overwrite"),
-                                       QStringLiteral("For files that exist: ask on the terminal (default), overwrite "
-                                                      "all, or skip them."),
+                                       QCoreApplication::translate("ExtractCommand",
+                                                                   "For files that exist: ask on the terminal (default), overwrite "
+                                                                   "all, or skip them."),
                                        QStringLiteral("MODE"), QStringLiteral("ask"));
     command.addOption(directory);
     command.addOption(overwrite);
@@ -124,7 +128,7 @@ int RunExtract(const QStringList &arguments)
         if (file.outcome != DecryptedFile::Outcome::Written || CurrentVerbosity() != Verbosity::Verbose)
             return;
         meter.finish();
-        PrintDone(QStringLiteral("decrypted %1 to %2").arg(ShownName(DisplayPath(file.node, root)), ShownName(file.path)));
+        PrintDone(QCoreApplication::translate("ExtractCommand", "decrypted %1 to %2").arg(ShownName(DisplayPath(file.node, root)), ShownName(file.path)));
     };
     int64_t reported = 0;
     callbacks.onProgress = [&](int64_t done, int64_t) {
@@ -145,24 +149,25 @@ int RunExtract(const QStringList &arguments)
     meter.finish();
 
     for (const RenamedOnDisk &renamed : result.renamed)
-        PrintNote(QStringLiteral("%1: unsafe name written as “%2”")
+        PrintNote(QCoreApplication::translate("ExtractCommand", "%1: unsafe name written as “%2”")
                        .arg(ShownName(DisplayPath(renamed.node, root)), ShownName(renamed.diskName)));
     for (const DivertedFile &diverted : result.diverted)
-        PrintNote(QStringLiteral("%1: “%2” is %3; written as “%4”")
+        PrintNote(QCoreApplication::translate("ExtractCommand", "%1: “%2” is %3; written as “%4”")
                        .arg(ShownName(DisplayPath(diverted.node, root)), ShownName(diverted.intendedPath),
-                            diverted.reason == DivertedFile::Reason::Archive ? QStringLiteral("the archive")
-                                                                             : QStringLiteral("a file written earlier by this extract"),
+                            diverted.reason == DivertedFile::Reason::Archive ? QCoreApplication::translate("ExtractCommand", "the archive")
+                                                                             : QCoreApplication::translate("ExtractCommand", "a file written earlier by this extract"),
                             ShownName(diverted.path)));
     int status = ExitSuccess;
     for (const DecryptedFile &file : result.files) {
         if (file.outcome == DecryptedFile::Outcome::CrcMismatch) {
-            PrintError(QStringLiteral("%1: CRC-32 mismatch (%2 recorded, %3 computed): the decrypted file may differ "
-                                      "from the original; it is kept")
+            PrintError(QCoreApplication::translate("ExtractCommand",
+                                                   "%1: CRC-32 mismatch (%2 recorded, %3 computed): the decrypted file may differ "
+                                                   "from the original; it is kept")
                            .arg(ShownName(file.path), hex32(file.node->info().FileCRC32), hex32(file.crc32)));
             if (status == ExitSuccess)
                 status = ExitCrcMismatch;
         } else if (file.outcome == DecryptedFile::Outcome::Damaged) {
-            PrintError(QStringLiteral("%1: damaged archive: %2; not decrypted")
+            PrintError(QCoreApplication::translate("ExtractCommand", "%1: damaged archive: %2; not decrypted")
                            .arg(ShownName(DisplayPath(file.node, root)), ShownName(file.error.message)));
             status = ExitBadArchive;
         } else if (file.outcome == DecryptedFile::Outcome::Blocked) {
@@ -174,13 +179,15 @@ int RunExtract(const QStringList &arguments)
     if (result.error.code == ArchiveErrorCode::Cancelled) {
         // Ctrl-C at the prompt ends the prompt too: the interrupt decides the message.
         if (stop == Stop::NoTerminal && !callbacks.cancel->load())
-            throw UsageError(QStringLiteral("“%1” already exists and there is no terminal to ask; use --overwrite all "
-                                            "or --overwrite skip; decryption stopped")
+            throw UsageError(QCoreApplication::translate("ExtractCommand",
+                                                         "“%1” already exists and there is no terminal to ask; use --overwrite all "
+                                                         "or --overwrite skip; decryption stopped")
                                  .arg(ShownName(declinedPath)));
         if (stop == Stop::Declined && !callbacks.cancel->load())
-            throw UsageError(QStringLiteral("decryption cancelled; “%1” is untouched").arg(ShownName(declinedPath)));
-        throw CommandFailure(ExitInterrupted, QStringLiteral("interrupted; the file in progress was not written, the "
-                                                             "files decrypted before it stay"));
+            throw UsageError(QCoreApplication::translate("ExtractCommand", "decryption cancelled; “%1” is untouched").arg(ShownName(declinedPath)));
+        throw CommandFailure(ExitInterrupted, QCoreApplication::translate("ExtractCommand",
+                                                                          "interrupted; the file in progress was not written, the "
+                                                                          "files decrypted before it stay"));
     }
     ThrowOnError(result.error, archive.fileName);
     return archive.exitStatus(status);

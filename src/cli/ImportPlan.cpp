@@ -4,6 +4,7 @@
 #include "FolderListing.h"
 #include "Terminal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,7 +64,7 @@ void planFolder(ImportPlan &plan, const QFileInfo &folder, const QString &name, 
     // QDir shows a folder it cannot read as empty and leaves out names that are not UTF-8.
     const FolderListing listing = ListFolder(folder.filePath());
     if (!listing.error.isEmpty()) {
-        plan.notAdded << QStringLiteral("%1: not added: cannot read the folder: %2")
+        plan.notAdded << QCoreApplication::translate("ImportPlan", "%1: not added: cannot read the folder: %2")
                              .arg(ShownName(folder.filePath()), listing.error);
         return;
     }
@@ -74,7 +75,7 @@ void planFolder(ImportPlan &plan, const QFileInfo &folder, const QString &name, 
         if (readsBack(childName))
             children << QFileInfo(QDir(folder.filePath()), QFile::decodeName(childName));
         else
-            plan.notAdded << QStringLiteral("%1: not added: its name is not valid UTF-8")
+            plan.notAdded << QCoreApplication::translate("ImportPlan", "%1: not added: its name is not valid UTF-8")
                                  .arg(ShownRawName(QFile::encodeName(folder.filePath()) + '/' + childName));
     }
     // Folders first, each group by name.
@@ -85,21 +86,21 @@ void planFolder(ImportPlan &plan, const QFileInfo &folder, const QString &name, 
     });
     for (const QFileInfo &child : children) {
         if (PathTooLong(child.filePath())) {
-            plan.notAdded << QStringLiteral("%1: not added: the path is too long").arg(ShownName(child.filePath()));
+            plan.notAdded << QCoreApplication::translate("ImportPlan", "%1: not added: the path is too long").arg(ShownName(child.filePath()));
             continue;
         }
         // A link to a folder could lead back up the tree; devices and pipes have no content.
         if (child.isDir() && child.isSymLink())
-            plan.skipped << QStringLiteral("%1: skipped, a link to a folder").arg(ShownName(child.filePath()));
+            plan.skipped << QCoreApplication::translate("ImportPlan", "%1: skipped, a link to a folder").arg(ShownName(child.filePath()));
         else if (child.isDir())
             planFolder(plan, child, child.fileName(), self, archive);
         else if (child.isFile() && archive.contains(child))
-            plan.skipped << QStringLiteral("%1: skipped, the archive itself").arg(ShownName(child.filePath()));
+            plan.skipped << QCoreApplication::translate("ImportPlan", "%1: skipped, the archive itself").arg(ShownName(child.filePath()));
         else if (child.isFile()) {
             plan.entries.push_back({child.filePath(), child.fileName(), false, self, child.size()});
             plan.totalBytes += child.size();
         } else
-            plan.skipped << QStringLiteral("%1: skipped, not a regular file").arg(ShownName(child.filePath()));
+            plan.skipped << QCoreApplication::translate("ImportPlan", "%1: skipped, not a regular file").arg(ShownName(child.filePath()));
     }
 }
 
@@ -112,27 +113,27 @@ ImportPlan PlanImport(const QStringList &paths, bool recursive, const QString &a
     for (const QString &path : paths) {
         const QFileInfo file(path);
         if (!file.exists() && PathTooLong(path))
-            throw UsageError(QStringLiteral("%1: the path is too long").arg(ShownName(path)));
+            throw UsageError(QCoreApplication::translate("ImportPlan", "%1: the path is too long").arg(ShownName(path)));
         if (!file.exists()) {
             if (const QByteArray name = undecodableNameOn(path); !name.isEmpty())
-                throw UsageError(QStringLiteral("%1: cannot be added: its name is not valid UTF-8").arg(ShownRawName(name)));
-            throw UsageError(QStringLiteral("%1: no such file").arg(ShownName(path)));
+                throw UsageError(QCoreApplication::translate("ImportPlan", "%1: cannot be added: its name is not valid UTF-8").arg(ShownRawName(name)));
+            throw UsageError(QCoreApplication::translate("ImportPlan", "%1: no such file").arg(ShownName(path)));
         }
         if (file.isDir() && !recursive)
-            throw UsageError(QStringLiteral("%1: a folder; use -r to add it with everything below it").arg(ShownName(path)));
+            throw UsageError(QCoreApplication::translate("ImportPlan", "%1: a folder; use -r to add it with everything below it").arg(ShownName(path)));
         if (file.isDir()) {
             // "." and "dir/.." still need a name for the folder they become.
             const QString name = QFileInfo(QDir::cleanPath(file.absoluteFilePath())).fileName();
             if (name.isEmpty())
-                throw UsageError(QStringLiteral("%1: the file system's root cannot be added").arg(ShownName(path)));
+                throw UsageError(QCoreApplication::translate("ImportPlan", "%1: the file system's root cannot be added").arg(ShownName(path)));
             planFolder(plan, QFileInfo(QDir::cleanPath(path)), name, -1, archive);
         } else if (file.isFile() && archive.contains(file)) {
-            throw UsageError(QStringLiteral("%1: the archive cannot be added to itself").arg(ShownName(path)));
+            throw UsageError(QCoreApplication::translate("ImportPlan", "%1: the archive cannot be added to itself").arg(ShownName(path)));
         } else if (file.isFile()) {
             plan.entries.push_back({path, file.fileName(), false, -1, file.size()});
             plan.totalBytes += file.size();
         } else
-            throw UsageError(QStringLiteral("%1: not a regular file").arg(ShownName(path)));
+            throw UsageError(QCoreApplication::translate("ImportPlan", "%1: not a regular file").arg(ShownName(path)));
     }
     return plan;
 }

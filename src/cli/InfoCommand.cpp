@@ -6,6 +6,7 @@
 
 #include "core/archive/UnusedSpace.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <array>
@@ -15,7 +16,7 @@ namespace arkelo::cli {
 int RunInfo(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("info ARCHIVE"),
-                        QStringLiteral("Shows the number of nodes, the items by kind, the total plaintext and "
+                        QCoreApplication::translate("InfoCommand", "Shows the number of nodes, the items by kind, the total plaintext and "
                                        "encrypted sizes of the items,\nand the bytes of the file that no item uses any "
                                        "more (what deleted items left behind)."));
     command.addPasswordOption();
@@ -40,25 +41,25 @@ int RunInfo(const QStringList &arguments)
     }
     const int items = kinds[2] + kinds[3] + kinds[4] + kinds[5] + kinds[6] + other;
     const auto bytes = [](int64_t n) {
-        return QStringLiteral("%1 bytes (%2)").arg(GroupedNumber(n), SizeText(n));
+        return QCoreApplication::translate("InfoCommand", "%1 bytes (%2)").arg(GroupedNumber(n), SizeText(n));
     };
 
-    PrintLine(QStringLiteral("Archive:         %1").arg(ShownName(archive.fileName, Channel::Stdout)));
-    PrintLine(QStringLiteral("Root:            %1")
+    PrintLine(QCoreApplication::translate("InfoCommand", "Archive:         %1").arg(ShownName(archive.fileName, Channel::Stdout)));
+    PrintLine(QCoreApplication::translate("InfoCommand", "Root:            %1")
                   .arg(ShownName(archive.tree.root() ? archive.tree.root()->name() : QString(), Channel::Stdout)));
-    PrintLine(QStringLiteral("Nodes:           %1 of %2").arg(archive.tree.nodeCount()).arg(MaxArchiveNodes));
-    PrintLine(QStringLiteral("Folders:         %1").arg(kinds[1]));
-    PrintLine(QStringLiteral("Items:           %1").arg(items));
-    PrintLine(QStringLiteral("  video          %1").arg(kinds[2]));
-    PrintLine(QStringLiteral("  photo          %1").arg(kinds[3]));
-    PrintLine(QStringLiteral("  audio          %1").arg(kinds[4]));
-    PrintLine(QStringLiteral("  text           %1").arg(kinds[5]));
-    PrintLine(QStringLiteral("  other          %1").arg(kinds[6] + other));
-    PrintLine(QStringLiteral("Plaintext size:  %1").arg(bytes(plainSize)));
-    PrintLine(QStringLiteral("Encrypted size:  %1").arg(bytes(encryptedSize)));
+    PrintLine(QCoreApplication::translate("InfoCommand", "Nodes:           %1 of %2").arg(archive.tree.nodeCount()).arg(MaxArchiveNodes));
+    PrintLine(QCoreApplication::translate("InfoCommand", "Folders:         %1").arg(kinds[1]));
+    PrintLine(QCoreApplication::translate("InfoCommand", "Items:           %1").arg(items));
+    PrintLine(QCoreApplication::translate("InfoCommand", "  video          %1").arg(kinds[2]));
+    PrintLine(QCoreApplication::translate("InfoCommand", "  photo          %1").arg(kinds[3]));
+    PrintLine(QCoreApplication::translate("InfoCommand", "  audio          %1").arg(kinds[4]));
+    PrintLine(QCoreApplication::translate("InfoCommand", "  text           %1").arg(kinds[5]));
+    PrintLine(QCoreApplication::translate("InfoCommand", "  other          %1").arg(kinds[6] + other));
+    PrintLine(QCoreApplication::translate("InfoCommand", "Plaintext size:  %1").arg(bytes(plainSize)));
+    PrintLine(QCoreApplication::translate("InfoCommand", "Encrypted size:  %1").arg(bytes(encryptedSize)));
     const int64_t fileSize = QFileInfo(archive.fileName).size();
-    PrintLine(QStringLiteral("File size:       %1").arg(bytes(fileSize)));
-    PrintLine(QStringLiteral("Unused size:     %1").arg(bytes(UnusedBytes(archive.tree, fileSize))));
+    PrintLine(QCoreApplication::translate("InfoCommand", "File size:       %1").arg(bytes(fileSize)));
+    PrintLine(QCoreApplication::translate("InfoCommand", "Unused size:     %1").arg(bytes(UnusedBytes(archive.tree, fileSize))));
     return archive.exitStatus(ExitSuccess);
 }
 

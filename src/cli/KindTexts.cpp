@@ -1,18 +1,32 @@
 #include "KindTexts.h"
 
+#include <QCoreApplication>
+
 namespace arkelo::cli {
+
+namespace {
+const char *kindSource(int imageIndex)
+{
+    switch (imageIndex) {
+    case 0: return QT_TRANSLATE_NOOP("KindTexts", "Archive");
+    case 1: return QT_TRANSLATE_NOOP("KindTexts", "Folder");
+    case 2: return QT_TRANSLATE_NOOP("KindTexts", "Video file");
+    case 3: return QT_TRANSLATE_NOOP("KindTexts", "Photo file");
+    case 4: return QT_TRANSLATE_NOOP("KindTexts", "Audio file");
+    case 5: return QT_TRANSLATE_NOOP("KindTexts", "Text file");
+    default: return QT_TRANSLATE_NOOP("KindTexts", "Other file");
+    }
+}
+} // namespace
 
 QString KindText(int imageIndex)
 {
-    switch (imageIndex) {
-    case 0: return QStringLiteral("Archive");
-    case 1: return QStringLiteral("Folder");
-    case 2: return QStringLiteral("Video file");
-    case 3: return QStringLiteral("Photo file");
-    case 4: return QStringLiteral("Audio file");
-    case 5: return QStringLiteral("Text file");
-    default: return QStringLiteral("Other file");
-    }
+    return QLatin1String(kindSource(imageIndex));
+}
+
+QString ShownKindText(int imageIndex)
+{
+    return QCoreApplication::translate("KindTexts", kindSource(imageIndex));
 }
 
 QString KindName(int imageIndex)

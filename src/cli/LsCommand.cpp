@@ -7,6 +7,7 @@
 #include "OpenArchive.h"
 #include "TextColumns.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -107,10 +108,10 @@ void printTable(const std::vector<Entry> &entries)
     struct Line {
         QString name, type, size, picture, length;
     };
-    std::vector<Line> lines{{QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Size"),
-                             QStringLiteral("Picture size"), QStringLiteral("Length")}};
+    std::vector<Line> lines{{QCoreApplication::translate("LsCommand", "Name"), QCoreApplication::translate("LsCommand", "Type"), QCoreApplication::translate("LsCommand", "Size"),
+                             QCoreApplication::translate("LsCommand", "Picture size"), QCoreApplication::translate("LsCommand", "Length")}};
     for (const Entry &entry : entries)
-        lines.push_back({ShownName(entry.path, Channel::Stdout), KindText(entry.kind()), entry.sizeText(), entry.pictureSizeText(), entry.playLengthText()});
+        lines.push_back({ShownName(entry.path, Channel::Stdout), ShownKindText(entry.kind()), entry.sizeText(), entry.pictureSizeText(), entry.playLengthText()});
     int width[5] = {};
     for (const Line &line : lines) {
         width[0] = qMax(width[0], DisplayWidth(line.name));
@@ -135,17 +136,17 @@ void printTable(const std::vector<Entry> &entries)
 int RunLs(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("ls ARCHIVE [PATH] [-l] [-R] [--json]"),
-                        QStringLiteral("Lists the names in the folder at PATH (the root when omitted), or the item at "
+                        QCoreApplication::translate("LsCommand", "Lists the names in the folder at PATH (the root when omitted), or the item at "
                                        "PATH alone.\nWith -l each entry's type, size, picture size and play length "
                                        "follow its name. A PATH\nthat names no entry as written is a pattern: *, ? "
                                        "and [...] in its names match as in the\nshell, but never across a /, and \\ "
                                        "takes the next character as it is. Every entry it\nmatches is listed by its "
                                        "path from the root, a folder as itself."));
     const QCommandLineOption longForm({QStringLiteral("l"), QStringLiteral("long")},
-                                      QStringLiteral("Show each entry's type, size, picture size and play length."));
+                                      QCoreApplication::translate("LsCommand", "Show each entry's type, size, picture size and play length."));
     const QCommandLineOption recursive({QStringLiteral("R"), QStringLiteral("recursive")},
-                                       QStringLiteral("List everything below PATH too, as paths relative to it (to the root for a pattern)."));
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print a JSON array instead of a table."));
+                                       QCoreApplication::translate("LsCommand", "List everything below PATH too, as paths relative to it (to the root for a pattern)."));
+    const QCommandLineOption json(QStringLiteral("json"), QCoreApplication::translate("LsCommand", "Print a JSON array instead of a table."));
     command.addOption(longForm);
     command.addOption(recursive);
     command.addOption(json);

@@ -8,6 +8,8 @@
 #include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
 
+#include <QCoreApplication>
+
 namespace arkelo::cli {
 
 namespace {
@@ -20,7 +22,7 @@ ArchiveNode *makeFolder(OpenedArchive &archive, ArchiveNode *parent, const QStri
     RefuseWhenFull(archive.tree.nodeCount());
     const NameCheck check = CheckNewFolderName(name, ChildNames(parent));
     if (check != NameCheck::Accepted)
-        throw UsageError(NameCheckMessage(check, name, DisplayPath(parent, root), QStringLiteral("folder")));
+        throw UsageError(NameCheckMessage(check, name, DisplayPath(parent, root), QCoreApplication::translate("NameMessages", "folder")));
     TFileInfo record = NewFolderRecord();
     ThrowOnError(EncodeNodeName(name, record, *archive.keys), archive.fileName);
     return archive.tree.addNode(parent, name, record);
@@ -29,7 +31,7 @@ ArchiveNode *makeFolder(OpenedArchive &archive, ArchiveNode *parent, const QStri
 ArchiveNode *requireFolder(ArchiveNode *node, ArchiveNode *root)
 {
     if (node->isItem())
-        throw UsageError(QStringLiteral("%1 is a file, not a folder").arg(ShownName(DisplayPath(node, root))));
+        throw UsageError(QCoreApplication::translate("MkdirCommand", "%1 is a file, not a folder").arg(ShownName(DisplayPath(node, root))));
     return node;
 }
 
@@ -38,12 +40,12 @@ ArchiveNode *requireFolder(ArchiveNode *node, ArchiveNode *root)
 int RunMkdir(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("mkdir ARCHIVE PATH... [-p]"),
-                        QStringLiteral("Makes an empty folder at each PATH, after the existing entries of its parent "
+                        QCoreApplication::translate("MkdirCommand", "Makes an empty folder at each PATH, after the existing entries of its parent "
                                        "folder,\nall in one change. The name must not be taken in that folder (letter "
                                        "case of A-Z\nignored), must not be empty, \".\" or \"..\", and cannot contain "
                                        "\\ / : * ? \" < > | or control\ncharacters."));
     const QCommandLineOption parents({QStringLiteral("p"), QStringLiteral("parents")},
-                                     QStringLiteral("Make missing parent folders too; a folder that exists is no "
+                                     QCoreApplication::translate("MkdirCommand", "Make missing parent folders too; a folder that exists is no "
                                                     "error."));
     command.addOption(parents);
     command.addPasswordOption();
@@ -84,7 +86,7 @@ int RunMkdir(const QStringList &arguments)
         return ExitSuccess;
     ThrowOnError(SaveNodeTable(archive.tree, change), archive.fileName);
     for (const ArchiveNode *folder : made)
-        PrintDone(QStringLiteral("made %1").arg(ShownName(DisplayPath(folder, root))));
+        PrintDone(QCoreApplication::translate("MkdirCommand", "made %1").arg(ShownName(DisplayPath(folder, root))));
     return ExitSuccess;
 }
 

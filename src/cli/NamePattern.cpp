@@ -3,6 +3,8 @@
 #include "ArchivePaths.h"
 #include "Console.h"
 
+#include <QCoreApplication>
+
 namespace arkelo::cli {
 namespace {
 
@@ -145,7 +147,7 @@ NodeMatches FindMatchingNodes(ArchiveNode *root, const QString &path)
         found = std::move(next);
     }
     if (found.empty())
-        throw UsageError(QStringLiteral("nothing matches \"%1\"").arg(ShownName(path)));
+        throw UsageError(QCoreApplication::translate("NamePattern", "nothing matches \"%1\"").arg(ShownName(path)));
     return {std::move(found), true};
 }
 

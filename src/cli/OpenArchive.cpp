@@ -6,6 +6,7 @@
 #include "core/archive/ArchiveFile.h"
 #include "core/archive/NodeTable.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace arkelo::cli {
@@ -13,7 +14,7 @@ namespace arkelo::cli {
 ArchiveNode *OpenedArchive::root() const
 {
     if (!tree.root())
-        throw CommandFailure(ExitBadArchive, QStringLiteral("%1: the node table is empty (NodeCount 0)").arg(ShownName(fileName)));
+        throw CommandFailure(ExitBadArchive, QCoreApplication::translate("OpenArchive", "%1: the node table is empty (NodeCount 0)").arg(ShownName(fileName)));
     return tree.root();
 }
 
@@ -21,15 +22,17 @@ void OpenedArchive::requireUndamaged() const
 {
     if (stoppedAtRecord >= 0)
         throw CommandFailure(ExitBadArchive,
-                             QStringLiteral("%1: damaged node table: record %2 is more than one level below the one "
-                                            "before it; the archive is left unchanged, since saving it would drop "
-                                            "the records from there on")
+                             QCoreApplication::translate("OpenArchive",
+                                                         "%1: damaged node table: record %2 is more than one level below the one "
+                                                         "before it; the archive is left unchanged, since saving it would drop "
+                                                         "the records from there on")
                                  .arg(ShownName(fileName))
                                  .arg(stoppedAtRecord));
     if (damage)
         throw CommandFailure(ExitBadArchive,
-                             QStringLiteral("%1: damaged archive: %2; the archive is left unchanged, since a change "
-                                            "would carry the damage on (extract what it holds to keep it)")
+                             QCoreApplication::translate("OpenArchive",
+                                                         "%1: damaged archive: %2; the archive is left unchanged, since a change "
+                                                         "would carry the damage on (extract what it holds to keep it)")
                                  .arg(ShownName(fileName), ShownName(damage.message)));
 }
 
@@ -49,14 +52,14 @@ void ThrowOnError(const ArchiveError &error, const QString &given)
     case ArchiveErrorCode::ShortFile:
     case ArchiveErrorCode::DamagedHeader:
     case ArchiveErrorCode::DamagedRecord:
-        throw CommandFailure(ExitBadArchive, QStringLiteral("%1: damaged archive: %2").arg(context, message));
+        throw CommandFailure(ExitBadArchive, QCoreApplication::translate("OpenArchive", "%1: damaged archive: %2").arg(context, message));
     case ArchiveErrorCode::NotAnArchive:
         throw CommandFailure(ExitBadArchive,
-                             QStringLiteral("%1: not an archive, or its header is damaged: %2").arg(context, message));
+                             QCoreApplication::translate("OpenArchive", "%1: not an archive, or its header is damaged: %2").arg(context, message));
     case ArchiveErrorCode::WrongPassword:
-        throw CommandFailure(ExitBadArchive, QStringLiteral("%1: wrong password").arg(context));
+        throw CommandFailure(ExitBadArchive, QCoreApplication::translate("OpenArchive", "%1: wrong password").arg(context));
     case ArchiveErrorCode::Cancelled:
-        throw CommandFailure(ExitInterrupted, QStringLiteral("%1: interrupted").arg(context));
+        throw CommandFailure(ExitInterrupted, QCoreApplication::translate("OpenArchive", "%1: interrupted").arg(context));
     default:
         throw CommandFailure(ExitFailure, QStringLiteral("%1: %2").arg(context, message));
     }
@@ -66,17 +69,18 @@ std::shared_ptr<const ArchiveKeys> CheckPassword(const QString &fileName, const 
 {
     const QFileInfo file(fileName);
     if (!file.exists())
-        throw UsageError(QStringLiteral("%1: no such file").arg(ShownName(fileName)));
+        throw UsageError(QCoreApplication::translate("OpenArchive", "%1: no such file").arg(ShownName(fileName)));
     if (!file.isFile())
-        throw UsageError(QStringLiteral("%1: not a file").arg(ShownName(fileName)));
+        throw UsageError(QCoreApplication::translate("OpenArchive", "%1: not a file").arg(ShownName(fileName)));
 
     const ArchiveRecovery recovery = RecoverArchive(fileName);
     ThrowOnError(recovery.error, fileName);
     if (!recovery.setAside.isEmpty())
         PrintError(QStringLiteral("%1: %2").arg(ShownName(fileName), ShownName(recovery.setAside)));
     if (recovery.rolledBack)
-        PrintError(QStringLiteral("%1: a change that was interrupted (by a crash, a kill or a power loss) has been rolled "
-                                  "back; the archive is as it was before that change")
+        PrintError(QCoreApplication::translate("OpenArchive",
+                                               "%1: a change that was interrupted (by a crash, a kill or a power loss) has been rolled "
+                                               "back; the archive is as it was before that change")
                        .arg(ShownName(fileName)));
 
     const ArchiveRef archive{fileName, ReadPassword(parser, PasswordUse::OpenArchive).keys()};
@@ -93,8 +97,9 @@ void LoadTable(OpenedArchive &archive)
     archive.damage = load.damage;
     archive.stoppedAtRecord = load.stoppedAtRecord;
     if (archive.stoppedAtRecord >= 0)
-        PrintError(QStringLiteral("%1: damaged node table: it stops at record %2, which is more than one level "
-                                  "below the one before it; the records from there on are ignored")
+        PrintError(QCoreApplication::translate("OpenArchive",
+                                               "%1: damaged node table: it stops at record %2, which is more than one level "
+                                               "below the one before it; the records from there on are ignored")
                        .arg(ShownName(archive.fileName))
                        .arg(archive.stoppedAtRecord));
     int record = 0;
@@ -105,16 +110,17 @@ void LoadTable(OpenedArchive &archive)
         ++record;
     }
     if (badKinds > 0)
-        PrintError(QStringLiteral("%1: damaged node table: %2 record(s) of no known kind (ImageIndex not 0 to 6), the "
-                                  "first record %3; below 2 it is read as a folder, from 2 on as an item")
+        PrintError(QCoreApplication::translate("OpenArchive",
+                                               "%1: damaged node table: %2 record(s) of no known kind (ImageIndex not 0 to 6), the "
+                                               "first record %3; below 2 it is read as a folder, from 2 on as an item")
                        .arg(ShownName(archive.fileName))
                        .arg(badKinds)
                        .arg(archive.badKindRecord));
     else if (!archive.tree.root())
-        PrintError(QStringLiteral("%1: the node table is empty (NodeCount 0)").arg(ShownName(archive.fileName)));
+        PrintError(QCoreApplication::translate("OpenArchive", "%1: the node table is empty (NodeCount 0)").arg(ShownName(archive.fileName)));
     // The damage said above is not said again.
     else if (archive.damage && archive.stoppedAtRecord < 0)
-        PrintError(QStringLiteral("%1: damaged archive: %2").arg(ShownName(archive.fileName), ShownName(archive.damage.message)));
+        PrintError(QCoreApplication::translate("OpenArchive", "%1: damaged archive: %2").arg(ShownName(archive.fileName), ShownName(archive.damage.message)));
 }
 
 LockWait WriterWait()

@@ -5,12 +5,14 @@
 #include "PasswordSource.h"
 #include "RewriteRun.h"
 
+#include <QCoreApplication>
+
 namespace arkelo::cli {
 
 int RunPasswd(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("passwd ARCHIVE [--new-password-file FILE]"),
-                        QStringLiteral("Changes the archive's password: names, pictures and contents are encrypted anew "
+                        QCoreApplication::translate("PasswdCommand", "Changes the archive's password: names, pictures and contents are encrypted anew "
                                        "under the new\none into a new file beside the archive, each content checked "
                                        "against its CRC-32, made durable\nand renamed over the archive. Until then the "
                                        "archive is untouched and opens with the old password.\nThe new password (1 to 16 "
@@ -27,7 +29,7 @@ int RunPasswd(const QStringList &arguments)
     RewriteOptions options;
     options.newKeys = newPassword.keys();
     (void)RunRewrite(archive, options);
-    PrintError(QStringLiteral("%1: the password is changed. Remember the new one: if it is forgotten, nobody can recover "
+    PrintNote(QCoreApplication::translate("PasswdCommand", "%1: the password is changed. Remember the new one: if it is forgotten, nobody can recover "
                               "the archive's contents.")
                    .arg(ShownName(fileName)));
     return ExitSuccess;

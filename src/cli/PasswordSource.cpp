@@ -5,6 +5,7 @@
 
 #include "core/crypto/KeyRules.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cstring>
@@ -21,12 +22,21 @@ struct PasswordSources {
     QString confirmation;
 };
 
-const PasswordSources Current{QStringLiteral("password"), QStringLiteral("password-file"), "LKBX_PASSWORD",
-                              QStringLiteral("Password (1 to %1 characters): ").arg(MaxPasswordLength),
-                              QStringLiteral("Confirm password: ")};
-const PasswordSources New{QStringLiteral("new password"), QStringLiteral("new-password-file"), "LKBX_NEW_PASSWORD",
-                          QStringLiteral("New password (1 to %1 characters): ").arg(MaxPasswordLength),
-                          QStringLiteral("Confirm the new password: ")};
+// Made when asked for, so that their texts come in the language chosen at start.
+PasswordSources currentSources()
+{
+    return {QCoreApplication::translate("PasswordSource", "password"), QStringLiteral("password-file"), "LKBX_PASSWORD",
+            QCoreApplication::translate("PasswordSource", "Password (1 to %1 characters): ").arg(MaxPasswordLength),
+            QCoreApplication::translate("PasswordSource", "Confirm password: ")};
+}
+
+PasswordSources newSources()
+{
+    return {QCoreApplication::translate("PasswordSource", "new password"), QStringLiteral("new-password-file"),
+            "LKBX_NEW_PASSWORD",
+            QCoreApplication::translate("PasswordSource", "New password (1 to %1 characters): ").arg(MaxPasswordLength),
+            QCoreApplication::translate("PasswordSource", "Confirm the new password: ")};
+}
 
 void wipe(QByteArray &bytes)
 {
@@ -40,7 +50,7 @@ QString decodePassword(QByteArray &bytes, const QString &source)
     std::optional<std::u16string> units = PasswordFromUtf8(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     wipe(bytes);
     if (!units)
-        throw UsageError(QStringLiteral("the password from %1 is not valid UTF-8 text; type it as UTF-8 or choose another").arg(source));
+        throw UsageError(QCoreApplication::translate("PasswordSource", "the password from %1 is not valid UTF-8 text; type it as UTF-8 or choose another").arg(source));
     QString text = QString::fromStdU16String(*units);
     std::fill(units->begin(), units->end(), u'\0');
     return text;
@@ -50,7 +60,7 @@ QString readPasswordFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw UsageError(QStringLiteral("cannot read the password file \"%1\": %2").arg(ShownName(path), ShownName(file.errorString())));
+        throw UsageError(QCoreApplication::translate("PasswordSource", "cannot read the password file \"%1\": %2").arg(ShownName(path), ShownName(file.errorString())));
     // A password has at most 16 characters; a few hundred bytes hold any first line.
     QByteArray bytes = file.read(1024);
     const qsizetype end = bytes.indexOf('\n');
@@ -58,7 +68,7 @@ QString readPasswordFile(const QString &path)
         bytes.truncate(end);
     if (bytes.endsWith('\r'))
         bytes.chop(1);
-    return decodePassword(bytes, QStringLiteral("the password file"));
+    return decodePassword(bytes, QCoreApplication::translate("PasswordSource", "the password file"));
 }
 
 QString readPasswordVariable(const char *variable)
@@ -71,17 +81,17 @@ QString promptOnTerminal(const QString &prompt, const PasswordSources &sources)
 {
     std::optional<QByteArray> line = ReadTerminalBytes(prompt, true);
     if (!line)
-        throw UsageError(QStringLiteral("no %1: give --%2 FILE, set %3, or run lkbx on a terminal")
+        throw UsageError(QCoreApplication::translate("PasswordSource", "no %1: give --%2 FILE, set %3, or run lkbx on a terminal")
                              .arg(sources.what, sources.fileOption, QLatin1String(sources.variable)));
-    return decodePassword(*line, QStringLiteral("the terminal"));
+    return decodePassword(*line, QCoreApplication::translate("PasswordSource", "the terminal"));
 }
 
 void checkRules(const QString &text)
 {
     if (text.isEmpty())
-        throw UsageError(QStringLiteral("the password cannot be empty"));
+        throw UsageError(QCoreApplication::translate("PasswordSource", "the password cannot be empty"));
     if (text.size() > Password::MaxLength)
-        throw UsageError(QStringLiteral("the password is longer than %1 characters; nothing is cut from it").arg(Password::MaxLength));
+        throw UsageError(QCoreApplication::translate("PasswordSource", "the password is longer than %1 characters; nothing is cut from it").arg(Password::MaxLength));
 }
 
 } // namespace
@@ -93,13 +103,13 @@ Password::~Password()
 
 QCommandLineOption PasswordFileOption()
 {
-    return QCommandLineOption(Current.fileOption, QStringLiteral("Read the password from the first line of FILE."),
+    return QCommandLineOption(QStringLiteral("password-file"), QCoreApplication::translate("PasswordSource", "Read the password from the first line of FILE."),
                               QStringLiteral("FILE"));
 }
 
 QCommandLineOption NewPasswordFileOption()
 {
-    return QCommandLineOption(New.fileOption, QStringLiteral("Read the new password from the first line of FILE."),
+    return QCommandLineOption(QStringLiteral("new-password-file"), QCoreApplication::translate("PasswordSource", "Read the new password from the first line of FILE."),
                               QStringLiteral("FILE"));
 }
 
@@ -122,7 +132,7 @@ Password readFrom(const QCommandLineParser &parser, const PasswordSources &sourc
     if (confirm) {
         const Password confirmation(promptOnTerminal(sources.confirmation, sources));
         if (confirmation.text() != password.text())
-            throw UsageError(QStringLiteral("the %1 and its confirmation differ").arg(sources.what));
+            throw UsageError(QCoreApplication::translate("PasswordSource", "the %1 and its confirmation differ").arg(sources.what));
     }
     return password;
 }
@@ -131,12 +141,12 @@ Password readFrom(const QCommandLineParser &parser, const PasswordSources &sourc
 
 Password ReadPassword(const QCommandLineParser &parser, PasswordUse use)
 {
-    return readFrom(parser, Current, use == PasswordUse::NewArchive);
+    return readFrom(parser, currentSources(), use == PasswordUse::NewArchive);
 }
 
 Password ReadNewPassword(const QCommandLineParser &parser)
 {
-    return readFrom(parser, New, true);
+    return readFrom(parser, newSources(), true);
 }
 
 } // namespace arkelo::cli

@@ -12,6 +12,7 @@
 #include "core/media/ItemInput.h"
 #include "core/media/MediaPack.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -35,7 +36,7 @@ int DecoderThreads(const CommandLine &command)
     bool isNumber = false;
     const int threads = command.value(ThreadsOption).toInt(&isNumber);
     if (!isNumber || threads < 0 || threads > 64)
-        throw UsageError(QStringLiteral("--threads takes a number from 0 (every core) to 64"));
+        throw UsageError(QCoreApplication::translate("PlayCommand", "--threads takes a number from 0 (every core) to 64"));
     return threads;
 }
 
@@ -59,17 +60,19 @@ std::optional<uint32_t> PlayedContentCrc(const ItemInput &played, const ArchiveR
 int RunPlay(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("play ARCHIVE PATH [--null] [--threads N]"),
-                        QStringLiteral("Plays the video or audio item at PATH straight out of the archive: the sound "
-                                       "goes to the\naudio device, the pictures to a plain window (closing it stops). "
-                                       "With --null every frame\nis decoded as fast as possible to nowhere and one "
-                                       "line of figures is printed. An item that is not video or audio\nis refused "
-                                       "(status 1), a damaged one exits with status 2, and one played to its end\n"
-                                       "whose content fails its CRC-32 with status 3."));
+                        QCoreApplication::translate("PlayCommand",
+                                                    "Plays the video or audio item at PATH straight out of the archive: the sound "
+                                                    "goes to the\naudio device, the pictures to a plain window (closing it stops). "
+                                                    "With --null every frame\nis decoded as fast as possible to nowhere and one "
+                                                    "line of figures is printed. An item that is not video or audio\nis refused "
+                                                    "(status 1), a damaged one exits with status 2, and one played to its end\n"
+                                                    "whose content fails its CRC-32 with status 3."));
     command.addPasswordOption();
-    command.addOption(QCommandLineOption(NullOption, QStringLiteral("Decode to nowhere as fast as possible.")));
+    command.addOption(QCommandLineOption(NullOption, QCoreApplication::translate("PlayCommand", "Decode to nowhere as fast as possible.")));
     command.addOption(QCommandLineOption(ThreadsOption,
-                                         QStringLiteral("Video decoding threads, 0 for every core (default: 1 with "
-                                                        "--null, else 0)."),
+                                         QCoreApplication::translate("PlayCommand",
+                                                                     "Video decoding threads, 0 for every core (default: 1 with "
+                                                                     "--null, else 0)."),
                                          QStringLiteral("N")));
     if (!command.parse(arguments, 2, 2))
         return ExitSuccess;
@@ -81,11 +84,11 @@ int RunPlay(const QStringList &arguments)
     const ArchiveNode *node = FindNode(root, command.positional().at(1));
     const QString where = ShownName(DisplayPath(node, root));
     if (node->isContainer())
-        throw UsageError(QStringLiteral("%1 is a folder; lkbx play plays items").arg(where));
+        throw UsageError(QCoreApplication::translate("PlayCommand", "%1 is a folder; lkbx play plays items").arg(where));
     // Before any decoding: a picture or a text can still look like audio to a probe, which
     // then decodes it for as long as it lasts.
     if (node->kind() != ItemKind::Video && node->kind() != ItemKind::Audio)
-        throw CommandFailure(ExitFailure, QStringLiteral("%1 is not video or audio (its kind is %2); lkbx play plays only those")
+        throw CommandFailure(ExitFailure, QCoreApplication::translate("PlayCommand", "%1 is not video or audio (its kind is %2); lkbx play plays only those")
                                               .arg(where, KindName(node->imageIndex())));
 
     QString reason;
@@ -115,7 +118,7 @@ int RunPlay(const QStringList &arguments)
         if (window.Open(QStringLiteral("lkbx play: ") + DisplayPath(node, root), width, height))
             windowEvents.start(20);
         else
-            PrintNote(QStringLiteral("%1: no display to show the pictures on; playing the sound only").arg(where));
+            PrintNote(QCoreApplication::translate("PlayCommand", "%1: no display to show the pictures on; playing the sound only").arg(where));
     };
     QObject::connect(&player, &TFFPlayer::OnFileOpen, &loop, [&](qint64, int frameWidth, int frameHeight) {
         if (!nullOutput && frameWidth > 0)
@@ -149,7 +152,7 @@ int RunPlay(const QStringList &arguments)
     if (openFailed) {
         ThrowOnError(item.OpenError(), QStringLiteral("%1: %2").arg(archive.fileName, DisplayPath(node, root)));
         throw CommandFailure(ExitBadArchive,
-                             QStringLiteral("%1: no audio or video that plays (damaged, or not a media file)").arg(where));
+                             QCoreApplication::translate("PlayCommand", "%1: no audio or video that plays (damaged, or not a media file)").arg(where));
     }
     if (nullOutput) {
         const NullOutputCounts counts = player.NullCounts();
@@ -164,8 +167,9 @@ int RunPlay(const QStringList &arguments)
         const std::optional<uint32_t> crc = PlayedContentCrc(item, archive.ref(), node->info());
         if (crc && *crc != node->info().FileCRC32)
             throw CommandFailure(ExitCrcMismatch,
-                                 QStringLiteral("%1: CRC-32 mismatch (%2 recorded, %3 computed): what played may differ "
-                                                "from the original file")
+                                 QCoreApplication::translate("PlayCommand",
+                                                             "%1: CRC-32 mismatch (%2 recorded, %3 computed): what played may differ "
+                                                             "from the original file")
                                      .arg(where)
                                      .arg(node->info().FileCRC32, 8, 16, QLatin1Char('0'))
                                      .arg(*crc, 8, 16, QLatin1Char('0')));

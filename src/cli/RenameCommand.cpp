@@ -8,16 +8,19 @@
 #include "core/archive/NodeName.h"
 #include "core/archive/NodeTable.h"
 
+#include <QCoreApplication>
+
 namespace arkelo::cli {
 
 int RunRename(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("rename ARCHIVE PATH NEWNAME"),
-                        QStringLiteral("Renames the folder or item at PATH. The new name must not be taken by "
-                                       "another entry of the\nsame folder, must keep the extension (letter case "
-                                       "of A-Z ignored),\nmust not be empty, \".\" or \"..\", and cannot contain "
-                                       "\\ / : * ? \" < > | or control characters.\nA name that differs only in the "
-                                       "letter case of A-Z changes nothing."));
+                        QCoreApplication::translate("RenameCommand",
+                                                    "Renames the folder or item at PATH. The new name must not be taken by "
+                                                    "another entry of the\nsame folder, must keep the extension (letter case "
+                                                    "of A-Z ignored),\nmust not be empty, \".\" or \"..\", and cannot contain "
+                                                    "\\ / : * ? \" < > | or control characters.\nA name that differs only in the "
+                                                    "letter case of A-Z changes nothing."));
     command.addPasswordOption();
     if (!command.parse(arguments, 3, 3))
         return ExitSuccess;
@@ -33,22 +36,22 @@ int RunRename(const QStringList &arguments)
     ArchiveNode *root = archive.root();
     ArchiveNode *node = FindNode(root, command.positional().at(1));
     if (node == root)
-        throw UsageError(QStringLiteral("the archive's root cannot be renamed"));
+        throw UsageError(QCoreApplication::translate("RenameCommand", "the archive's root cannot be renamed"));
 
     const QString folder = DisplayPath(node->parent(), root);
     const NameCheck check = CheckRename(node->name(), newName, ChildNames(node->parent(), node));
     if (check == NameCheck::Unchanged) {
-        PrintNote(QStringLiteral("\"%1\" is already named so; nothing changed").arg(ShownName(node->name())));
+        PrintNote(QCoreApplication::translate("RenameCommand", "\"%1\" is already named so; nothing changed").arg(ShownName(node->name())));
         return ExitSuccess;
     }
     if (check != NameCheck::Accepted)
-        throw UsageError(NameCheckMessage(check, newName, folder, node->isItem() ? QStringLiteral("file") : QStringLiteral("folder")));
+        throw UsageError(NameCheckMessage(check, newName, folder, node->isItem() ? QCoreApplication::translate("NameMessages", "file") : QCoreApplication::translate("NameMessages", "folder")));
 
     const QString oldPath = DisplayPath(node, root);
     ThrowOnError(EncodeNodeName(newName, node->info(), *archive.keys), archive.fileName);
     node->setName(newName);
     ThrowOnError(SaveNodeTable(archive.tree, change), archive.fileName);
-    PrintDone(QStringLiteral("renamed %1 to %2").arg(ShownName(oldPath), ShownName(newName)));
+    PrintDone(QCoreApplication::translate("RenameCommand", "renamed %1 to %2").arg(ShownName(oldPath), ShownName(newName)));
     return ExitSuccess;
 }
 

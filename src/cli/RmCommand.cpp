@@ -6,6 +6,8 @@
 
 #include "core/archive/DeleteNodes.h"
 
+#include <QCoreApplication>
+
 #include <vector>
 
 namespace arkelo::cli {
@@ -13,13 +15,13 @@ namespace arkelo::cli {
 int RunRm(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("rm ARCHIVE PATH... [-r]"),
-                        QStringLiteral("Deletes the items at PATH, and with -r folders with everything below them.\n"
+                        QCoreApplication::translate("RmCommand", "Deletes the items at PATH, and with -r folders with everything below them.\n"
                                        "All or nothing: every PATH is checked before anything is deleted, and after "
                                        "an error\nor Ctrl-C the archive is exactly as it was. A path below another "
                                        "one given counts once.\nThe content of what is deleted stays in the file as "
                                        "unused space (see lkbx info)."));
     const QCommandLineOption recursive(QStringList{QStringLiteral("r"), QStringLiteral("recursive")},
-                                       QStringLiteral("Delete folders with everything below them."));
+                                       QCoreApplication::translate("RmCommand", "Delete folders with everything below them."));
     command.addOption(recursive);
     command.addPasswordOption();
     if (!command.parse(arguments, 2, -1))
@@ -35,9 +37,9 @@ int RunRm(const QStringList &arguments)
     for (const QString &path : command.positional().mid(1)) {
         ArchiveNode *node = FindNode(root, path);
         if (node == root)
-            throw UsageError(QStringLiteral("the archive's root cannot be deleted"));
+            throw UsageError(QCoreApplication::translate("RmCommand", "the archive's root cannot be deleted"));
         if (node->isContainer() && !command.isSet(recursive.names().front()))
-            throw UsageError(QStringLiteral("%1 is a folder; use -r to delete it with everything below it")
+            throw UsageError(QCoreApplication::translate("RmCommand", "%1 is a folder; use -r to delete it with everything below it")
                                  .arg(ShownName(DisplayPath(node, root))));
         selected.push_back(node);
     }

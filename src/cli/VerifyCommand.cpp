@@ -7,6 +7,7 @@
 
 #include "core/archive/VerifyArchive.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace arkelo::cli {
@@ -14,10 +15,11 @@ namespace arkelo::cli {
 int RunVerify(const QStringList &arguments)
 {
     CommandLine command(QStringLiteral("verify ARCHIVE"),
-                        QStringLiteral("Checks the header and the node table, that every item's regions lie inside "
-                                       "the file and\nkeep the size identities, and every content against its "
-                                       "CRC-32. Each problem is listed.\nExit status 2 when the archive is damaged, "
-                                       "3 when only CRC-32 checks failed."));
+                        QCoreApplication::translate("VerifyCommand",
+                                                    "Checks the header and the node table, that every item's regions lie inside "
+                                                    "the file and\nkeep the size identities, and every content against its "
+                                                    "CRC-32. Each problem is listed.\nExit status 2 when the archive is damaged, "
+                                                    "3 when only CRC-32 checks failed."));
     command.addPasswordOption();
     if (!command.parse(arguments, 1, 1))
         return ExitSuccess;
@@ -35,22 +37,23 @@ int RunVerify(const QStringList &arguments)
     const VerifyReport report = VerifyArchive(archive, progress);
     meter.finish();
     if (report.cancelled)
-        throw CommandFailure(ExitInterrupted, QStringLiteral("interrupted"));
+        throw CommandFailure(ExitInterrupted, QCoreApplication::translate("VerifyCommand", "interrupted"));
 
     bool damaged = false;
     for (const VerifyProblem &problem : report.problems) {
         damaged = damaged || problem.code != ArchiveErrorCode::CrcMismatch;
-        QString where = problem.record >= 0 ? QStringLiteral("record %1").arg(problem.record) : QStringLiteral("archive");
+        QString where = problem.record >= 0 ? QCoreApplication::translate("VerifyCommand", "record %1").arg(problem.record) : QCoreApplication::translate("VerifyCommand", "archive");
         if (!problem.path.isEmpty())
             where += QStringLiteral(" (/%1)").arg(ShownName(problem.path, Channel::Stdout));
         PrintLine(QStringLiteral("%1: %2").arg(where, problem.message));
     }
-    const QString summary = QStringLiteral("%1: %2 nodes, %3 items checked, %4 problem%5")
+    const QString summary = (report.problems.size() == 1
+                                 ? QCoreApplication::translate("VerifyCommand", "%1: %2 nodes, %3 items checked, %4 problem")
+                                 : QCoreApplication::translate("VerifyCommand", "%1: %2 nodes, %3 items checked, %4 problems"))
                                 .arg(ShownName(fileName, report.problems.empty() ? Channel::Stdout : Channel::Stderr))
                                 .arg(report.nodes)
                                 .arg(report.items)
-                                .arg(report.problems.size())
-                                .arg(report.problems.size() == 1 ? QString() : QStringLiteral("s"));
+                                .arg(report.problems.size());
     if (report.problems.empty()) {
         PrintLine(summary);
         return ExitSuccess;

@@ -46,7 +46,17 @@ protected:
         options.workingDirectory = m_dir.path();
         options.environment.insert(QStringLiteral("LKBX_PASSWORD"), Password);
         options.environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        // No setting of the user's chooses lkbx's language here.
+        options.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
         return options;
+    }
+
+    // The same, in Chinese: chosen by the desktop's locale.
+    LkbxResult lkbxInChinese(const QStringList &arguments) const
+    {
+        LkbxOptions chinese = options();
+        chinese.environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("zh_CN.UTF-8"));
+        return RunLkbx(arguments, chinese);
     }
 
     LkbxResult lkbx(const QStringList &arguments) const { return RunLkbx(arguments, options()); }
@@ -158,21 +168,24 @@ TEST_F(LkbxTest, UsageErrorsExitWithOne)
     const struct {
         QStringList arguments;
         const char *message;
+        const char *chinese;
     } cases[] = {
-        {{}, "missing command"},
-        {{QStringLiteral("frobnicate")}, "unknown command"},
-        {{QStringLiteral("ls")}, "usage: lkbx ls"},
-        {{QStringLiteral("rename"), QStringLiteral("a.lkbx"), QStringLiteral("x")}, "usage: lkbx rename"},
-        {{QStringLiteral("rm"), QStringLiteral("a.lkbx")}, "usage: lkbx rm"},
-        {{QStringLiteral("ls"), QStringLiteral("a.lkbx"), QStringLiteral("--bogus")}, "Unknown option"},
-        {{QStringLiteral("ls"), QStringLiteral("missing.lkbx")}, "no such file"},
+        {{}, "missing command", "缺少命令"},
+        {{QStringLiteral("frobnicate")}, "unknown command", "未知命令“frobnicate”"},
+        {{QStringLiteral("ls")}, "usage: lkbx ls", "用法：lkbx ls"},
+        {{QStringLiteral("rename"), QStringLiteral("a.lkbx"), QStringLiteral("x")}, "usage: lkbx rename", "用法：lkbx rename"},
+        {{QStringLiteral("rm"), QStringLiteral("a.lkbx")}, "usage: lkbx rm", "用法：lkbx rm"},
+        {{QStringLiteral("ls"), QStringLiteral("a.lkbx"), QStringLiteral("--bogus")}, "Unknown option", "未知选项“bogus”"},
+        {{QStringLiteral("ls"), QStringLiteral("missing.lkbx")}, "no such file", "missing.lkbx：没有这个文件"},
         {{QStringLiteral("create"), QStringLiteral("b.lkbx"), QStringLiteral("--password"), QStringLiteral("pw")},
-         "never taken from an argument"},
-        {{QStringLiteral("ls"), QStringLiteral("a.lkbx"), QStringLiteral("-q"), QStringLiteral("-v")}, "-q and -v exclude each other"},
-        {{QStringLiteral("mkdir"), QStringLiteral("a.lkbx")}, "usage: lkbx mkdir"},
+         "never taken from an argument", "密码从不取自命令行参数"},
+        {{QStringLiteral("ls"), QStringLiteral("a.lkbx"), QStringLiteral("-q"), QStringLiteral("-v")}, "-q and -v exclude each other", "-q 和 -v 不能同时使用"},
+        {{QStringLiteral("mkdir"), QStringLiteral("a.lkbx")}, "usage: lkbx mkdir", "用法：lkbx mkdir"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_TRUE(Failed(lkbx(c.arguments), 1, c.message)) << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(Failed(lkbxInChinese(c.arguments), 1, c.chinese)) << c.arguments.join(u' ').toStdString();
+    }
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("b.lkbx"))));
 }
 
@@ -185,6 +198,10 @@ TEST_F(LkbxTest, EveryCommandHasHelp)
         EXPECT_TRUE(result.out.contains("  -q, --quiet ") && result.out.contains("  -v, --verbose ")) << command;
         for (const QByteArray &line : result.out.split('\n'))
             EXPECT_LE(line.size(), 79) << command << ": " << line.toStdString();
+        const LkbxResult chinese = lkbxInChinese({QLatin1String(command), QStringLiteral("--help")});
+        EXPECT_EQ(chinese.exitCode, 0) << command;
+        EXPECT_TRUE(chinese.out.startsWith(QByteArray("用法：lkbx ").append(command))) << chinese.out.toStdString();
+        EXPECT_TRUE(chinese.out.contains("显示本帮助")) << chinese.out.toStdString();
     }
     const LkbxResult general = lkbx({QStringLiteral("--help")});
     EXPECT_EQ(general.exitCode, 0);
@@ -192,6 +209,10 @@ TEST_F(LkbxTest, EveryCommandHasHelp)
     const LkbxResult version = lkbx({QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, QByteArray("lkbx " ARKELO_VERSION "\n"));
+    const LkbxResult chinese = lkbxInChinese({QStringLiteral("--help")});
+    EXPECT_EQ(chinese.exitCode, 0);
+    EXPECT_TRUE(chinese.out.contains("退出状态")) << chinese.out.toStdString();
+    EXPECT_TRUE(chinese.out.contains("把项目和文件夹解密到目录")) << chinese.out.toStdString();
 }
 
 // The manual page's text as a reader sees it, its lines joined: the macros' words kept,
@@ -267,6 +288,39 @@ TEST_F(LkbxTest, TheManualPageSaysWhatEachCommandsHelpSays)
                 EXPECT_TRUE(manual.contains(piece.simplified())) << command.toStdString() << ": the manual page lacks \""
                                                                  << piece.simplified().toStdString() << '"';
         }
+    }
+}
+
+TEST_F(LkbxTest, TheLanguageIsTheOptionsElseTheSettingsElseTheDesktops)
+{
+    const QString settings = path(QStringLiteral("config/Arkelo/1.0/Settings.ini"));
+    const struct {
+        const char *setting;  // nullptr: no settings file
+        const char *locale;
+        const char *option;   // nullptr: none
+        bool chinese;
+    } cases[] = {
+        {nullptr, "C", nullptr, false},          {nullptr, "zh_TW.UTF-8", nullptr, true},
+        {"Language=zh", "C", nullptr, true},     {"Language=en", "zh_CN.UTF-8", nullptr, false},
+        {"Language=xx", "zh_CN.UTF-8", nullptr, true}, {"Language=zh", "C", "--lang=en", false},
+        {nullptr, "zh_CN.UTF-8", "--lang=en", false},  {nullptr, "C", "--lang=zh", true},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(settings);
+        if (c.setting) {
+            QDir().mkpath(QFileInfo(settings).path());
+            QFile file(settings);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("[General]\n") + c.setting + '\n');
+        }
+        LkbxOptions chosen = options();
+        chosen.environment.insert(QStringLiteral("LC_ALL"), QLatin1String(c.locale));
+        QStringList arguments{QStringLiteral("ls"), QStringLiteral("missing.lkbx")};
+        if (c.option)
+            arguments << QLatin1String(c.option);
+        const char *expected = c.chinese ? "missing.lkbx：没有这个文件" : "missing.lkbx: no such file";
+        EXPECT_TRUE(Failed(RunLkbx(arguments, chosen), 1, expected))
+            << (c.setting ? c.setting : "-") << " " << c.locale << " " << (c.option ? c.option : "-");
     }
 }
 
@@ -425,19 +479,24 @@ TEST_F(LkbxTest, MkdirAndRenameFollowTheNameRules)
     const struct {
         QStringList arguments;
         const char *message;
+        const char *chinese;
     } refusals[] = {
-        {{QStringLiteral("mkdir"), a, QStringLiteral("photos")}, "already exists in /; enter a new folder name"},
-        {{QStringLiteral("mkdir"), a, QStringLiteral("docs/a:b")}, "cannot contain any of the following characters:\n\\ / : * ? \" < > |"},
-        {{QStringLiteral("mkdir"), a, QStringLiteral("nowhere/x")}, "no \"nowhere\" in /"},
-        {{QStringLiteral("mkdir"), a, QString(265, u'n')}, "longer than 264"},
-        {{QStringLiteral("rename"), a, QStringLiteral("docs/2016.05"), QStringLiteral("2017")}, "cannot change the extension"},
-        {{QStringLiteral("rename"), a, QStringLiteral("docs/sub"), QStringLiteral("2016.05")}, "already exists in /docs"},
-        {{QStringLiteral("rename"), a, QStringLiteral("docs"), QStringLiteral("x?")}, "cannot contain"},
-        {{QStringLiteral("rename"), a, QStringLiteral("/"), QStringLiteral("root")}, "root cannot be renamed"},
+        {{QStringLiteral("mkdir"), a, QStringLiteral("photos")}, "already exists in /; enter a new folder name", "/ 中已有名字“photos”；请输入新的文件夹名"},
+        {{QStringLiteral("mkdir"), a, QStringLiteral("docs/a:b")}, "cannot contain any of the following characters:\n\\ / : * ? \" < > |",
+         "名字不能包含下列任何字符：\n\\ / : * ? \" < > |"},
+        {{QStringLiteral("mkdir"), a, QStringLiteral("nowhere/x")}, "no \"nowhere\" in /", "/ 中没有“nowhere”"},
+        {{QStringLiteral("mkdir"), a, QString(265, u'n')}, "longer than 264", "超过 264 个字符"},
+        {{QStringLiteral("rename"), a, QStringLiteral("docs/2016.05"), QStringLiteral("2017")}, "cannot change the extension", "重命名不能改变扩展名；请输入新的文件夹名"},
+        {{QStringLiteral("rename"), a, QStringLiteral("docs/sub"), QStringLiteral("2016.05")}, "already exists in /docs", "/docs 中已有名字"},
+        {{QStringLiteral("rename"), a, QStringLiteral("docs"), QStringLiteral("x?")}, "cannot contain", "名字不能包含"},
+        {{QStringLiteral("rename"), a, QStringLiteral("/"), QStringLiteral("root")}, "root cannot be renamed", "档案的根不能重命名"},
     };
     const QByteArray before = readFile(a);
-    for (const auto &r : refusals)
+    for (const auto &r : refusals) {
         EXPECT_TRUE(Failed(lkbx(r.arguments), 1, r.message)) << r.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(Failed(lkbx(r.arguments + QStringList{QStringLiteral("--lang"), QStringLiteral("zh")}), 1, r.chinese))
+            << r.arguments.join(u' ').toStdString();
+    }
     EXPECT_EQ(readFile(a), before);
 
     ASSERT_EQ(lkbx({QStringLiteral("mkdir"), a, QStringLiteral("Photos2")}).exitCode, 0);
@@ -581,16 +640,22 @@ TEST_F(LkbxTest, AddRefusesWhatItCannotTakeBeforeTouchingTheArchive)
     const struct {
         QStringList arguments;
         const char *message;
+        const char *chinese;
     } cases[] = {
-        {{QStringLiteral("missing.txt")}, "no such file"},
-        {{QStringLiteral("notes.txt"), QStringLiteral("folder")}, "a folder; use -r"},
-        {{QStringLiteral("a.lkbx")}, "cannot be added to itself"},
-        {{QStringLiteral("notes.txt"), QStringLiteral("--max-photo"), QStringLiteral("1920")}, "--max-photo wants WIDTHxHEIGHT"},
-        {{QStringLiteral("notes.txt"), QStringLiteral("--max-photo"), QStringLiteral("0x600")}, "--max-photo wants WIDTHxHEIGHT"},
+        {{QStringLiteral("missing.txt")}, "no such file", "missing.txt：没有这个文件"},
+        {{QStringLiteral("notes.txt"), QStringLiteral("folder")}, "a folder; use -r", "folder：是文件夹；用 -r"},
+        {{QStringLiteral("a.lkbx")}, "cannot be added to itself", "档案不能加入到它自己"},
+        {{QStringLiteral("notes.txt"), QStringLiteral("--max-photo"), QStringLiteral("1920")}, "--max-photo wants WIDTHxHEIGHT", "--max-photo 要的是"},
+        {{QStringLiteral("notes.txt"), QStringLiteral("--max-photo"), QStringLiteral("0x600")}, "--max-photo wants WIDTHxHEIGHT", "而不是“0x600”"},
     };
-    for (const auto &c : cases)
-        EXPECT_TRUE(Failed(lkbx(QStringList{QStringLiteral("add"), QStringLiteral("a.lkbx")} + c.arguments), 1, c.message))
+    // add runs in lkbx-media, which speaks the language lkbx chose, by option or by locale.
+    for (const auto &c : cases) {
+        const QStringList arguments = QStringList{QStringLiteral("add"), QStringLiteral("a.lkbx")} + c.arguments;
+        EXPECT_TRUE(Failed(lkbx(arguments), 1, c.message)) << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(Failed(lkbx(QStringList{QStringLiteral("--lang=zh")} + arguments), 1, c.chinese))
             << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(Failed(lkbxInChinese(arguments), 1, c.chinese)) << c.arguments.join(u' ').toStdString();
+    }
     EXPECT_EQ(readFile(QStringLiteral("a.lkbx")), before);
 }
 

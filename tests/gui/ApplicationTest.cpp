@@ -27,7 +27,7 @@ namespace {
 
 TEST(Application, CaptionsGetNoProgramNameAppended)
 {
-    ConfigureApplication();
+    ConfigureApplication(InterfaceLanguage::Chinese);
     // Qt appends a display name to every caption once one is set; unset, it follows the
     // application name.
     const QString name = QCoreApplication::applicationName();
@@ -62,7 +62,7 @@ TEST(Application, MessageBoxesCarryTheirCaptionAndIcon)
 
 TEST(Application, QtsOwnTextsAreSimplifiedChinese)
 {
-    ASSERT_TRUE(ConfigureApplication()) << "Qt's translations (qt6-translations-l10n) are not installed";
+    ASSERT_TRUE(ConfigureApplication(InterfaceLanguage::Chinese)) << "Qt's translations (qt6-translations-l10n) are not installed";
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(buttons.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));

@@ -4,6 +4,7 @@
 #include "UnitMain.h"
 #include "gui/viewers/UnitImage.h"
 #include "gui/player/UnitPlayer.h"
+#include "gui/common/Settings.h"
 #include "gui/viewers/UnitText.h"
 
 #include <QApplication>
@@ -11,30 +12,48 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <memory>
+#include <vector>
+
 namespace arkelo {
 
-bool ConfigureApplication()
+bool ConfigureApplication(InterfaceLanguage language)
 {
     // No display name: Qt would append it to every caption, and the captions are fixed texts.
     QApplication::setApplicationName(QStringLiteral("Arkelo"));
     QApplication::setApplicationVersion(QStringLiteral(ARKELO_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("arkelo"));
 
-    // The interface is Chinese whatever the system's language, so Qt's own texts are too.
-    auto *qtTexts = new QTranslator(QCoreApplication::instance());
-    if (!qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete qtTexts;
-        return false;
-    }
-    QCoreApplication::installTranslator(qtTexts);
-    return true;
+    static std::vector<std::unique_ptr<QTranslator>> installed;
+    for (const auto &translator : installed)
+        QCoreApplication::removeTranslator(translator.get());
+    installed.clear();
+    bool complete = true;
+    const auto install = [&complete](const QLocale &locale, const QString &name, const QString &folder) {
+        auto translator = std::make_unique<QTranslator>();
+        if (!translator->load(locale, name, QStringLiteral("_"), folder)) {
+            complete = false;
+            return;
+        }
+        QCoreApplication::installTranslator(translator.get());
+        installed.push_back(std::move(translator));
+    };
+    // The program's texts are Chinese without a translation, and Qt's English.
+    if (language == InterfaceLanguage::Chinese)
+        install(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    else
+        install(QLocale(QLocale::English), QStringLiteral("arkelo"), QStringLiteral(":/i18n"));
+    SetCurrentLanguage(language);
+    return complete;
 }
 
 int RunArkelo(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    ConfigureApplication();
+    QStringList arguments = QApplication::arguments();
+    const QString languageOption = TakeLanguageOption(arguments);
+    ConfigureApplication(ChooseLanguage(languageOption, SettingsFile().language(), QLocale::system()));
 
     SingleInstance instance;
     if (instance.otherInstanceRunning()) {
@@ -42,7 +61,6 @@ int RunArkelo(int argc, char *argv[])
         return 0;
     }
 
-    const QStringList arguments = QApplication::arguments();
     TFmMain fmMain(arguments.size() > 1 ? arguments.at(1) : QString());
     TFmImage fmImage;
     TFmPlayer fmPlayer;

@@ -47,7 +47,7 @@ QString DefaultArchiveFolder()
 // "新建加密档案.lkbx", or "新建加密档案 (2).lkbx" and on when that is taken in `folder`.
 QString NewArchiveFileName(const QString &folder)
 {
-    const QString base = QStringLiteral("新建加密档案");
+    const QString base = QCoreApplication::translate("ArchiveCommands", "新建加密档案");
     QString name = base + QStringLiteral(".lkbx");
     for (int number = 2; QFileInfo::exists(QDir(folder).filePath(name)); ++number)
         name = QStringLiteral("%1 (%2).lkbx").arg(base).arg(number);
@@ -82,7 +82,7 @@ bool ArchiveCommands::RunOpenSequence(QWidget *owner, bool clearFileName)
 {
     if (clearFileName)
         m_openFileName.clear();
-    const FileRequest request{QString(), QStringLiteral("加密档案 (*.lkbx)"), QStringLiteral("lkbx"),
+    const FileRequest request{QString(), QCoreApplication::translate("ArchiveCommands", "加密档案 (*.lkbx)"), QStringLiteral("lkbx"),
                               QString(), m_openFileName};
     const QString chosen = Dialogs::current().openFileName(owner, request);
     if (chosen.isEmpty())
@@ -113,19 +113,19 @@ void ArchiveCommands::LoadArchive(const ArchiveRef &archive)
     const NodeTableLoad load = m_browser.loadArchive(archive);
     if (!load.ok()) {
         m_hooks.closeArchive();
-        ShowWarning(m_window, MsgCaption::Hint, QStringLiteral("打开加密档案失败。"));
+        ShowWarning(m_window, MsgCaption::Hint, QCoreApplication::translate("ArchiveCommands", "打开加密档案失败。"));
         return;
     }
     m_hooks.archiveOpened();
     if (load.rolledBack)
         ShowInformation(m_window, MsgCaption::Hint,
-                        QStringLiteral("加密档案上次的修改没有完成（程序被中止或断电），已经恢复到修改之前的状态。"));
+                        QCoreApplication::translate("ArchiveCommands", "加密档案上次的修改没有完成（程序被中止或断电），已经恢复到修改之前的状态。"));
     if (!load.journalSetAside.isEmpty())
         ShowWarning(m_window, MsgCaption::Hint,
-                    QStringLiteral("加密档案旁边有一份不属于它现在状态的修改记录，没有使用，已经另存。\n\n%1").arg(load.journalSetAside));
+                    QCoreApplication::translate("ArchiveCommands", "加密档案旁边有一份不属于它现在状态的修改记录，没有使用，已经另存。\n\n%1").arg(load.journalSetAside));
     if (load.damage)
         ShowWarning(m_window, MsgCaption::Hint,
-                    QStringLiteral("加密档案已经损坏，只能查看和解密，不能修改。\n\n原因: %1").arg(load.damage.message));
+                    QCoreApplication::translate("ArchiveCommands", "加密档案已经损坏，只能查看和解密，不能修改。\n\n原因: %1").arg(load.damage.message));
 }
 
 bool ArchiveCommands::ArchiveWritable() const
@@ -142,7 +142,7 @@ QString ArchiveCommands::ShowArchiveOnDisk()
     const ArchiveRef archive = m_browser.archive();
     if (!m_browser.loadArchive(archive).ok()) {
         m_hooks.closeArchive();
-        return QStringLiteral("这次的修改没有保存，加密档案也无法重新读取，已经关闭。");
+        return QCoreApplication::translate("ArchiveCommands", "这次的修改没有保存，加密档案也无法重新读取，已经关闭。");
     }
     m_hooks.archiveOpened();
     ArchiveNode *shown = m_browser.treeModel()->tree().root();
@@ -157,7 +157,7 @@ QString ArchiveCommands::ShowArchiveOnDisk()
     }
     if (shown)
         m_browser.selectNode(shown);
-    return QStringLiteral("这次的修改已经撤销，文件夹列表已经按磁盘上的加密档案重新载入（包括其他程序所做的修改）。");
+    return QCoreApplication::translate("ArchiveCommands", "这次的修改已经撤销，文件夹列表已经按磁盘上的加密档案重新载入（包括其他程序所做的修改）。");
 }
 
 void ArchiveCommands::MnNewFolderClick()
@@ -169,7 +169,7 @@ void ArchiveCommands::MnNewFolderClick()
     const int nodes = treeModel->tree().nodeCount();
     if (nodes >= MaxArchiveNodes) {
         ShowWarning(m_window, MsgCaption::Hint,
-                    QStringLiteral("加密档案里的文件总数不能超过%1个，已经有%2个文件了。").arg(MaxArchiveNodes).arg(nodes));
+                    QCoreApplication::translate("ArchiveCommands", "加密档案里的文件总数不能超过%1个，已经有%2个文件了。").arg(MaxArchiveNodes).arg(nodes));
         return;
     }
     ArchiveNode *parent = selected->isItem() ? selected->parent() : selected;
@@ -293,21 +293,16 @@ void ArchiveCommands::MnChangePasswordClick()
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("ArchiveCommands", text);
-}
-
 // What the user is told of a rewrite that did not complete; the archive is as it was.
 QString RewriteFailureText(const ArchiveError &error)
 {
     switch (error.code) {
     case ArchiveErrorCode::Busy:
-        return tr("另一个程序正在修改这个加密档案，请稍后再试。加密档案没有改变。");
+        return QCoreApplication::translate("ArchiveCommands", "另一个程序正在修改这个加密档案，请稍后再试。加密档案没有改变。");
     case ArchiveErrorCode::CrcMismatch:
-        return tr("加密档案中有内容没有通过 CRC-32 校验，没有改变加密档案。请先解密保存其中的文件。\n\n原因: %1").arg(error.message);
+        return QCoreApplication::translate("ArchiveCommands", "加密档案中有内容没有通过 CRC-32 校验，没有改变加密档案。请先解密保存其中的文件。\n\n原因: %1").arg(error.message);
     default:
-        return tr("操作没有完成，加密档案没有改变。\n\n原因: %1").arg(error.message);
+        return QCoreApplication::translate("ArchiveCommands", "操作没有完成，加密档案没有改变。\n\n原因: %1").arg(error.message);
     }
 }
 
@@ -326,14 +321,14 @@ void ArchiveCommands::RewriteArchive(std::shared_ptr<const ArchiveKeys> newKeys)
     const RewriteOutcome &outcome = dialog.outcome();
     LoadArchive({archive.fileName, outcome.ok() && newKeys ? newKeys : archive.keys});
     if (outcome.error.code == ArchiveErrorCode::Cancelled)
-        ShowInformation(m_window, MsgCaption::Hint, tr("已经取消，加密档案没有改变。"));
+        ShowInformation(m_window, MsgCaption::Hint, QCoreApplication::translate("ArchiveCommands", "已经取消，加密档案没有改变。"));
     else if (!outcome.ok())
         ShowWarning(m_window, MsgCaption::Hint, RewriteFailureText(outcome.error));
     else if (newKeys)
-        ShowInformation(m_window, MsgCaption::Info, tr("密码已经修改，请务必牢记新密码，一旦忘记密码，我们也无法为您取回。"));
+        ShowInformation(m_window, MsgCaption::Info, QCoreApplication::translate("ArchiveCommands", "密码已经修改，请务必牢记新密码，一旦忘记密码，我们也无法为您取回。"));
     else
         ShowInformation(m_window, MsgCaption::Info,
-                        tr("加密档案压缩完成，腾出了 %1 的空间。").arg(SizeText(outcome.sizeBefore - outcome.sizeAfter)));
+                        QCoreApplication::translate("ArchiveCommands", "加密档案压缩完成，腾出了 %1 的空间。").arg(SizeText(outcome.sizeBefore - outcome.sizeAfter)));
 }
 
 } // namespace arkelo

@@ -11,6 +11,7 @@
 #include "gui/export/ItemSaveDialog.h"
 #include "gui/export/UnitProgress.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace arkelo {
@@ -144,7 +145,7 @@ void DecryptCommands::decryptToFile(QWidget *owner, const ArchiveNode &node, con
 void DecryptCommands::decryptToDirectory(const std::vector<const ArchiveNode *> &roots)
 {
     const QString start = QFileInfo(m_browser.archive().fileName).absolutePath();
-    const QString directory = Dialogs::current().existingDirectory(m_window, QStringLiteral("解密到:"), start);
+    const QString directory = Dialogs::current().existingDirectory(m_window, QCoreApplication::translate("DecryptCommands", "解密到:"), start);
     if (directory.isEmpty())
         return;
     reportJobEnd(m_window, RunFolderJobWithProgress(m_window, m_browser.archive(), roots, directory));

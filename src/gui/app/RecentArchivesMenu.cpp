@@ -13,7 +13,7 @@ QString RecentEntryText(int index, const QString &path)
 }
 
 RecentArchivesMenu::RecentArchivesMenu(RecentArchives &recent, Open open, QWidget *parent)
-    : QMenu(QStringLiteral("最近打开(&J)"), parent), m_recent(recent), m_open(std::move(open))
+    : QMenu(tr("最近打开(&J)"), parent), m_recent(recent), m_open(std::move(open))
 {
     setObjectName(QStringLiteral("MnRecentArchives"));
     connect(this, &QMenu::aboutToShow, this, &RecentArchivesMenu::rebuild);
@@ -34,13 +34,13 @@ void RecentArchivesMenu::rebuild()
         });
     }
     if (paths.isEmpty())
-        addAction(m_recent.remembered() ? QStringLiteral("（无）") : QStringLiteral("（不记录）"))->setEnabled(false);
+        addAction(m_recent.remembered() ? tr("（无）") : tr("（不记录）"))->setEnabled(false);
     addSeparator();
-    QAction *clearList = addAction(QStringLiteral("清除列表(&C)"));
+    QAction *clearList = addAction(tr("清除列表(&C)"));
     clearList->setObjectName(QStringLiteral("MnClearRecentArchives"));
     clearList->setEnabled(!paths.isEmpty());
     connect(clearList, &QAction::triggered, this, [this] { m_recent.clear(); });
-    QAction *remember = addAction(QStringLiteral("记录最近打开的加密档案(&R)"));
+    QAction *remember = addAction(tr("记录最近打开的加密档案(&R)"));
     remember->setObjectName(QStringLiteral("MnRememberRecentArchives"));
     remember->setCheckable(true);
     remember->setChecked(m_recent.remembered());

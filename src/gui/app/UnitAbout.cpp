@@ -13,7 +13,7 @@ TFmAbout::TFmAbout(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("FmAbout"));
-    setWindowTitle(QStringLiteral("关于"));
+    setWindowTitle(tr("关于"));
 
     auto *icon = new QLabel(this);
     icon->setPixmap(KindPixmap(0, 64, devicePixelRatioF()));
@@ -24,9 +24,9 @@ TFmAbout::TFmAbout(QWidget *parent)
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.6);
     name->setFont(bold);
-    auto *version = new QLabel(QStringLiteral("版本 %1").arg(QStringLiteral(ARKELO_VERSION)), this);
+    auto *version = new QLabel(tr("版本 %1").arg(QStringLiteral(ARKELO_VERSION)), this);
     version->setObjectName(QStringLiteral("LabelVersion"));
-    auto *blurb = new QLabel(QStringLiteral("把照片、视频、音频、文本和其它文件加密保存在一个加密档案里。"), this);
+    auto *blurb = new QLabel(tr("把照片、视频、音频、文本和其它文件加密保存在一个加密档案里。"), this);
     blurb->setWordWrap(true);
 
     auto *ok = new QPushButton(QStringLiteral("Ok"), this);

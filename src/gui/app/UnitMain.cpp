@@ -28,7 +28,6 @@
 #include <QItemSelectionModel>
 #include <QTreeView>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QDesktopServices>
@@ -164,29 +163,29 @@ QAction *TFmMain::action(const QString &objectName) const
 
 void TFmMain::buildMenus()
 {
-    MnFile = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    MnFile = menuBar()->addMenu(tr("文件(&F)"));
     MnFile->setObjectName(QStringLiteral("MnFile"));
-    MnCreateEncryptedArchives = makeAction(this, "MnCreateEncryptedArchives", QStringLiteral("创建加密档案(&N)..."));
+    MnCreateEncryptedArchives = makeAction(this, "MnCreateEncryptedArchives", tr("创建加密档案(&N)..."));
     // "打开(&O)" opens the selected item, so the archive takes the A of archive.
-    MnOpenEncryptedArchives = makeAction(this, "MnOpenEncryptedArchives", QStringLiteral("打开加密档案(&A)..."));
+    MnOpenEncryptedArchives = makeAction(this, "MnOpenEncryptedArchives", tr("打开加密档案(&A)..."));
     // Without the ampersand the C was only printed, never a key.
-    MnCloseEncryptedArchives = makeAction(this, "MnCloseEncryptedArchives", QStringLiteral("关闭加密档案(&C)"));
-    MnLock = makeAction(this, "MnLock", QStringLiteral("锁定(&L)"));
+    MnCloseEncryptedArchives = makeAction(this, "MnCloseEncryptedArchives", tr("关闭加密档案(&C)"));
+    MnLock = makeAction(this, "MnLock", tr("锁定(&L)"));
     MnLock->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    MnAutoLock = new QMenu(QStringLiteral("自动锁定(&U)"), this);
+    MnAutoLock = new QMenu(tr("自动锁定(&U)"), this);
     MnAutoLock->setObjectName(QStringLiteral("MnAutoLock"));
-    MnOpen = makeAction(this, "MnOpen", QStringLiteral("打开(&O)"));
+    MnOpen = makeAction(this, "MnOpen", tr("打开(&O)"));
     MnOpen->setShortcuts({Qt::Key_Return, Qt::Key_Enter});
-    MnNewFolder = makeAction(this, "MnNewFolder", QStringLiteral("新建文件夹(&F)..."));
-    MnEncryptFile = new QMenu(QStringLiteral("加密文件(&E)"), this);
+    MnNewFolder = makeAction(this, "MnNewFolder", tr("新建文件夹(&F)..."));
+    MnEncryptFile = new QMenu(tr("加密文件(&E)"), this);
     MnEncryptFile->setObjectName(QStringLiteral("MnEncryptFile"));
     fillEncryptMenu(MnEncryptFile, *m_encryptCommands);
-    MnDecryptFile = makeAction(this, "MnDecryptFile", QStringLiteral("解密(&D)..."));
-    MnRename = makeAction(this, "MnRename", QStringLiteral("重命名(&R)"));
+    MnDecryptFile = makeAction(this, "MnDecryptFile", tr("解密(&D)..."));
+    MnRename = makeAction(this, "MnRename", tr("重命名(&R)"));
     MnRename->setShortcut(Qt::Key_F2);
     MnCompact = makeAction(this, "MnCompact", tr("压缩档案(&M)..."));
     MnChangePassword = makeAction(this, "MnChangePassword", tr("修改密码(&P)..."));
-    MnExit = makeAction(this, "MnExit", QStringLiteral("退出(&X)"));
+    MnExit = makeAction(this, "MnExit", tr("退出(&X)"));
     MnExit->setShortcut(Qt::Key_F4);
 
     MnFile->addAction(MnCreateEncryptedArchives);
@@ -216,20 +215,20 @@ void TFmMain::buildMenus()
     MnDelete->setShortcut(Qt::Key_Delete);
     MnEdit->addAction(MnDelete);
 
-    MnView = menuBar()->addMenu(QStringLiteral("查看(&V)"));
+    MnView = menuBar()->addMenu(tr("查看(&V)"));
     MnView->setObjectName(QStringLiteral("MnView"));
-    MnStatusbar = makeAction(this, "MnStatusbar", QStringLiteral("状态栏(&S)"));
+    MnStatusbar = makeAction(this, "MnStatusbar", tr("状态栏(&S)"));
     MnStatusbar->setShortcut(Qt::Key_F7);
     MnStatusbar->setCheckable(true);
     MnStatusbar->setChecked(true);
-    MnFolderList = makeAction(this, "MnFolderList", QStringLiteral("文件夹(&F)"));
+    MnFolderList = makeAction(this, "MnFolderList", tr("文件夹(&F)"));
     MnFolderList->setShortcut(Qt::Key_F8);
     MnFolderList->setCheckable(true);
     MnFolderList->setChecked(true);
-    MnLargeIcom = makeAction(this, "MnLargeIcom", QStringLiteral("大图标(&G)"));
-    MnSmallIcon = makeAction(this, "MnSmallIcon", QStringLiteral("小图标(&M)"));
-    MnList = makeAction(this, "MnList", QStringLiteral("列表(&L)"));
-    MnDetailed = makeAction(this, "MnDetailed", QStringLiteral("详细资料(&D)"));
+    MnLargeIcom = makeAction(this, "MnLargeIcom", tr("大图标(&G)"));
+    MnSmallIcon = makeAction(this, "MnSmallIcon", tr("小图标(&M)"));
+    MnList = makeAction(this, "MnList", tr("列表(&L)"));
+    MnDetailed = makeAction(this, "MnDetailed", tr("详细资料(&D)"));
     auto *styles = new QActionGroup(this);
     for (QAction *item : {MnLargeIcom, MnSmallIcon, MnList, MnDetailed}) {
         item->setCheckable(true);
@@ -245,12 +244,12 @@ void TFmMain::buildMenus()
     MnView->addAction(MnList);
     MnView->addAction(MnDetailed);
 
-    MnHelp = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+    MnHelp = menuBar()->addMenu(tr("帮助(&H)"));
     MnHelp->setObjectName(QStringLiteral("MnHelp"));
-    MnOnlineHelp = makeAction(this, "MnOnlineHelp", QStringLiteral("在线帮助(&H)"));
-    MnAbout = makeAction(this, "MnAbout", QStringLiteral("关于(&A)"));
-    MnWelcome = makeAction(this, "MnWelcome", QStringLiteral("欢迎使用(&W)"));
-    MnCheckforUpdate = makeAction(this, "MnCheckforUpdate", QStringLiteral("检查更新(&C)"));
+    MnOnlineHelp = makeAction(this, "MnOnlineHelp", tr("在线帮助(&H)"));
+    MnAbout = makeAction(this, "MnAbout", tr("关于(&A)"));
+    MnWelcome = makeAction(this, "MnWelcome", tr("欢迎使用(&W)"));
+    MnCheckforUpdate = makeAction(this, "MnCheckforUpdate", tr("检查更新(&C)"));
     MnHelp->addActions({MnOnlineHelp, MnAbout, MnWelcome, MnCheckforUpdate});
 
     PopupMenu1 = new QMenu(this);
@@ -558,10 +557,11 @@ void TFmMain::FillAutoLockMenu()
     auto *choices = new QActionGroup(MnAutoLock);
     const struct {
         int minutes;
-        const char16_t *text;
-    } entries[] = {{1, u"&1 分钟"}, {5, u"&5 分钟"}, {10, u"1&0 分钟"}, {30, u"&30 分钟"}, {60, u"&60 分钟"}, {0, u"从不(&N)"}};
+        QString text;
+    } entries[] = {{1, tr("&1 分钟")}, {5, tr("&5 分钟")}, {10, tr("1&0 分钟")},
+                   {30, tr("&30 分钟")}, {60, tr("&60 分钟")}, {0, tr("从不(&N)")}};
     for (const auto &entry : entries) {
-        QAction *choice = MnAutoLock->addAction(QString::fromUtf16(entry.text));
+        QAction *choice = MnAutoLock->addAction(entry.text);
         choice->setObjectName(QStringLiteral("MnAutoLock%1").arg(entry.minutes));
         choice->setCheckable(true);
         choice->setChecked(m_settings.LockMinutes == entry.minutes);

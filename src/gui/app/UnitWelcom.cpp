@@ -17,14 +17,6 @@ namespace arkelo {
 
 namespace {
 
-const char16_t IntroHtml[] =
-    u"<h3>欢迎使用 Arkelo</h3>"
-    u"<p>Arkelo 把您的照片、视频、音频、文本和其它文件加密保存在一个加密档案（.lkbx）里。"
-    u"档案里可以建立文件夹，像在磁盘上一样分门别类地整理文件。</p>"
-    u"<p>照片可以直接浏览，文本可以直接阅读，视频和音频可以直接在档案里播放，"
-    u"解密的内容只留在内存里，不写到磁盘上。需要时，也可以把文件解密回磁盘。</p>"
-    u"<p>请务必牢记加密档案的密码：密码一旦忘记，档案里的文件就无法取回。</p>";
-
 QPushButton *makeButton(const QString &name, const QString &text, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -39,20 +31,25 @@ TFmWelcom::TFmWelcom(Sequence createArchive, Sequence openArchive, QWidget *pare
     : QDialog(parent), m_createArchive(std::move(createArchive)), m_openArchive(std::move(openArchive))
 {
     setObjectName(QStringLiteral("FmWelcom"));
-    setWindowTitle(QStringLiteral("欢迎使用（Arkelo）"));
+    setWindowTitle(tr("欢迎使用（Arkelo）"));
 
     RichEditIntro = new QTextBrowser(this);
     RichEditIntro->setObjectName(QStringLiteral("RichEditIntro"));
-    RichEditIntro->setHtml(QString::fromUtf16(IntroHtml));
+    RichEditIntro->setHtml(tr("<h3>欢迎使用 Arkelo</h3>"
+                              "<p>Arkelo 把您的照片、视频、音频、文本和其它文件加密保存在一个加密档案（.lkbx）里。"
+                              "档案里可以建立文件夹，像在磁盘上一样分门别类地整理文件。</p>"
+                              "<p>照片可以直接浏览，文本可以直接阅读，视频和音频可以直接在档案里播放，"
+                              "解密的内容只留在内存里，不写到磁盘上。需要时，也可以把文件解密回磁盘。</p>"
+                              "<p>请务必牢记加密档案的密码：密码一旦忘记，档案里的文件就无法取回。</p>"));
     RichEditIntro->setOpenLinks(false);
 
-    CheckBoxDoNotDisplay = new QCheckBox(QStringLiteral("不再显示这个窗口"), this);
+    CheckBoxDoNotDisplay = new QCheckBox(tr("不再显示这个窗口"), this);
     CheckBoxDoNotDisplay->setObjectName(QStringLiteral("CheckBoxDoNotDisplay"));
 
-    BtnCreate = makeButton(QStringLiteral("BtnCreate"), QStringLiteral("创建加密档案..."), this);
-    BtnOpen = makeButton(QStringLiteral("BtnOpen"), QStringLiteral("打开加密档案..."), this);
-    BtnLater = makeButton(QStringLiteral("BtnLater"), QStringLiteral("稍后"), this);
-    BtnHelp = makeButton(QStringLiteral("BtnHelp"), QStringLiteral("帮助"), this);
+    BtnCreate = makeButton(QStringLiteral("BtnCreate"), tr("创建加密档案..."), this);
+    BtnOpen = makeButton(QStringLiteral("BtnOpen"), tr("打开加密档案..."), this);
+    BtnLater = makeButton(QStringLiteral("BtnLater"), tr("稍后"), this);
+    BtnHelp = makeButton(QStringLiteral("BtnHelp"), tr("帮助"), this);
     BtnCreate->setDefault(true);
 
     connect(BtnCreate, &QPushButton::clicked, this, &TFmWelcom::BtnCreateClick);
@@ -72,7 +69,7 @@ TFmWelcom::TFmWelcom(Sequence createArchive, Sequence openArchive, QWidget *pare
     top->addSpacing(4);
     top->addLayout(buttons);
 
-    LabelRecent = new QLabel(QStringLiteral("最近打开的加密档案(&R)："), this);
+    LabelRecent = new QLabel(tr("最近打开的加密档案(&R)："), this);
     ListRecent = new QListWidget(this);
     ListRecent->setObjectName(QStringLiteral("ListRecent"));
     ListRecent->setMaximumHeight(96);
@@ -129,11 +126,10 @@ void TFmWelcom::setDoNotDisplay(bool value)
 
 QString TFmWelcom::helpText()
 {
-    return QStringLiteral(
-        "Arkelo将多个文件打包加密到一个文件，形成一个加密档案。\r\n\r\n"
-        "如果您没有加密档案，可以点“创建加密档案”按钮去创建一个加密档案，创建完成后，再加密文件到加密档案。\r\n\r\n"
-        "如果您已有加密档案，可以点“打开加密档案”按钮，去打开一个加密档案。\r\n\r\n"
-        "您也可以点“稍后”按钮，进入软件后再创建或打开加密档案。");
+    return tr("Arkelo将多个文件打包加密到一个文件，形成一个加密档案。\r\n\r\n"
+              "如果您没有加密档案，可以点“创建加密档案”按钮去创建一个加密档案，创建完成后，再加密文件到加密档案。\r\n\r\n"
+              "如果您已有加密档案，可以点“打开加密档案”按钮，去打开一个加密档案。\r\n\r\n"
+              "您也可以点“稍后”按钮，进入软件后再创建或打开加密档案。");
 }
 
 void TFmWelcom::BtnCreateClick()

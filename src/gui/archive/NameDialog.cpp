@@ -25,11 +25,11 @@ TNameDialog::TNameDialog(const QString &caption, const QString &label, QWidget *
     LEditName->installEventFilter(this);
     m_label->setBuddy(LEditName);
 
-    BtnOk = new QPushButton(QStringLiteral("确定"), this);
+    BtnOk = new QPushButton(tr("确定"), this);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
     BtnOk->setDefault(true);
     BtnOk->setAutoDefault(true);
-    BtnCancel = new QPushButton(QStringLiteral("取消"), this);
+    BtnCancel = new QPushButton(tr("取消"), this);
     BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
     BtnCancel->setAutoDefault(false);
     for (QPushButton *button : {BtnOk, BtnCancel})
@@ -67,7 +67,7 @@ void TNameDialog::setName(const QString &name)
 
 QString TNameDialog::UnusableNameMessage(const QString &what)
 {
-    return QStringLiteral("文件名不能为空，不能是“.”或“..”，也不能包含控制字符，请重新输入一个%1。").arg(what);
+    return tr("文件名不能为空，不能是“.”或“..”，也不能包含控制字符，请重新输入一个%1。").arg(what);
 }
 
 QString TNameDialog::forbiddenCharsMessage()
@@ -75,7 +75,7 @@ QString TNameDialog::forbiddenCharsMessage()
     QStringList characters;
     for (char16_t c : ForbiddenNameCharsListed)
         characters << QString(QChar(c));
-    return QStringLiteral("文件名不能包含下列任何字符：\r\n") + characters.join(u' ');
+    return tr("文件名不能包含下列任何字符：\r\n") + characters.join(u' ');
 }
 
 void TNameDialog::refuse(const QString &message)

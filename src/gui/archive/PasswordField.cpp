@@ -3,18 +3,19 @@
 #include "core/crypto/KeyRules.h"
 #include "gui/common/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 
 namespace arkelo {
 
 QString PasswordLimitText()
 {
-    return QStringLiteral("（最多%1个字符）").arg(MaxPasswordLength);
+    return QCoreApplication::translate("PasswordField", "（最多%1个字符）").arg(MaxPasswordLength);
 }
 
 QString PasswordTooLongText()
 {
-    return QStringLiteral("密码最多%1个字符，输入的密码过长，请重新输入。").arg(MaxPasswordLength);
+    return QCoreApplication::translate("PasswordField", "密码最多%1个字符，输入的密码过长，请重新输入。").arg(MaxPasswordLength);
 }
 
 void LimitPasswordField(QLineEdit *field)

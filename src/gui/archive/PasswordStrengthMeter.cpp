@@ -6,6 +6,7 @@
 #include "core/crypto/SecureWipe.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,33 +19,41 @@ namespace arkelo {
 
 QString OfflineAttackTimeText(double seconds)
 {
+    // Whole phrases rather than unit names: not every language counts years in ten thousands.
     struct Unit {
         double seconds;
-        const char16_t *name;
+        const char *phrase;
     };
     constexpr double Year = 365.25 * 86400;
     static const Unit units[] = {
-        {1e8 * Year, u"亿年"}, {1e4 * Year, u"万年"}, {Year, u"年"}, {86400, u"天"},
-        {3600, u"小时"},       {60, u"分钟"},         {1, u"秒"},
+        {1e8 * Year, QT_TRANSLATE_NOOP("PasswordStrengthMeter", "约 %1 亿年")},
+        {1e4 * Year, QT_TRANSLATE_NOOP("PasswordStrengthMeter", "约 %1 万年")},
+        {Year, QT_TRANSLATE_NOOP("PasswordStrengthMeter", "约 %1 年")},
+        {86400, QT_TRANSLATE_NOOP("PasswordStrengthMeter", "约 %1 天")},
+        {3600, QT_TRANSLATE_NOOP("PasswordStrengthMeter", "约 %1 小时")},
+        {60, QT_TRANSLATE_NOOP("PasswordStrengthMeter", "约 %1 分钟")},
+        {1, QT_TRANSLATE_NOOP("PasswordStrengthMeter", "约 %1 秒")},
     };
     if (seconds < 1)
-        return QStringLiteral("不到 1 秒");
+        return QCoreApplication::translate("PasswordStrengthMeter", "不到 1 秒");
     if (seconds >= 1e12 * Year)
-        return QStringLiteral("超过一万亿年");
+        return QCoreApplication::translate("PasswordStrengthMeter", "超过一万亿年");
     for (const Unit &unit : units)
         if (seconds >= unit.seconds)
-            return QStringLiteral("约 %1 %2").arg(std::floor(seconds / unit.seconds)).arg(QString::fromUtf16(unit.name));
+            return QCoreApplication::translate("PasswordStrengthMeter", unit.phrase).arg(std::floor(seconds / unit.seconds));
     return {};
 }
 
 QString PasswordStrengthText(const PasswordStrength &strength)
 {
-    static const char16_t *const verdicts[] = {u"很弱", u"弱", u"一般", u"强"};
-    QString text = QStringLiteral("密码强度：%1。拿到档案副本的人每秒可猜 100 亿次，猜中需%2。")
-                       .arg(QString::fromUtf16(verdicts[static_cast<int>(strength.verdict)]),
+    static const char *const verdicts[] = {
+        QT_TRANSLATE_NOOP("PasswordStrengthMeter", "很弱"), QT_TRANSLATE_NOOP("PasswordStrengthMeter", "弱"),
+        QT_TRANSLATE_NOOP("PasswordStrengthMeter", "一般"), QT_TRANSLATE_NOOP("PasswordStrengthMeter", "强")};
+    QString text = QCoreApplication::translate("PasswordStrengthMeter", "密码强度：%1。拿到档案副本的人每秒可猜 100 亿次，猜中需%2。")
+                       .arg(QCoreApplication::translate("PasswordStrengthMeter", verdicts[static_cast<int>(strength.verdict)]),
                             OfflineAttackTimeText(strength.secondsOffline));
     if (!strength.safe())
-        text += QStringLiteral("\n建议用更长、更随机的密码，或点“生成”。");
+        text += QCoreApplication::translate("PasswordStrengthMeter", "\n建议用更长、更随机的密码，或点“生成”。");
     return text;
 }
 
@@ -56,9 +65,9 @@ TPasswordStrengthMeter::TPasswordStrengthMeter(QLineEdit *password, QLineEdit *c
     LblStrength = new QLabel(this);
     LblStrength->setObjectName(QStringLiteral("LblStrength"));
     LblStrength->setWordWrap(true);
-    BtnGenerate = new QPushButton(QStringLiteral("生成(&G)"), this);
+    BtnGenerate = new QPushButton(tr("生成(&G)"), this);
     BtnGenerate->setObjectName(QStringLiteral("BtnGenerate"));
-    BtnGenerate->setToolTip(QStringLiteral("生成一个 16 个字符的随机密码"));
+    BtnGenerate->setToolTip(tr("生成一个 16 个字符的随机密码"));
     // Return still creates the archive after a click here.
     BtnGenerate->setAutoDefault(false);
     auto *row = new QHBoxLayout(this);
@@ -93,8 +102,8 @@ void TPasswordStrengthMeter::BtnGenerateClick()
     m_generated = password;
     m_password->setText(password);
     m_confirmation->setText(password);
-    const QString question = QStringLiteral("已生成新密码：\n\n%1\n\n请把它记在安全的地方：忘记密码，档案里的内容就再也打不开了。"
-                                            "\n要把它复制到剪贴板吗？（锁定或退出时会清除）")
+    const QString question = tr("已生成新密码：\n\n%1\n\n请把它记在安全的地方：忘记密码，档案里的内容就再也打不开了。"
+                                "\n要把它复制到剪贴板吗？（锁定或退出时会清除）")
                                  .arg(password);
     if (AskYesNo(this, MsgCaption::Hint, question))
         QGuiApplication::clipboard()->setText(password);

@@ -22,19 +22,19 @@ namespace {
 
 FileRequest TFmNewArchive::saveRequest(const QString &directory, const QString &fileName)
 {
-    return {QStringLiteral("保存到"), QStringLiteral("加密档案(*.lkbx)"), QStringLiteral("lkbx"), directory, fileName};
+    return {tr("保存到"), tr("加密档案(*.lkbx)"), QStringLiteral("lkbx"), directory, fileName};
 }
 
 TFmNewArchive::TFmNewArchive(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("FmNewArchive"));
-    setWindowTitle(QStringLiteral("创建加密档案"));
+    setWindowTitle(tr("创建加密档案"));
 
     LEditFilename = new QLineEdit(this);
     LEditFilename->setObjectName(QStringLiteral("LEditFilename"));
     LEditFilename->setReadOnly(true);
-    BtnSaveAs = new QPushButton(QStringLiteral("另存为..."), this);
+    BtnSaveAs = new QPushButton(tr("另存为..."), this);
     BtnSaveAs->setObjectName(QStringLiteral("BtnSaveAs"));
     BtnSaveAs->setAutoDefault(false);
 
@@ -44,24 +44,24 @@ TFmNewArchive::TFmNewArchive(QWidget *parent)
     LEditConfirmPassword->setObjectName(QStringLiteral("LEditConfirmPassword"));
     for (QLineEdit *field : {LEditPassword, LEditConfirmPassword})
         LimitPasswordField(field);
-    CheckBoxShowPswd = new QCheckBox(QStringLiteral("显示密码"), this);
+    CheckBoxShowPswd = new QCheckBox(tr("显示密码"), this);
     CheckBoxShowPswd->setObjectName(QStringLiteral("CheckBoxShowPswd"));
 
-    BtnOk = new QPushButton(QStringLiteral("创建加密档案"), this);
+    BtnOk = new QPushButton(tr("创建加密档案"), this);
     BtnOk->setMinimumWidth(BtnOk->sizeHint().width() + 16);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
     BtnOk->setDefault(true);
-    BtnCancel = new QPushButton(QStringLiteral("取消"), this);
+    BtnCancel = new QPushButton(tr("取消"), this);
     BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
     BtnCancel->setAutoDefault(false);
 
     auto *grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("加密档案文件名："), this), 0, 0);
+    grid->addWidget(new QLabel(tr("加密档案文件名："), this), 0, 0);
     grid->addWidget(LEditFilename, 0, 1);
     grid->addWidget(BtnSaveAs, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("密码%1：").arg(PasswordLimitText()), this), 1, 0);
+    grid->addWidget(new QLabel(tr("密码%1：").arg(PasswordLimitText()), this), 1, 0);
     grid->addWidget(LEditPassword, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("确认密码："), this), 2, 0);
+    grid->addWidget(new QLabel(tr("确认密码："), this), 2, 0);
     grid->addWidget(LEditConfirmPassword, 2, 1);
     Strength = new TPasswordStrengthMeter(LEditPassword, LEditConfirmPassword, this);
     Strength->setObjectName(QStringLiteral("Strength"));
@@ -118,17 +118,17 @@ void TFmNewArchive::CheckBoxShowPswdClick()
 void TFmNewArchive::BtnOkClick()
 {
     if (LEditPassword->text().isEmpty()) {
-        ShowWarning(this, MsgCaption::Info, QStringLiteral("密码不能为空，请输入一个密码。"));
+        ShowWarning(this, MsgCaption::Info, tr("密码不能为空，请输入一个密码。"));
         LEditPassword->setFocus();
         return;
     }
     if (LEditConfirmPassword->text().isEmpty()) {
-        ShowWarning(this, MsgCaption::Info, QStringLiteral("确认密码不能为空，请输入确认密码。"));
+        ShowWarning(this, MsgCaption::Info, tr("确认密码不能为空，请输入确认密码。"));
         LEditConfirmPassword->setFocus();
         return;
     }
     if (LEditPassword->text() != LEditConfirmPassword->text()) {
-        ShowWarning(this, MsgCaption::Info, QStringLiteral("密码和确认密码不一致，请重新输入密码。"));
+        ShowWarning(this, MsgCaption::Info, tr("密码和确认密码不一致，请重新输入密码。"));
         LEditPassword->clear();
         LEditConfirmPassword->clear();
         LEditPassword->setFocus();
@@ -137,11 +137,11 @@ void TFmNewArchive::BtnOkClick()
     ArchiveTree TreeViewCreate;
     std::shared_ptr<const ArchiveKeys> keys = KeysOfPassword(LEditPassword->text());
     if (!CreateArchive({fileName(), keys}, TreeViewCreate, ExistingFile::Replace).ok()) {
-        ShowWarning(this, MsgCaption::Info, QStringLiteral("创建加密档案失败，请重新设置加密档案文件名。"));
+        ShowWarning(this, MsgCaption::Info, tr("创建加密档案失败，请重新设置加密档案文件名。"));
         return;
     }
     ShowInformation(this, MsgCaption::Info,
-                    QStringLiteral("加密档案创建完成，请务必牢记您的密码，一旦忘记密码，我们也无法为您取回。\r\n\r\n加密档案文件名: ")
+                    tr("加密档案创建完成，请务必牢记您的密码，一旦忘记密码，我们也无法为您取回。\r\n\r\n加密档案文件名: ")
                         + fileName());
     m_keys = std::move(keys);
     accept();

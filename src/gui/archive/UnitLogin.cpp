@@ -35,7 +35,7 @@ TFmLogin::TFmLogin(const QString &archiveFileName, QWidget *parent)
     : QDialog(parent), FArchivesFileName(archiveFileName)
 {
     setObjectName(QStringLiteral("FmLogin"));
-    setWindowTitle(QStringLiteral("打开加密档案"));
+    setWindowTitle(tr("打开加密档案"));
 
     LabelFileName = new QLabel(this);
     LabelFileName->setObjectName(QStringLiteral("LabelFileName"));
@@ -53,14 +53,14 @@ TFmLogin::TFmLogin(const QString &archiveFileName, QWidget *parent)
     EditPassword = new QLineEdit(this);
     EditPassword->setObjectName(QStringLiteral("EditPassword"));
     LimitPasswordField(EditPassword);
-    EditPassword->setPlaceholderText(QStringLiteral("密码"));
-    CheckBox1 = new QCheckBox(QStringLiteral("显示密码"), this);
+    EditPassword->setPlaceholderText(tr("密码"));
+    CheckBox1 = new QCheckBox(tr("显示密码"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
 
-    BtnOk = new QPushButton(QStringLiteral("确定"), this);
+    BtnOk = new QPushButton(tr("确定"), this);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
     BtnOk->setDefault(true);
-    BtnCancel = new QPushButton(QStringLiteral("取消"), this);
+    BtnCancel = new QPushButton(tr("取消"), this);
     BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
     BtnCancel->setAutoDefault(false);
 
@@ -72,7 +72,7 @@ TFmLogin::TFmLogin(const QString &archiveFileName, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(LabelFileName);
     layout->addSpacing(6);
-    layout->addWidget(new QLabel(QStringLiteral("请输入上面加密档案密码%1：").arg(PasswordLimitText()), this));
+    layout->addWidget(new QLabel(tr("请输入上面加密档案密码%1：").arg(PasswordLimitText()), this));
     layout->addWidget(EditPassword);
     layout->addWidget(CheckBox1);
     layout->addSpacing(6);
@@ -90,7 +90,7 @@ TFmLogin::TFmLogin(const QString &archiveFileName, QWidget *parent)
 void TFmLogin::BtnOkClick()
 {
     if (EditPassword->text().isEmpty()) {
-        ShowInformation(this, MsgCaption::HintInfo, QStringLiteral("请输入加密档案密码。"));
+        ShowInformation(this, MsgCaption::HintInfo, tr("请输入加密档案密码。"));
         EditPassword->setFocus();
         return;
     }
@@ -100,7 +100,7 @@ void TFmLogin::BtnOkClick()
         accept();
         return;
     }
-    ShowInformation(this, MsgCaption::HintInfo, QStringLiteral("加密档案密码错误，请重新输入。"));
+    ShowInformation(this, MsgCaption::HintInfo, tr("加密档案密码错误，请重新输入。"));
     EditPassword->setFocus();
     EditPassword->selectAll();
 }

@@ -5,7 +5,7 @@
 namespace arkelo {
 
 TFmNewFolder::TFmNewFolder(QWidget *parent)
-    : TNameDialog(QStringLiteral("新建文件夹"), QStringLiteral("新文件夹名:"), parent)
+    : TNameDialog(tr("新建文件夹"), tr("新文件夹名:"), parent)
 {
     setObjectName(QStringLiteral("FmNewFolder"));
 }
@@ -16,12 +16,12 @@ void TFmNewFolder::BtnOkClick()
         return;
     switch (CheckNewFolderName(name(), ListBox1)) {
     case NameCheck::Taken:
-        refuse(QStringLiteral("这个名字已经存在，请重新输入一个新文件夹名。"));
+        refuse(tr("这个名字已经存在，请重新输入一个新文件夹名。"));
         return;
     case NameCheck::Empty:
     case NameCheck::DotName:
     case NameCheck::ControlCharacter:
-        refuse(UnusableNameMessage(QStringLiteral("新文件夹名")));
+        refuse(UnusableNameMessage(tr("新文件夹名")));
         return;
     default:
         accept();

@@ -262,7 +262,7 @@ void TArchiveBrowser::TreeView1Change(ArchiveNode *node)
     switch (kind) {
     case int32_t(ItemKind::ArchiveRoot):
     case int32_t(ItemKind::Folder): {
-        setStatus(0, QStringLiteral("文件夹，共有%1个项目").arg(node->childCount()));
+        setStatus(0, tr("文件夹，共有%1个项目").arg(node->childCount()));
         setStatus(1, SizeText(m_treeModel->folderEncryptSize(node)));
         std::vector<ArchiveNode *> children;
         children.reserve(size_t(node->childCount()));
@@ -276,7 +276,7 @@ void TArchiveBrowser::TreeView1Change(ArchiveNode *node)
     }
     case int32_t(ItemKind::Video):
     case int32_t(ItemKind::Audio):
-        setStatus(0, kind == int32_t(ItemKind::Video) ? QStringLiteral("视频文件") : QStringLiteral("音频文件"));
+        setStatus(0, kind == int32_t(ItemKind::Video) ? tr("视频文件") : tr("音频文件"));
         if (kind == int32_t(ItemKind::Video))
             setStatus(2, PictureSizeText(info.ImageWidth, info.ImageHeight));
         setStatus(1, SizeText(info.FileSize));
@@ -285,7 +285,7 @@ void TArchiveBrowser::TreeView1Change(ArchiveNode *node)
         showPreview(info);
         break;
     case int32_t(ItemKind::Photo):
-        setStatus(0, QStringLiteral("照片文件"));
+        setStatus(0, tr("照片文件"));
         setStatus(1, SizeText(info.FileSize));
         setStatus(2, PictureSizeText(info.ImageWidth, info.ImageHeight));
         showRightPanel(PanelImage);
@@ -293,14 +293,14 @@ void TArchiveBrowser::TreeView1Change(ArchiveNode *node)
         SetImageBtnEnabled();
         break;
     case int32_t(ItemKind::Text):
-        setStatus(0, QStringLiteral("文本文件"));
+        setStatus(0, tr("文本文件"));
         setStatus(1, SizeText(info.FileSize));
         showRightPanel(PanelText);
         PanelText->setItemName(node->name());
         showText(info);
         break;
     default:
-        setStatus(0, QStringLiteral("其它文件"));
+        setStatus(0, tr("其它文件"));
         setStatus(1, SizeText(info.FileSize));
         showRightPanel(PanelOther);
         break;
@@ -374,7 +374,7 @@ void TArchiveBrowser::textRead(TextRead &read)
 void TArchiveBrowser::ListView1SelectItem()
 {
     const std::vector<int> rows = ListView1->selectedRows();
-    setStatus(0, QStringLiteral("选定 %1 个项目").arg(rows.size()));
+    setStatus(0, tr("选定 %1 个项目").arg(rows.size()));
     // A folder counts as the tree shows it when it is selected there.
     int64_t bytes = 0;
     for (int row : rows)

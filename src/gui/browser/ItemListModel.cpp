@@ -211,11 +211,11 @@ QVariant ItemListModel::headerData(int section, Qt::Orientation orientation, int
     if (role != Qt::DisplayRole)
         return {};
     switch (section) {
-    case ColumnName: return QStringLiteral("文件名");
-    case ColumnType: return QStringLiteral("类型");
-    case ColumnSize: return QStringLiteral("大小");
-    case ColumnPictureSize: return QStringLiteral("尺寸");
-    case ColumnLength: return QStringLiteral("长度");
+    case ColumnName: return tr("文件名");
+    case ColumnType: return tr("类型");
+    case ColumnSize: return tr("大小");
+    case ColumnPictureSize: return tr("尺寸");
+    case ColumnLength: return tr("长度");
     default: return {};
     }
 }

@@ -1,5 +1,8 @@
 #include "ItemListView.h"
 
+#include "BrowserTexts.h"
+#include "core/archive/ArchiveFormat.h"
+
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QListView>
@@ -32,8 +35,8 @@ public:
 // Wide enough for the texts a column holds in practice and for its header with the sort arrow.
 int DetailsColumnWidth(const QAbstractItemModel &model, int column, const QFontMetrics &metrics)
 {
-    static const QString samples[] = {QStringLiteral("其它文件"), QStringLiteral("9,999,999 KB"),
-                                      QStringLiteral("99999 * 99999"), QStringLiteral("00:00:00")};
+    const QString samples[] = {KindTypeText(int32_t(ItemKind::Other)), QStringLiteral("9,999,999 KB"),
+                               QStringLiteral("99999 * 99999"), QStringLiteral("00:00:00")};
     const int header = metrics.horizontalAdvance(model.headerData(column, Qt::Horizontal).toString()) + 24;
     const int sample = column >= 1 && column <= 4 ? metrics.horizontalAdvance(samples[column - 1]) + 16 : 0;
     return std::max(header, sample);

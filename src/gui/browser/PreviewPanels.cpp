@@ -97,13 +97,13 @@ TPanelImage::TPanelImage(QWidget *parent)
 
     PanelImageButton = new QWidget(this);
     PanelImageButton->setObjectName(QStringLiteral("PanelImageButton"));
-    SBtnPrevious = speedButton(PanelImageButton, "SBtnPrevious", QStringLiteral("上一个"), Glyph::Previous);
-    SBtnNext = speedButton(PanelImageButton, "SBtnNext", QStringLiteral("下一个"), Glyph::Next);
+    SBtnPrevious = speedButton(PanelImageButton, "SBtnPrevious", tr("上一个"), Glyph::Previous);
+    SBtnNext = speedButton(PanelImageButton, "SBtnNext", tr("下一个"), Glyph::Next);
     SBtnRotateCounterclockwise = speedButton(PanelImageButton, "SBtnRotateCounterclockwise",
-                                             QStringLiteral("逆时针旋转90度"), Glyph::RotateLeft);
-    SBtnRotateClockwise = speedButton(PanelImageButton, "SBtnRotateClockwise", QStringLiteral("顺时针旋转90度"),
+                                             tr("逆时针旋转90度"), Glyph::RotateLeft);
+    SBtnRotateClockwise = speedButton(PanelImageButton, "SBtnRotateClockwise", tr("顺时针旋转90度"),
                                       Glyph::RotateRight);
-    SBtnCopyImage = speedButton(PanelImageButton, "SBtnCopyImage", QStringLiteral("复制到粘贴板"), Glyph::Copy);
+    SBtnCopyImage = speedButton(PanelImageButton, "SBtnCopyImage", tr("复制到粘贴板"), Glyph::Copy);
 
     // Stretches on both sides keep the five buttons (160 pixels) centred in the bar.
     auto *bar = new QHBoxLayout(PanelImageButton);
@@ -122,11 +122,11 @@ TPanelImage::TPanelImage(QWidget *parent)
 
     PopupMenuImage = new QMenu(this);
     PopupMenuImage->setObjectName(QStringLiteral("PopupMenuImage"));
-    QAction *view = PopupMenuImage->addAction(QStringLiteral("查看(&V)..."));
+    QAction *view = PopupMenuImage->addAction(tr("查看(&V)..."));
     view->setObjectName(QStringLiteral("MnViewImage"));
-    QAction *decrypt = PopupMenuImage->addAction(QStringLiteral("解密(&D)..."));
+    QAction *decrypt = PopupMenuImage->addAction(tr("解密(&D)..."));
     decrypt->setObjectName(QStringLiteral("MnDecryptImage"));
-    QAction *copy = PopupMenuImage->addAction(QStringLiteral("复制(&C)"));
+    QAction *copy = PopupMenuImage->addAction(tr("复制(&C)"));
     copy->setObjectName(QStringLiteral("MnCopyImage"));
 
     connect(SBtnPrevious, &QToolButton::clicked, this, &TPanelImage::previousRequested);
@@ -180,12 +180,12 @@ TPanelVideo::TPanelVideo(QWidget *parent)
     ImageVideoIcon = new TPictureBox(Panel5);
     ImageVideoIcon->setObjectName(QStringLiteral("ImageVideoIcon"));
     ImageVideoIcon->setContextMenuPolicy(Qt::CustomContextMenu);
-    SBtnVideoPlay1 = speedButton(Panel5, "SBtnVideoPlay1", QStringLiteral("播放"), Glyph::PlayLarge, 80);
+    SBtnVideoPlay1 = speedButton(Panel5, "SBtnVideoPlay1", tr("播放"), Glyph::PlayLarge, 80);
     Panel5->installEventFilter(this);
 
     auto *buttonBar = new QWidget(this);
     buttonBar->setObjectName(QStringLiteral("PanelVideoButton"));
-    SBtnVideoPlay = speedButton(buttonBar, "SBtnVideoPlay", QStringLiteral("播放"), Glyph::Play);
+    SBtnVideoPlay = speedButton(buttonBar, "SBtnVideoPlay", tr("播放"), Glyph::Play);
     auto *bar = new QHBoxLayout(buttonBar);
     bar->setContentsMargins(0, 2, 0, 2);
     bar->addStretch();
@@ -200,9 +200,9 @@ TPanelVideo::TPanelVideo(QWidget *parent)
 
     PopupMenuVideo = new QMenu(this);
     PopupMenuVideo->setObjectName(QStringLiteral("PopupMenuVideo"));
-    QAction *play = PopupMenuVideo->addAction(QStringLiteral("播放(&P)"));
+    QAction *play = PopupMenuVideo->addAction(tr("播放(&P)"));
     play->setObjectName(QStringLiteral("MnPlayVideo"));
-    QAction *decrypt = PopupMenuVideo->addAction(QStringLiteral("解密(&D)..."));
+    QAction *decrypt = PopupMenuVideo->addAction(tr("解密(&D)..."));
     decrypt->setObjectName(QStringLiteral("MnDecryptVideo"));
 
     connect(SBtnVideoPlay, &QToolButton::clicked, this, &TPanelVideo::playRequested);
@@ -246,9 +246,9 @@ TPanelText::TPanelText(QWidget *parent)
     Panel3 = new QWidget(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setFixedHeight(32);
-    SBtnCopyText = speedButton(Panel3, "SBtnCopyText", QStringLiteral("复制到剪贴板"), Glyph::Copy, 24);
+    SBtnCopyText = speedButton(Panel3, "SBtnCopyText", tr("复制到剪贴板"), Glyph::Copy, 24);
     SBtnCopyText->setEnabled(false);
-    CheckBox1 = new QCheckBox(QStringLiteral("自动换行"), Panel3);
+    CheckBox1 = new QCheckBox(tr("自动换行"), Panel3);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setChecked(true);
     auto *bar = new QHBoxLayout(Panel3);
@@ -265,12 +265,12 @@ TPanelText::TPanelText(QWidget *parent)
 
     PopupMenuText = new QMenu(this);
     PopupMenuText->setObjectName(QStringLiteral("PopupMenuText"));
-    MnDecryptTextToFile = PopupMenuText->addAction(QStringLiteral("解密(&D)..."));
+    MnDecryptTextToFile = PopupMenuText->addAction(tr("解密(&D)..."));
     MnDecryptTextToFile->setObjectName(QStringLiteral("MnDecryptTextToFile"));
-    MnCopyTextToClipboard = PopupMenuText->addAction(QStringLiteral("复制(&C)"));
+    MnCopyTextToClipboard = PopupMenuText->addAction(tr("复制(&C)"));
     MnCopyTextToClipboard->setObjectName(QStringLiteral("MnCopyTextToClipboard"));
     PopupMenuText->addSeparator();
-    MnSelectAllText = PopupMenuText->addAction(QStringLiteral("全选(&A)"));
+    MnSelectAllText = PopupMenuText->addAction(tr("全选(&A)"));
     MnSelectAllText->setObjectName(QStringLiteral("MnSelectAllText"));
 
     connect(RichEdit1, &QTextEdit::selectionChanged, this, &TPanelText::RichEdit1SelectionChange);
@@ -357,8 +357,8 @@ QString TPanelText::suggestedFileName() const
 void TPanelText::MnDecryptTextToFileClick()
 {
     FileRequest request;
-    request.title = QStringLiteral("解密到");
-    request.filter = QStringLiteral("文本文档(*.txt)");
+    request.title = tr("解密到");
+    request.filter = tr("文本文档(*.txt)");
     request.defaultSuffix = QStringLiteral("txt");
     request.fileName = suggestedFileName();
     int encoding = m_saveEncoding;

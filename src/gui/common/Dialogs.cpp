@@ -1,5 +1,8 @@
 #include "Dialogs.h"
 
+#include "core/archive/InterfaceLanguage.h"
+
+#include <QCoreApplication>
 #include <QDialog>
 #include <QComboBox>
 #include <QFileDialog>
@@ -20,11 +23,11 @@ namespace arkelo {
 QString CaptionText(MsgCaption caption)
 {
     switch (caption) {
-    case MsgCaption::Hint: return QStringLiteral("提示");
-    case MsgCaption::Info: return QStringLiteral("信息");
-    case MsgCaption::HintInfo: return QStringLiteral("提示信息");
-    case MsgCaption::Help: return QStringLiteral("帮助");
-    case MsgCaption::Explain: return QStringLiteral("说明");
+    case MsgCaption::Hint: return QCoreApplication::translate("Dialogs", "提示");
+    case MsgCaption::Info: return QCoreApplication::translate("Dialogs", "信息");
+    case MsgCaption::HintInfo: return QCoreApplication::translate("Dialogs", "提示信息");
+    case MsgCaption::Help: return QCoreApplication::translate("Dialogs", "帮助");
+    case MsgCaption::Explain: return QCoreApplication::translate("Dialogs", "说明");
     case MsgCaption::Program: return QStringLiteral("Arkelo");
     }
     return {};
@@ -39,8 +42,8 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget *owner, MsgCaption caption, 
     box->setText(text);
     if (icon == MsgIcon::Question) {
         box->setIcon(QMessageBox::Question);
-        box->addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
-        QPushButton *no = box->addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+        box->addButton(QCoreApplication::translate("Dialogs", "是(&Y)"), QMessageBox::YesRole);
+        QPushButton *no = box->addButton(QCoreApplication::translate("Dialogs", "否(&N)"), QMessageBox::NoRole);
         box->setDefaultButton(no);
         box->setEscapeButton(no);
         return box;
@@ -48,7 +51,7 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget *owner, MsgCaption caption, 
     box->setIcon(icon == MsgIcon::Warning ? QMessageBox::Warning
                  : icon == MsgIcon::Error ? QMessageBox::Critical
                                           : QMessageBox::Information);
-    box->addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box->addButton(QCoreApplication::translate("Dialogs", "确定"), QMessageBox::AcceptRole);
     return box;
 }
 
@@ -56,19 +59,20 @@ namespace {
 
 // The type column in the interface's language: Qt's Chinese texts have no word for a folder
 // there, and its other types come from the system's MIME comments in the system's language.
-class ChineseTypeNames final : public QFileIconProvider {
+class InterfaceTypeNames final : public QFileIconProvider {
 public:
     QString type(const QFileInfo &info) const override
     {
         if (info.isDir())
-            return QStringLiteral("文件夹");
+            return QCoreApplication::translate("Dialogs", "文件夹");
         const QString suffix = info.suffix();
-        return suffix.isEmpty() ? QStringLiteral("文件") : QStringLiteral("%1 文件").arg(suffix.toUpper());
+        return suffix.isEmpty() ? QCoreApplication::translate("Dialogs", "文件")
+                                : QCoreApplication::translate("Dialogs", "%1 文件").arg(suffix.toUpper());
     }
 };
 
 // The size and date columns in the interface's language too: Qt formats them in the system's.
-class ChineseFileColumns final : public QIdentityProxyModel {
+class InterfaceFileColumns final : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
 
@@ -77,11 +81,11 @@ public:
         const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
         if (role != Qt::DisplayRole || !files || (index.column() != SizeColumn && index.column() != DateColumn))
             return QIdentityProxyModel::data(index, role);
-        const QLocale chinese(QLocale::Chinese, QLocale::China);
+        const QLocale locale = LocaleOf(CurrentLanguage());
         const QFileInfo info = files->fileInfo(mapToSource(index));
         if (index.column() == DateColumn)
-            return chinese.toString(info.lastModified(), QLocale::ShortFormat);
-        return info.isDir() ? QString() : chinese.formattedDataSize(info.size());
+            return locale.toString(info.lastModified(), QLocale::ShortFormat);
+        return info.isDir() ? QString() : locale.formattedDataSize(info.size());
     }
 
 private:
@@ -118,7 +122,7 @@ public:
         list->addItems(encodings);
         list->setCurrentIndex(encoding);
         if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
-            auto *label = new QLabel(QStringLiteral("编码(&E):"), &dialog);
+            auto *label = new QLabel(QCoreApplication::translate("Dialogs", "编码(&E):"), &dialog);
             label->setBuddy(list);
             const int row = grid->rowCount();
             grid->addWidget(label, row, 0);
@@ -188,10 +192,10 @@ Dialogs *g_current = &g_standard;
 
 void PrepareFileDialog(QFileDialog &dialog)
 {
-    static ChineseTypeNames typeNames;
+    static InterfaceTypeNames typeNames;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setIconProvider(&typeNames);
-    dialog.setProxyModel(new ChineseFileColumns(&dialog));
+    dialog.setProxyModel(new InterfaceFileColumns(&dialog));
     // Room for the columns, but never more than the screen has.
     QSize size = dialog.sizeHint().expandedTo(QSize(820, 500));
     if (const QScreen *screen = dialog.screen())

@@ -74,8 +74,8 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget *owner, MsgCaption caption, 
 
 // How the standard implementation shows every file dialog: Qt's own, also where the desktop
 // has one (the desktop's would put the files chosen into its list of recent files, and the
-// encoding list needs Qt's layout); the type, size and date columns in Chinese ("文件夹",
-// "PDF 文件", "14 字节"), each shown whole, the name taking the room the others leave.
+// encoding list needs Qt's layout); the type, size and date columns in the interface's language
+// ("文件夹", "PDF 文件", "14 字节" in Chinese), each shown whole, the name taking the room the others leave.
 void PrepareFileDialog(QFileDialog &dialog);
 
 inline void ShowWarning(QWidget *owner, MsgCaption caption, const QString &text)

@@ -4,6 +4,8 @@
 
 #include "core/archive/ItemContent.h"
 
+#include <QCoreApplication>
+
 namespace arkelo {
 
 ItemRead ReadItemContent(const ArchiveRef &archive, const TFileInfo &info,
@@ -20,10 +22,10 @@ BitmapRead DecryptToBitmap(const ArchiveRef &archive, const TFileInfo &info)
     if (!read.ok)
         return {{}, read.message};
     if (!read.crcMatches)
-        return {{}, QStringLiteral("解密照片文件CRC32检验码错误。")};
+        return {{}, QCoreApplication::translate("ItemReaders", "解密照片文件CRC32检验码错误。")};
     QImage bitmap = DecodePicture(content);
     if (bitmap.isNull())
-        return {{}, QStringLiteral("照片文件无法显示，它的内容不是可以识别的图片格式。")};
+        return {{}, QCoreApplication::translate("ItemReaders", "照片文件无法显示，它的内容不是可以识别的图片格式。")};
     return {std::move(bitmap), {}};
 }
 

@@ -6,6 +6,7 @@
 namespace arkelo {
 
 namespace {
+const QString LanguageKey = QStringLiteral("Language");
 const QString ReportUrlKey = QStringLiteral("ReportUrl");
 const QString ScreenKey = QStringLiteral("Screen");
 }
@@ -89,6 +90,11 @@ void SettingsFile::writePlayer(const PlayerSettings &s)
 QString SettingsFile::reportUrl() const
 {
     return m_ini.value(ReportUrlKey).toString().trimmed();
+}
+
+QString SettingsFile::language() const
+{
+    return m_ini.value(LanguageKey).toString().trimmed();
 }
 
 } // namespace arkelo

@@ -121,6 +121,9 @@ public:
     void writePlayer(const PlayerSettings &settings);
     // Where the installation report goes; empty (the default) means no report is sent.
     QString reportUrl() const;
+    // The interface language, "zh" or "en"; empty (the default) or anything else follows the
+    // desktop's locale. Read at start only.
+    QString language() const;
 
     QSettings &ini() { return m_ini; }
 

@@ -23,7 +23,7 @@ void TextDecode::start(const ArchiveRef &archive, const TFileInfo &info, const Q
                 if (!item.ok)
                     read.warning = item.message;
                 else if (!item.crcMatches)
-                    read.warning = QStringLiteral("解密文本文件CRC32检验码错误。");
+                    read.warning = tr("解密文本文件CRC32检验码错误。");
                 else
                     read.document = MakeTextDocument(content, font, owner);
             }

@@ -1,5 +1,6 @@
 #include "TextDecoding.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -24,7 +25,7 @@ QString LineEndText(LineEnd lineEnd)
 
 QStringList TextEncodingNames()
 {
-    return {QStringLiteral("UTF-8"), QStringLiteral("UTF-8 (带 BOM)"), QStringLiteral("UTF-16 LE"),
+    return {QStringLiteral("UTF-8"), QCoreApplication::translate("TextDecoding", "UTF-8 (带 BOM)"), QStringLiteral("UTF-16 LE"),
             QStringLiteral("UTF-16 BE"), QStringLiteral("GBK (ANSI)")};
 }
 

@@ -1,5 +1,6 @@
 #include "DecryptTexts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -19,7 +20,7 @@ QString listed(const QString &heading, const QStringList &lines)
         return {};
     QStringList shown = lines.mid(0, ListedLines);
     if (lines.size() > ListedLines)
-        shown << QStringLiteral("……等共 %1 项").arg(lines.size());
+        shown << QCoreApplication::translate("DecryptTexts", "……等共 %1 项").arg(lines.size());
     return heading + u'\n' + shown.join(u'\n');
 }
 
@@ -27,12 +28,12 @@ QString listed(const QString &heading, const QStringList &lines)
 
 QString DirectoryFailedText(const QString &directory)
 {
-    return QStringLiteral("创建文件夹“%1”失败，中止解密。").arg(QDir::toNativeSeparators(directory));
+    return QCoreApplication::translate("DecryptTexts", "创建文件夹“%1”失败，中止解密。").arg(QDir::toNativeSeparators(directory));
 }
 
 QString ArchiveAsOutputText()
 {
-    return QStringLiteral("不能解密到加密档案本身，请选择其他文件名。");
+    return QCoreApplication::translate("DecryptTexts", "不能解密到加密档案本身，请选择其他文件名。");
 }
 
 QString RenamedFilesText(const DecryptJobResult &result)
@@ -42,7 +43,7 @@ QString RenamedFilesText(const DecryptJobResult &result)
         lines << QStringLiteral("“%1” → “%2”").arg(renamed.archiveName, renamed.diskName);
     for (const DivertedFile &diverted : result.diverted)
         lines << QStringLiteral("“%1” → “%2”").arg(QDir::toNativeSeparators(diverted.intendedPath), QFileInfo(diverted.path).fileName());
-    return listed(QStringLiteral("以下项目的名称不能直接用作文件名，已改用其他名称保存："), lines);
+    return listed(QCoreApplication::translate("DecryptTexts", "以下项目的名称不能直接用作文件名，已改用其他名称保存："), lines);
 }
 
 QString NotDecryptedText(const DecryptJobResult &result)
@@ -51,7 +52,7 @@ QString NotDecryptedText(const DecryptJobResult &result)
     for (const DecryptedFile &file : result.files)
         if (file.outcome == DecryptedFile::Outcome::Damaged || file.outcome == DecryptedFile::Outcome::Blocked)
             lines << QStringLiteral("“%1”: %2").arg(QDir::toNativeSeparators(file.path), file.error.message);
-    return listed(QStringLiteral("以下项目没有解密："), lines);
+    return listed(QCoreApplication::translate("DecryptTexts", "以下项目没有解密："), lines);
 }
 
 DecryptSummary SummaryOf(const DecryptJobResult &result)
@@ -95,11 +96,11 @@ DecryptSummary SummaryOf(const DecryptJobResult &result)
 
 QString DecryptSummaryText(const DecryptSummary &summary)
 {
-    const QString heading = summary.end == DecryptSummary::End::Finished  ? QStringLiteral("解密完成。")
-                            : summary.end == DecryptSummary::End::Cancelled ? QStringLiteral("解密已取消，其余文件没有解密。")
-                                                                           : QStringLiteral("解密因错误中止，其余文件没有解密。");
+    const QString heading = summary.end == DecryptSummary::End::Finished  ? QCoreApplication::translate("DecryptTexts", "解密完成。")
+                            : summary.end == DecryptSummary::End::Cancelled ? QCoreApplication::translate("DecryptTexts", "解密已取消，其余文件没有解密。")
+                                                                           : QCoreApplication::translate("DecryptTexts", "解密因错误中止，其余文件没有解密。");
     return heading
-           + QStringLiteral("\n写入：%1 个文件（其中改名：%2 个）\n跳过：%3 个\n失败：%4 个")
+           + QCoreApplication::translate("DecryptTexts", "\n写入：%1 个文件（其中改名：%2 个）\n跳过：%3 个\n失败：%4 个")
                  .arg(summary.written)
                  .arg(summary.renamed)
                  .arg(summary.skipped)

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 namespace arkelo {
 
 namespace {
@@ -24,7 +26,7 @@ bool plainPatternExtension(const QString &extension)
 void prepare(FileRequest &dialog, const QString &label, const QString &name)
 {
     const QString extension = NameExtension(name);
-    dialog.title = QStringLiteral("解密到");
+    dialog.title = QCoreApplication::translate("ItemSaveDialog", "解密到");
     // "照片文件(*.jpg)" is a Qt filter by itself: the pattern is what the parentheses hold.
     dialog.filter = label + (plainPatternExtension(extension) ? extension : QString()) + u')';
     dialog.defaultSuffix = extension.mid(1);
@@ -38,17 +40,17 @@ void prepare(FileRequest &dialog, const QString &label, const QString &name)
 void PrepareItemSaveDialog(FileRequest &dialog, const ArchiveNode &node)
 {
     const QString &name = node.name();
-    const QString label = IsVideoFile(name)   ? QStringLiteral("视频文件(*")
-                          : IsPhotoFile(name) ? QStringLiteral("照片文件(*")
-                          : IsAudioFile(name) ? QStringLiteral("音频文件(*")
-                          : IsTextFile(name)  ? QStringLiteral("文本文件(*")
-                                              : QStringLiteral("未知文件(*");
+    const QString label = IsVideoFile(name)   ? QCoreApplication::translate("ItemSaveDialog", "视频文件(*")
+                          : IsPhotoFile(name) ? QCoreApplication::translate("ItemSaveDialog", "照片文件(*")
+                          : IsAudioFile(name) ? QCoreApplication::translate("ItemSaveDialog", "音频文件(*")
+                          : IsTextFile(name)  ? QCoreApplication::translate("ItemSaveDialog", "文本文件(*")
+                                              : QCoreApplication::translate("ItemSaveDialog", "未知文件(*");
     prepare(dialog, label, name);
 }
 
 void PrepareVideoSaveDialog(FileRequest &dialog, const ArchiveNode &node)
 {
-    prepare(dialog, QStringLiteral("视频文件(*"), node.name());
+    prepare(dialog, QCoreApplication::translate("ItemSaveDialog", "视频文件(*"), node.name());
 }
 
 } // namespace arkelo

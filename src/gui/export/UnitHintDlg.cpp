@@ -28,7 +28,7 @@ TFmHintDlg::TFmHintDlg(QWidget *owner)
     : QDialog(owner)
 {
     setObjectName(QStringLiteral("FmHintDlg"));
-    setWindowTitle(QStringLiteral("提示"));
+    setWindowTitle(tr("提示"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(432 + 2 * 8, 116 + 2 * 8);
 
@@ -36,11 +36,11 @@ TFmHintDlg::TFmHintDlg(QWidget *owner)
     LabelHint->setObjectName(QStringLiteral("LabelHint"));
     LabelHint->setTextFormat(Qt::PlainText);
     LabelHint->setWordWrap(true);
-    BtnOver = button(this, "BtnOver", QStringLiteral("覆盖"));
-    BtnOverAll = button(this, "BtnOverAll", QStringLiteral("全部覆盖"));
-    BtnNotOver = button(this, "BtnNotOver", QStringLiteral("跳过"));
-    BtnNotOverAll = button(this, "BtnNotOverAll", QStringLiteral("全部跳过"));
-    BtnCancel = button(this, "BtnCancel", QStringLiteral("取消解密"));
+    BtnOver = button(this, "BtnOver", tr("覆盖"));
+    BtnOverAll = button(this, "BtnOverAll", tr("全部覆盖"));
+    BtnNotOver = button(this, "BtnNotOver", tr("跳过"));
+    BtnNotOverAll = button(this, "BtnNotOverAll", tr("全部跳过"));
+    BtnCancel = button(this, "BtnCancel", tr("取消解密"));
     // Enter overwrites this one file.
     BtnOver->setDefault(true);
 
@@ -65,7 +65,7 @@ TFmHintDlg::TFmHintDlg(QWidget *owner)
 
 void TFmHintDlg::setPath(const QString &path)
 {
-    LabelHint->setText(QStringLiteral("文件“%1”已经存在，请选择下面操作。").arg(QDir::toNativeSeparators(path)));
+    LabelHint->setText(tr("文件“%1”已经存在，请选择下面操作。").arg(QDir::toNativeSeparators(path)));
 }
 
 void TFmHintDlg::choose(TOverwriteChoice choice, DialogCode result)

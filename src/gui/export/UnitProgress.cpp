@@ -57,7 +57,7 @@ TFmProgress::TFmProgress(QWidget *owner, Job job, int64_t totalEncryptSize)
     : QDialog(owner), m_job(std::move(job))
 {
     setObjectName(QStringLiteral("FmProgress"));
-    setWindowTitle(QStringLiteral("正在解密"));
+    setWindowTitle(tr("正在解密"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(394, 140);
 
@@ -72,7 +72,7 @@ TFmProgress::TFmProgress(QWidget *owner, Job job, int64_t totalEncryptSize)
     LabelFileName->setTextFormat(Qt::PlainText);
     LabelFileName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     LabelFileName->setMinimumWidth(1);
-    BtnCancel = new QPushButton(QStringLiteral("取消解密"), this);
+    BtnCancel = new QPushButton(tr("取消解密"), this);
     BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
     BtnCancel->setFixedSize(83, 25);
     BtnCancel->setDefault(true);
@@ -157,7 +157,7 @@ void TFmProgress::reject()
 void TFmProgress::BtnCancelClick()
 {
     m_run.ask([this] {
-        if (AskYesNo(this, MsgCaption::Hint, QStringLiteral("正在解密文件，您确认要取消解密文件吗？")))
+        if (AskYesNo(this, MsgCaption::Hint, tr("正在解密文件，您确认要取消解密文件吗？")))
             FCancelDecrypt = true;
     });
 }

@@ -2,6 +2,8 @@
 
 #include "core/archive/ItemKinds.h"
 
+#include <QCoreApplication>
+
 namespace arkelo {
 
 namespace {
@@ -21,8 +23,11 @@ QString patterns(const QStringList &extensions)
 
 QStringList EncryptFileTypeCaptions()
 {
-    return {QStringLiteral("所有文件(&A)..."), QStringLiteral("视频文件(&V)..."), QStringLiteral("照片文件(&P)..."),
-            QStringLiteral("音频文件(&U)..."), QStringLiteral("文本文件(&T)...")};
+    return {QCoreApplication::translate("EncryptFileTypes", "所有文件(&A)..."),
+            QCoreApplication::translate("EncryptFileTypes", "视频文件(&V)..."),
+            QCoreApplication::translate("EncryptFileTypes", "照片文件(&P)..."),
+            QCoreApplication::translate("EncryptFileTypes", "音频文件(&U)..."),
+            QCoreApplication::translate("EncryptFileTypes", "文本文件(&T)...")};
 }
 
 QStringList EncryptFileFilters()
@@ -35,9 +40,11 @@ QStringList EncryptFileFilters()
         return QStringLiteral("%1 (%2)").arg(name, patterns(extensions));
     };
     // Any file can be encrypted, as "其它文件" when no kind claims it.
-    return {QStringLiteral("所有文件 (*)"), entry(QStringLiteral("视频文件"), video),
-            entry(QStringLiteral("照片文件"), photo), entry(QStringLiteral("音频文件"), audio),
-            entry(QStringLiteral("文本文件"), text)};
+    return {QCoreApplication::translate("EncryptFileTypes", "所有文件 (*)"),
+            entry(QCoreApplication::translate("EncryptFileTypes", "视频文件"), video),
+            entry(QCoreApplication::translate("EncryptFileTypes", "照片文件"), photo),
+            entry(QCoreApplication::translate("EncryptFileTypes", "音频文件"), audio),
+            entry(QCoreApplication::translate("EncryptFileTypes", "文本文件"), text)};
 }
 
 FileRequest EncryptFileRequest(int type)

@@ -46,7 +46,7 @@ TFmEncryptFile::TFmEncryptFile(NodeTreeModel &tree, const OpenArchive &archive, 
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_tree(tree), m_archive(archive), m_selected(selected)
 {
     setObjectName(QStringLiteral("FmEncryptFile"));
-    setWindowTitle(QStringLiteral("加密文件"));
+    setWindowTitle(tr("加密文件"));
     setFixedSize(578, 426);
 
     ListView1 = new QTreeWidget(this);
@@ -56,7 +56,7 @@ TFmEncryptFile::TFmEncryptFile(NodeTreeModel &tree, const OpenArchive &archive, 
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setHeaderLabels({QStringLiteral("文件名"), QStringLiteral("大小"), QStringLiteral("进度"), QStringLiteral("状态")});
+    ListView1->setHeaderLabels({tr("文件名"), tr("大小"), tr("进度"), tr("状态")});
     for (int column : {ColumnSize, ColumnProgress, ColumnStatus})
         ListView1->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     ListView1->setColumnWidth(ColumnFileName, 250);
@@ -65,12 +65,12 @@ TFmEncryptFile::TFmEncryptFile(NodeTreeModel &tree, const OpenArchive &archive, 
     ListView1->setColumnWidth(ColumnProgress, 56);
     ListView1->setColumnWidth(ColumnStatus, 56);
 
-    BtnAddFile = makeButton(this, "BtnAddFile", QStringLiteral("添加文件"));
-    BtnSelectAll = makeButton(this, "BtnSelectAll", QStringLiteral("全选"));
-    BtnRemove = makeButton(this, "BtnRemove", QStringLiteral("移除"));
-    BtnStartEncryption = makeButton(this, "BtnStartEncryption", QStringLiteral("开始加密"));
+    BtnAddFile = makeButton(this, "BtnAddFile", tr("添加文件"));
+    BtnSelectAll = makeButton(this, "BtnSelectAll", tr("全选"));
+    BtnRemove = makeButton(this, "BtnRemove", tr("移除"));
+    BtnStartEncryption = makeButton(this, "BtnStartEncryption", tr("开始加密"));
     BtnStartEncryption->setDefault(true);
-    BtnCancel = makeButton(this, "BtnCancel", QStringLiteral("取消"));
+    BtnCancel = makeButton(this, "BtnCancel", tr("取消"));
     BtnSelectAll->setEnabled(false);
     BtnRemove->setEnabled(false);
 
@@ -184,14 +184,14 @@ QString TFmEncryptFile::refusalToStart() const
 {
     const int rows = ListView1->topLevelItemCount();
     if (rows == 0)
-        return QStringLiteral("没有文件，请先添加文件。");
+        return tr("没有文件，请先添加文件。");
     if (const qint64 over = NodesOverLimit(m_tree.tree().nodeCount(), rows); over > 0)
         return TooManyNodesText(over);
     int64_t size = 0;
     for (int row = 0; row < rows; ++row)
         size += QFileInfo(ListView1->topLevelItem(row)->text(ColumnFileName)).size();
     if (size > FreeSpaceOfArchiveDisk(m_archive.fileName))
-        return QStringLiteral("加密档案所在的磁盘空间不够。");
+        return tr("加密档案所在的磁盘空间不够。");
     return {};
 }
 
@@ -280,7 +280,7 @@ void TFmEncryptFile::BtnCancelClick()
         return;
     }
     m_run.ask([this] {
-        if (AskYesNo(this, MsgCaption::Hint, QStringLiteral("正在加密文件，您确认要中止加密文件吗？")))
+        if (AskYesNo(this, MsgCaption::Hint, tr("正在加密文件，您确认要中止加密文件吗？")))
             m_abort = true;
     });
 }
@@ -313,7 +313,7 @@ void TFmEncryptFile::showProgress()
 void TFmEncryptFile::fileDone(int row, int percent, const ArchiveError &error)
 {
     setCell(row, ColumnProgress, percentText(percent));
-    setCell(row, ColumnStatus, error ? QStringLiteral("失败") : SucceededStatusText());
+    setCell(row, ColumnStatus, error ? tr("失败") : SucceededStatusText());
     const QString path = ListView1->topLevelItem(row) ? ListView1->topLevelItem(row)->text(ColumnFileName) : QString();
     if (!error)
         return;

@@ -50,10 +50,10 @@ TFmEncryptOptions::TFmEncryptOptions(ArchiveTree &tree, ArchiveNode *current, QW
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("FmEncryptOptions"));
-    setWindowTitle(QStringLiteral("加密选项"));
+    setWindowTitle(tr("加密选项"));
     setFixedSize(378, 256);
 
-    auto *folderGroup = new QGroupBox(QStringLiteral("加密到下面文件夹"), this);
+    auto *folderGroup = new QGroupBox(tr("加密到下面文件夹"), this);
     TV = new QTreeWidget(folderGroup);
     TV->setObjectName(QStringLiteral("TV"));
     TV->setHeaderHidden(true);
@@ -74,13 +74,13 @@ TFmEncryptOptions::TFmEncryptOptions(ArchiveTree &tree, ArchiveNode *current, QW
     auto *folderLayout = new QVBoxLayout(folderGroup);
     folderLayout->addWidget(TV);
 
-    GroupBoxImageOption = new QGroupBox(QStringLiteral("最大照片尺寸"), this);
+    GroupBoxImageOption = new QGroupBox(tr("最大照片尺寸"), this);
     GroupBoxImageOption->setObjectName(QStringLiteral("GroupBoxImageOption"));
     RBtnImage800x600 = makeRadio(GroupBoxImageOption, "RBtnImage800x600", QStringLiteral("800*600"));
     RBtnImage1280x720 = makeRadio(GroupBoxImageOption, "RBtnImage1280x720", QStringLiteral("1280*720"));
     RBtnImage1920x1080 = makeRadio(GroupBoxImageOption, "RBtnImage1920x1080", QStringLiteral("1920*1080"));
-    RBtnImageOriginal = makeRadio(GroupBoxImageOption, "RBtnImageOriginal", QStringLiteral("原始尺寸"));
-    RBtnCustomImage = makeRadio(GroupBoxImageOption, "RBtnCustomImage", QStringLiteral("自定义(宽*高)"));
+    RBtnImageOriginal = makeRadio(GroupBoxImageOption, "RBtnImageOriginal", tr("原始尺寸"));
+    RBtnCustomImage = makeRadio(GroupBoxImageOption, "RBtnCustomImage", tr("自定义(宽*高)"));
     RBtnImageOriginal->setChecked(true);
     SpinEditImageWidth = makeSpin(GroupBoxImageOption, "SpinEditImageWidth", 160, 1920);
     SpinEditImageHeight = makeSpin(GroupBoxImageOption, "SpinEditImageHeight", 120, 1080);
@@ -93,12 +93,12 @@ TFmEncryptOptions::TFmEncryptOptions(ArchiveTree &tree, ArchiveNode *current, QW
     imageLayout->addWidget(SpinEditImageHeight, row, 2);
     setImageOptionsEnabled(false);
 
-    BtnOk = makeButton(this, "BtnOk", QStringLiteral("确定"));
+    BtnOk = makeButton(this, "BtnOk", tr("确定"));
     BtnOk->setDefault(true);
-    Cencel = makeButton(this, "Cencel", QStringLiteral("取消"));
-    BtnDefault = makeButton(this, "BtnDefault", QStringLiteral("默认"));
+    Cencel = makeButton(this, "Cencel", tr("取消"));
+    BtnDefault = makeButton(this, "BtnDefault", tr("默认"));
     BtnDefault->setEnabled(false);
-    BtnHelp = makeButton(this, "BtnHelp", QStringLiteral("说明"));
+    BtnHelp = makeButton(this, "BtnHelp", tr("说明"));
 
     auto *groups = new QHBoxLayout;
     groups->addWidget(folderGroup, 1);
@@ -171,7 +171,7 @@ void TFmEncryptOptions::BtnOkClick()
 void TFmEncryptOptions::BtnHelpClick()
 {
     Dialogs::current().message(this, MsgCaption::Explain, MsgIcon::Information,
-                               QStringLiteral("如果原始照片尺寸超过设置的最大尺寸，则缩小原始照片尺寸到设置的最大尺寸，如果没有超过，则保留原始照片尺寸。"));
+                               tr("如果原始照片尺寸超过设置的最大尺寸，则缩小原始照片尺寸到设置的最大尺寸，如果没有超过，则保留原始照片尺寸。"));
 }
 
 } // namespace arkelo

@@ -2,6 +2,8 @@
 
 #include "core/media/FFPlayer.h"
 
+#include <QCoreApplication>
+
 namespace arkelo {
 
 std::vector<AudioStreamItem> AudioStreamItems(const std::vector<StreamFacts> &streams)
@@ -13,8 +15,8 @@ std::vector<AudioStreamItem> AudioStreamItems(const std::vector<StreamFacts> &st
             continue;
         const int number = int(items.size()) + 1;
         const QString caption = stream.language.isEmpty()
-                                    ? QStringLiteral("语言%1").arg(number)
-                                    : QStringLiteral("语言%1(%2)").arg(number).arg(stream.language);
+                                    ? QCoreApplication::translate("AudioStreamMenu", "语言%1").arg(number)
+                                    : QCoreApplication::translate("AudioStreamMenu", "语言%1(%2)").arg(number).arg(stream.language);
         items.push_back({caption, int(index)});
     }
     return items;

@@ -5,7 +5,7 @@
 
 #include "core/media/FFPlayer.h"
 
-#include <QString>
+#include <QtGlobal>
 
 #include <array>
 #include <optional>
@@ -14,22 +14,22 @@ namespace arkelo {
 
 struct PlaySpeed {
     int factor;
-    const char16_t *caption;
+    const char *caption;  // source text in the context "PlaySpeeds"
     const char *objectName;
 };
 
 inline constexpr std::array<PlaySpeed, 11> PlaySpeeds{{
-    {10, u"10倍快播(&A)", "MnFast10"},
-    {8, u"8倍快播(&B)", "MnFast8"},
-    {6, u"6倍快播(&C)", "MnFast6"},
-    {4, u"4倍快播(&D)", "MnFast4"},
-    {2, u"2倍快播(&E)", "MnFast2"},
-    {0, u"正常速度(&N)", "MnNormalSpeed"},
-    {-2, u"2倍慢播(&F)", "MnSlow2"},
-    {-4, u"4倍慢播(&G)", "MnSlow4"},
-    {-6, u"6倍慢播(&H)", "MnSlow6"},
-    {-8, u"8倍慢播(&I)", "MnSlow8"},
-    {-10, u"10倍慢播(&J)", "MnSlow10"},
+    {10, QT_TRANSLATE_NOOP("PlaySpeeds", "10倍快播(&A)"), "MnFast10"},
+    {8, QT_TRANSLATE_NOOP("PlaySpeeds", "8倍快播(&B)"), "MnFast8"},
+    {6, QT_TRANSLATE_NOOP("PlaySpeeds", "6倍快播(&C)"), "MnFast6"},
+    {4, QT_TRANSLATE_NOOP("PlaySpeeds", "4倍快播(&D)"), "MnFast4"},
+    {2, QT_TRANSLATE_NOOP("PlaySpeeds", "2倍快播(&E)"), "MnFast2"},
+    {0, QT_TRANSLATE_NOOP("PlaySpeeds", "正常速度(&N)"), "MnNormalSpeed"},
+    {-2, QT_TRANSLATE_NOOP("PlaySpeeds", "2倍慢播(&F)"), "MnSlow2"},
+    {-4, QT_TRANSLATE_NOOP("PlaySpeeds", "4倍慢播(&G)"), "MnSlow4"},
+    {-6, QT_TRANSLATE_NOOP("PlaySpeeds", "6倍慢播(&H)"), "MnSlow6"},
+    {-8, QT_TRANSLATE_NOOP("PlaySpeeds", "8倍慢播(&I)"), "MnSlow8"},
+    {-10, QT_TRANSLATE_NOOP("PlaySpeeds", "10倍慢播(&J)"), "MnSlow10"},
 }};
 
 struct SpeedSetting {

@@ -40,7 +40,10 @@ using namespace player_defaults;
 
 namespace {
 
-const QString PlayerCaption = QStringLiteral("Arkelo - 视频播放器");
+QString PlayerCaption()
+{
+    return QCoreApplication::translate("TFmPlayer", "Arkelo - 视频播放器");
+}
 
 bool PrimaryButtonDown()
 {
@@ -59,9 +62,9 @@ TFmPlayer::TFmPlayer(QWidget *parent)
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     buildMenu(PopupMenu1, FPopupItems, false);
-    MnPlay0 = menuBar()->addMenu(QStringLiteral("播放(&P)"));
+    MnPlay0 = menuBar()->addMenu(tr("播放(&P)"));
     MnPlay0->setObjectName(QStringLiteral("MnPlay0"));
-    MnSettings = menuBar()->addMenu(QStringLiteral("设置(&S)"));
+    MnSettings = menuBar()->addMenu(tr("设置(&S)"));
     MnSettings->setObjectName(QStringLiteral("MnSettings"));
     buildMenu(nullptr, FMainItems, true);
     addKeys();
@@ -85,7 +88,7 @@ TFmPlayer::TFmPlayer(QWidget *parent)
     };
 
     LoadPlayerSettings();
-    setWindowTitle(PlayerCaption);
+    setWindowTitle(PlayerCaption());
     resize(384, 322);
     if (const QScreen *shown = screen())
         setGeometry(PlaceInArea(size(), std::nullopt, WindowFrameMargins(this), shown->availableGeometry()));
@@ -102,7 +105,7 @@ void TFmPlayer::PlayNode(const NodeHandle &node)
 {
     if (const ArchiveNode *chosen = node.get()) {
         FPlayNode = node;
-        setWindowTitle(chosen->name() + QStringLiteral(" - ") + PlayerCaption);
+        setWindowTitle(chosen->name() + QStringLiteral(" - ") + PlayerCaption());
         SetPlayBtnEnabled();
     }
     PlayCurrent(true);
@@ -114,7 +117,7 @@ void TFmPlayer::PlayCurrent(bool resume)
     if (!playing || !m_archive)
         return;
     if (!LoadMediaPack(MediaPackFolder())) {
-        ShowWarning(this, MsgCaption::Hint, QStringLiteral("视频播放器载入库文件失败。"));
+        ShowWarning(this, MsgCaption::Hint, tr("视频播放器载入库文件失败。"));
         return;
     }
     RememberPosition();
@@ -140,7 +143,7 @@ void TFmPlayer::clearNode()
     m_stopAtEnd = false;
     FFPlayer->Stop(true);
     FPlayNode = {};
-    setWindowTitle(PlayerCaption);
+    setWindowTitle(PlayerCaption());
     SetPlayBtnEnabled();
     SBtnPlay->setEnabled(false);
 }
@@ -193,7 +196,7 @@ void TFmPlayer::PanelPlayFrameSize(QSize size)
 
 void TFmPlayer::FFPlayerOpenFailed()
 {
-    ShowWarning(this, MsgCaption::Hint, QStringLiteral("打开视频文件失败。"));
+    ShowWarning(this, MsgCaption::Hint, tr("打开视频文件失败。"));
 }
 
 void TFmPlayer::FFPlayerPosition(qint64 pts)
@@ -213,7 +216,7 @@ void TFmPlayer::FFPlayerPosition(qint64 pts)
 
 void TFmPlayer::FFPlayerState(TPlayState state)
 {
-    SBtnPlay->setToolTip(QStringLiteral("播放"));
+    SBtnPlay->setToolTip(tr("播放"));
     // A stepped picture holds as a paused one does.
     const TransportControls controls = TransportFor(state == TPlayState::psStep ? TPlayState::psPause : state);
     if (controls.play)
@@ -223,7 +226,7 @@ void TFmPlayer::FFPlayerState(TPlayState state)
     if (controls.stop)
         SBtnStop->setEnabled(*controls.stop);
     if (controls.resumeHint)
-        SBtnPlay->setToolTip(QStringLiteral("继续"));
+        SBtnPlay->setToolTip(tr("继续"));
 
     switch (state) {
     case TPlayState::psPlay:

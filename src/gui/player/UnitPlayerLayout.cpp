@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -77,12 +78,12 @@ void TFmPlayer::buildControls()
     LabelTime->setFixedWidth(std::max(112, LabelTime->fontMetrics().horizontalAdvance(ZeroTime) + 8));
     LabelTime->setEnabled(false);
 
-    SBtnPlay = transportButton(PanelBottom, "SBtnPlay", QStringLiteral("播放"), Glyph::Play);
-    SBtnPause = transportButton(PanelBottom, "SBtnPause", QStringLiteral("暂停"), Glyph::Pause);
-    SBtnStop = transportButton(PanelBottom, "SBtnStop", QStringLiteral("停止"), Glyph::Stop);
-    SBtnPrevious = transportButton(PanelBottom, "SBtnPrevious", QStringLiteral("上一个"), Glyph::Previous);
-    SBtnNext = transportButton(PanelBottom, "SBtnNext", QStringLiteral("下一个"), Glyph::Next);
-    SBtnVolume = transportButton(PanelBottom, "SBtnVolume", QStringLiteral("静音"), Glyph::SoundOn);
+    SBtnPlay = transportButton(PanelBottom, "SBtnPlay", tr("播放"), Glyph::Play);
+    SBtnPause = transportButton(PanelBottom, "SBtnPause", tr("暂停"), Glyph::Pause);
+    SBtnStop = transportButton(PanelBottom, "SBtnStop", tr("停止"), Glyph::Stop);
+    SBtnPrevious = transportButton(PanelBottom, "SBtnPrevious", tr("上一个"), Glyph::Previous);
+    SBtnNext = transportButton(PanelBottom, "SBtnNext", tr("下一个"), Glyph::Next);
+    SBtnVolume = transportButton(PanelBottom, "SBtnVolume", tr("静音"), Glyph::SoundOn);
     for (QToolButton *button : {SBtnPlay, SBtnPause, SBtnStop, SBtnPrevious, SBtnNext})
         button->setEnabled(false);
     connect(SBtnPlay, &QToolButton::clicked, this, &TFmPlayer::SBtnPlayClick);
@@ -153,12 +154,12 @@ void TFmPlayer::buildMenu(QMenu *menu, MenuItems &items, bool mainMenu)
 
     QMenu *transport = mainMenu ? MnPlay0 : menu;
     QMenu *settings = mainMenu ? MnSettings : menu;
-    items.play = add(transport, QStringLiteral("播放(&P)"), "MnPlay", &TFmPlayer::SBtnPlayClick);
-    items.pause = add(transport, QStringLiteral("暂停(&A)"), "MnPause", &TFmPlayer::SBtnPauseClick);
-    items.stop = add(transport, QStringLiteral("停止(&S)"), "MnStop", &TFmPlayer::SBtnStopClick);
-    items.previous = add(transport, mainMenu ? QStringLiteral("上个(&R)") : QStringLiteral("上一个(&R)"), "MnPrevious",
+    items.play = add(transport, tr("播放(&P)"), "MnPlay", &TFmPlayer::SBtnPlayClick);
+    items.pause = add(transport, tr("暂停(&A)"), "MnPause", &TFmPlayer::SBtnPauseClick);
+    items.stop = add(transport, tr("停止(&S)"), "MnStop", &TFmPlayer::SBtnStopClick);
+    items.previous = add(transport, mainMenu ? tr("上个(&R)") : tr("上一个(&R)"), "MnPrevious",
                          &TFmPlayer::SBtnPreviousClick);
-    items.next = add(transport, mainMenu ? QStringLiteral("下个(&N)") : QStringLiteral("下一个(&N)"), "MnNext",
+    items.next = add(transport, mainMenu ? tr("下个(&N)") : tr("下一个(&N)"), "MnNext",
                      &TFmPlayer::SBtnNextClick);
     transport->addSeparator();
 
@@ -186,65 +187,65 @@ void TFmPlayer::buildMenu(QMenu *menu, MenuItems &items, bool mainMenu)
         keyed(loop, tr("清除循环(&C)"), "MnLoopClear", &TFmPlayer::MnLoopClearClick, Qt::Key_Backslash);
     transport->addSeparator();
     if (mainMenu) {
-        QAction *exit = transport->addAction(QStringLiteral("退出(&X)"));
+        QAction *exit = transport->addAction(tr("退出(&X)"));
         exit->setObjectName(QStringLiteral("MnExit"));
         connect(exit, &QAction::triggered, this, &TFmPlayer::MnExitClick);
     }
 
-    items.fullScreen = add(settings, QStringLiteral("全屏幕(&F)\tEsc"), "MnFullScreen", &TFmPlayer::MnFullScreenClick);
+    items.fullScreen = add(settings, tr("全屏幕(&F)\tEsc"), "MnFullScreen", &TFmPlayer::MnFullScreenClick);
     items.fullScreen->setCheckable(true);
     settings->addSeparator();
 
-    QMenu *top = submenu(settings, QStringLiteral("顶部显示(&T)"));
-    items.noTop = add(top, QStringLiteral("从不顶部显示(&N)"), "MnNoTop", &TFmPlayer::MnNoTopClick);
-    items.playTop = add(top, QStringLiteral("播放时顶部显示(&P)"), "MnPlayTop", &TFmPlayer::MnPlayTopClick);
-    items.topAlways = add(top, QStringLiteral("总是顶部显示(&A)"), "MnTopAlways", &TFmPlayer::MnTopAlwaysClick);
+    QMenu *top = submenu(settings, tr("顶部显示(&T)"));
+    items.noTop = add(top, tr("从不顶部显示(&N)"), "MnNoTop", &TFmPlayer::MnNoTopClick);
+    items.playTop = add(top, tr("播放时顶部显示(&P)"), "MnPlayTop", &TFmPlayer::MnPlayTopClick);
+    items.topAlways = add(top, tr("总是顶部显示(&A)"), "MnTopAlways", &TFmPlayer::MnTopAlwaysClick);
     radio({items.noTop, items.playTop, items.topAlways});
     items.noTop->setChecked(true);
 
-    QMenu *sizes = submenu(settings, QStringLiteral("显示尺寸(&Z)"));
+    QMenu *sizes = submenu(settings, tr("显示尺寸(&Z)"));
     items.size50 = add(sizes, QStringLiteral("&50%"), "MnSize50", &TFmPlayer::MnSize50Click);
     items.size100 = add(sizes, QStringLiteral("&100%"), "MnSize100", &TFmPlayer::MnSize100Click);
     items.size200 = add(sizes, QStringLiteral("&200%"), "MnSize200", &TFmPlayer::MnSize200Click);
     radio({items.size50, items.size100, items.size200});
     items.size100->setChecked(true);
 
-    QMenu *speeds = submenu(settings, QStringLiteral("播放速度(&E)"));
+    QMenu *speeds = submenu(settings, tr("播放速度(&E)"));
     for (size_t index = 0; index < PlaySpeeds.size(); ++index) {
         const PlaySpeed &speed = PlaySpeeds[index];
-        items.speeds[index] = add(speeds, QString::fromUtf16(speed.caption), speed.objectName,
+        items.speeds[index] = add(speeds, QCoreApplication::translate("PlaySpeeds", speed.caption), speed.objectName,
                                   [this, index] { MnSpeedClick(index); });
     }
     radio(QList<QAction *>(items.speeds.begin(), items.speeds.end()));
     settings->addSeparator();
     items.speeds[5]->setChecked(true);
 
-    items.language = submenu(settings, QStringLiteral("语言(&L)"));
+    items.language = submenu(settings, tr("语言(&L)"));
     items.language->setObjectName(itemName("MnLanguage", mainMenu));
     items.language->setEnabled(false);
     items.subtitles = submenu(settings, tr("字幕(&U)"));
     items.subtitles->setObjectName(itemName("MnSubtitles", mainMenu));
     items.subtitles->setEnabled(false);
 
-    QMenu *channels = submenu(settings, QStringLiteral("声道(&C)"));
-    items.leftChannel = add(channels, QStringLiteral("左声道(&L)"), "MnLeftChannel", &TFmPlayer::MnLeftChannelClick);
+    QMenu *channels = submenu(settings, tr("声道(&C)"));
+    items.leftChannel = add(channels, tr("左声道(&L)"), "MnLeftChannel", &TFmPlayer::MnLeftChannelClick);
     items.rightChannel =
-        add(channels, QStringLiteral("右声道(&R)"), "MnRightChannel", &TFmPlayer::MnRightChannelClick);
-    items.stereo = add(channels, QStringLiteral("立体声(&S)"), "MnStereo", &TFmPlayer::MnStereoClick);
+        add(channels, tr("右声道(&R)"), "MnRightChannel", &TFmPlayer::MnRightChannelClick);
+    items.stereo = add(channels, tr("立体声(&S)"), "MnStereo", &TFmPlayer::MnStereoClick);
     radio({items.leftChannel, items.rightChannel, items.stereo});
     items.stereo->setChecked(true);
 
-    QMenu *volume = submenu(settings, QStringLiteral("音量(&V)"));
-    items.mute = keyed(volume, QStringLiteral("静音(&M)"), "MnMute", &TFmPlayer::MnMuteClick, Qt::Key_F8);
+    QMenu *volume = submenu(settings, tr("音量(&V)"));
+    items.mute = keyed(volume, tr("静音(&M)"), "MnMute", &TFmPlayer::MnMuteClick, Qt::Key_F8);
     items.mute->setCheckable(true);
     items.volumeDec =
-        keyed(volume, QStringLiteral("减少音量(&D)"), "MnVolumeDec", &TFmPlayer::MnVolumeDecClick, Qt::Key_F9);
+        keyed(volume, tr("减少音量(&D)"), "MnVolumeDec", &TFmPlayer::MnVolumeDecClick, Qt::Key_F9);
     items.volumeInc =
-        keyed(volume, QStringLiteral("增加音量(&I)"), "MnVolumeInc", &TFmPlayer::MnVolumeIncClick, Qt::Key_F10);
+        keyed(volume, tr("增加音量(&I)"), "MnVolumeInc", &TFmPlayer::MnVolumeIncClick, Qt::Key_F10);
     items.resume = add(settings, tr("从上次停止处继续(&G)"), "MnResume", &TFmPlayer::MnResumeClick);
     items.resume->setCheckable(true);
     settings->addSeparator();
-    items.defaults = add(settings, QStringLiteral("默认(&D)"), "MnDefault", &TFmPlayer::MnDefaultClick);
+    items.defaults = add(settings, tr("默认(&D)"), "MnDefault", &TFmPlayer::MnDefaultClick);
 }
 
 void TFmPlayer::addKeys()

@@ -3,6 +3,8 @@
 #include "core/archive/NodeTable.h"
 #include "gui/common/Dialogs.h"
 
+#include <QCoreApplication>
+
 namespace arkelo {
 
 QString ArchiveErrorReason(const ArchiveError &error)
@@ -10,9 +12,9 @@ QString ArchiveErrorReason(const ArchiveError &error)
     switch (error.code) {
     case ArchiveErrorCode::ChangedOnDisk:
         // The window shows the file as it is afterwards (it reloads it), so no reopening is asked.
-        return QStringLiteral("加密档案在打开之后被其他程序修改过，这次的修改没有保存。");
+        return QCoreApplication::translate("ChangeReport", "加密档案在打开之后被其他程序修改过，这次的修改没有保存。");
     case ArchiveErrorCode::Busy:
-        return QStringLiteral("加密档案正在被其他程序修改，请稍后再试。");
+        return QCoreApplication::translate("ChangeReport", "加密档案正在被其他程序修改，请稍后再试。");
     default:
         return error.message;
     }
@@ -31,7 +33,7 @@ bool ReportTableChange(QWidget *owner, const ArchiveError &error, const QString 
         // The name may be the open archive's own, which showDisk() lets go of when it closes it.
         const QString fileName = archiveFileName;
         const QString shown = showDisk();
-        ShowError(owner, QStringLiteral("保存加密档案的文件列表失败。\n\n加密档案文件名: %1\n原因: %2\n\n%3")
+        ShowError(owner, QCoreApplication::translate("ChangeReport", "保存加密档案的文件列表失败。\n\n加密档案文件名: %1\n原因: %2\n\n%3")
                              .arg(fileName, ArchiveErrorReason(error), shown));
     }
     return error.ok();

@@ -79,7 +79,7 @@ TFmImage::TFmImage(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FmImage"));
-    setWindowTitle(QStringLiteral("Arkelo - 照片查看器"));
+    setWindowTitle(tr("Arkelo - 照片查看器"));
     setMinimumSize(400, 400);
     m_decode = new PictureDecode(PictureDecode::Picture::Photo, this);
     connect(m_decode, &PictureDecode::finished, this, &TFmImage::bitmapRead);
@@ -100,18 +100,18 @@ TFmImage::TFmImage(QWidget *parent)
     PanelButton->installEventFilter(this);
     BevelLeft = new QWidget(PanelButton);
     BevelLeft->setObjectName(QStringLiteral("BevelLeft"));
-    SBtnActualSize = speedButton(PanelButton, "SBtnActualSize", QStringLiteral("实际大小"), Glyph::ActualSize);
-    SBtnFitToWindow = speedButton(PanelButton, "SBtnFitToWindow", QStringLiteral("适合窗口"), Glyph::FitToWindow);
-    SBtnZoomIn = speedButton(PanelButton, "SBtnZoomIn", QStringLiteral("放大"), Glyph::ZoomIn);
-    SBtnZoomOut = speedButton(PanelButton, "SBtnZoomOut", QStringLiteral("缩小"), Glyph::ZoomOut);
-    SBtnPrevious = speedButton(PanelButton, "SBtnPrevious", QStringLiteral("上一个"), Glyph::Previous);
-    SBtnNext = speedButton(PanelButton, "SBtnNext", QStringLiteral("下一个"), Glyph::Next);
+    SBtnActualSize = speedButton(PanelButton, "SBtnActualSize", tr("实际大小"), Glyph::ActualSize);
+    SBtnFitToWindow = speedButton(PanelButton, "SBtnFitToWindow", tr("适合窗口"), Glyph::FitToWindow);
+    SBtnZoomIn = speedButton(PanelButton, "SBtnZoomIn", tr("放大"), Glyph::ZoomIn);
+    SBtnZoomOut = speedButton(PanelButton, "SBtnZoomOut", tr("缩小"), Glyph::ZoomOut);
+    SBtnPrevious = speedButton(PanelButton, "SBtnPrevious", tr("上一个"), Glyph::Previous);
+    SBtnNext = speedButton(PanelButton, "SBtnNext", tr("下一个"), Glyph::Next);
     SBtnRotateCounterclockwise = speedButton(PanelButton, "SBtnRotateCounterclockwise",
-                                             QStringLiteral("逆时针旋转90度"), Glyph::RotateLeft);
-    SBtnRotateClockwise = speedButton(PanelButton, "SBtnRotateClockwise", QStringLiteral("顺时针旋转90度"),
+                                             tr("逆时针旋转90度"), Glyph::RotateLeft);
+    SBtnRotateClockwise = speedButton(PanelButton, "SBtnRotateClockwise", tr("顺时针旋转90度"),
                                       Glyph::RotateRight);
-    SBtnCopyToClipboard = speedButton(PanelButton, "SBtnCopyToClipboard", QStringLiteral("复制到粘贴板"), Glyph::Copy);
-    SBtnDecryptToFile = speedButton(PanelButton, "SBtnDecryptToFile", QStringLiteral("解密"), Glyph::Decrypt);
+    SBtnCopyToClipboard = speedButton(PanelButton, "SBtnCopyToClipboard", tr("复制到粘贴板"), Glyph::Copy);
+    SBtnDecryptToFile = speedButton(PanelButton, "SBtnDecryptToFile", tr("解密"), Glyph::Decrypt);
 
     auto *bar = new QHBoxLayout(PanelButton);
     bar->setContentsMargins(4, 4, 4, 4);

@@ -1,0 +1,6 @@
+#include <QCoreApplication>
+
+QString Greeting()
+{
+    return QCoreApplication::translate("Greeting", "你好");
+}
