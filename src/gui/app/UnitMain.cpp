@@ -140,6 +140,11 @@ void TFmMain::setViewers(TFmImage *image, TFmPlayer *player)
     if (m_fmImage) {
         m_fmImage->setArchive(&m_browser->archive());
         connect(m_fmImage, &TFmImage::steppedTo, this, [this](const NodeHandle &node) { m_browser->followNode(node.get()); });
+        // A video the slideshow plays through goes to the player; the show goes on after its length.
+        connect(m_fmImage, &TFmImage::slideshowVideo, this, [this](const NodeHandle &node) {
+            if (m_fmPlayer && node.get())
+                m_fmPlayer->PlayNode(node);
+        });
         connect(m_fmImage, &TFmImage::decryptRequested, this, [this](const NodeHandle &node) {
             if (const ArchiveNode *item = node.get())
                 m_decryptCommands->decryptItem(m_fmImage, item);
