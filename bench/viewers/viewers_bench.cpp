@@ -161,6 +161,8 @@ int main(int argc, char *argv[])
     viewer.show();
     std::vector<bench::Contender> open = {
         {"viewer open", [&] {
+             // Without the pictures the viewer holds from the run before.
+             viewer.clearNode();
              viewer.SetImage(item);
              // The photo is read off the window's thread; the window paints it once it has
              // arrived, while it handles its pending events.

@@ -321,6 +321,15 @@ TEST_F(ImageViewer, ASlideshowRunsFullScreenPausesOnSpaceAndStopsOnEsc)
     EXPECT_EQ(image.node(), root->child(0));
     QTest::keyClick(&image, Qt::Key_Escape);
     EXPECT_FALSE(image.isVisible());
+
+    // Closing the window ends a show that runs in it.
+    image.show();
+    image.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&image));
+    QTest::keyClick(&image, Qt::Key_F5);
+    ASSERT_TRUE(image.slideshow().running());
+    image.close();
+    EXPECT_FALSE(image.slideshow().running());
 }
 
 TEST_F(ImageViewer, TheWheelAndCtrlPlusAndMinusZoom)

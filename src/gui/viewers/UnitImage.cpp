@@ -12,7 +12,6 @@
 #include "gui/session/PhotoSiblings.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -552,6 +551,12 @@ void TFmImage::Image0MouseMove(QMouseEvent *event)
     if (m_view.drag(pt0 - cursor))
         paint();
     pt0 = cursor;
+}
+
+void TFmImage::hideEvent(QHideEvent *event)
+{
+    m_slideshow->stop();
+    QWidget::hideEvent(event);
 }
 
 bool TFmImage::eventFilter(QObject *watched, QEvent *event)

@@ -107,6 +107,8 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A window closed or hidden ends its slideshow.
+    void hideEvent(QHideEvent *event) override;
     // The wheel zooms, with or without Ctrl: in, away from the user; out, towards.
     void wheelEvent(QWheelEvent *event) override;
 
