@@ -20,7 +20,7 @@ export LKBX_PASSWORD=bench-password
 
 echo "making a HEIC photo of 12 MP" >&2
 ffmpeg -v error -f lavfi -i "testsrc2=size=4000x3000:rate=1,noise=alls=12:allf=t" -frames:v 1 -q:v 2 "$work/source.jpg"
-heif-enc -q 80 -o "$work/photo.heic" "$work/source.jpg" >/dev/null
+heif-enc -q 80 -p preset=ultrafast -o "$work/photo.heic" "$work/source.jpg" >/dev/null
 size_mib=1
 source "$here/../support/runs.sh"
 for ((run = 1; run <= runs; run++)); do
