@@ -9,6 +9,7 @@
 #include "UnitAbout.h"
 #include "UnitWelcom.h"
 #include "gui/browser/ArchiveBrowser.h"
+#include "gui/browser/ItemListModel.h"
 #include "gui/browser/ItemListView.h"
 #include "gui/browser/PreviewPanels.h"
 #include "gui/common/Dialogs.h"
@@ -228,6 +229,10 @@ void TFmMain::buildMenus()
     MnView->addAction(MnSmallIcon);
     MnView->addAction(MnList);
     MnView->addAction(MnDetailed);
+    MnSlideshow = makeAction(this, "MnSlideshow", tr("幻灯片放映(&W)"));
+    MnSlideshow->setShortcut(Qt::Key_F5);
+    MnView->addSeparator();
+    MnView->addAction(MnSlideshow);
 
     MnHelp = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     MnHelp->setObjectName(QStringLiteral("MnHelp"));
@@ -281,6 +286,7 @@ void TFmMain::buildMenus()
     connect(MnExit, &QAction::triggered, this, &TFmMain::MnExitClick);
     connect(MnStatusbar, &QAction::triggered, this, &TFmMain::MnStatusbarClick);
     connect(MnFolderList, &QAction::triggered, this, &TFmMain::MnFolderListClick);
+    connect(MnSlideshow, &QAction::triggered, this, &TFmMain::MnSlideshowClick);
     connect(MnLargeIcom, &QAction::triggered, this, [this] { MnViewStyleClick(StyleLargeIcon); });
     connect(MnSmallIcon, &QAction::triggered, this, [this] { MnViewStyleClick(StyleSmallIcon); });
     connect(MnList, &QAction::triggered, this, [this] { MnViewStyleClick(StyleList); });
@@ -545,6 +551,41 @@ void TFmMain::PlayNode(const NodeHandle &node)
         return;
     m_fmPlayer->PlayNode(node);
     showInFront(m_fmPlayer);
+}
+
+void TFmMain::MnSlideshowClick()
+{
+    if (!m_fmImage)
+        return;
+    const auto shownInSlideshow = [](const ArchiveNode *node) {
+        return node && (node->kind() == ItemKind::Photo || node->kind() == ItemKind::Video);
+    };
+    std::vector<NodeHandle> items;
+    int first = 0;
+    ArchiveNode *selected = m_browser->selectedNode();
+    if (m_browser->listHasFocus()) {
+        const std::vector<int> rows = m_browser->listView()->selectedRows();
+        if (rows.size() == 1)
+            selected = m_browser->listModel()->nodeAt(rows.front());
+        if (rows.size() > 1)
+            for (int row : rows)
+                if (ArchiveNode *node = m_browser->listModel()->nodeAt(row); shownInSlideshow(node))
+                    items.push_back(m_browser->handleOf(node));
+    }
+    if (items.empty()) {
+        const ArchiveNode *folder = selected && selected->isItem() ? selected->parent() : selected;
+        for (int i = 0; folder && i < folder->childCount(); ++i) {
+            ArchiveNode *child = folder->child(i);
+            if (child == selected)
+                first = int(items.size());
+            if (shownInSlideshow(child))
+                items.push_back(m_browser->handleOf(child));
+        }
+    }
+    if (items.empty())
+        return;
+    showInFront(m_fmImage);
+    m_fmImage->startSlideshow(items, first);
 }
 
 void TFmMain::ViewPhoto(const NodeHandle &node)
