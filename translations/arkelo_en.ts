@@ -1021,6 +1021,10 @@ Use a longer, more random password, or click &quot;Generate&quot;.</translation>
         <source>未使用空间: %1</source>
         <translation>Unused space: %1</translation>
     </message>
+    <message>
+        <source>幻灯片放映(&amp;W)</source>
+        <translation>Slide Sho&amp;w</translation>
+    </message>
 </context>
 <context>
     <name>arkelo::TFmNewArchive</name>

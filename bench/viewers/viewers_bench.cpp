@@ -16,12 +16,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,15 +50,69 @@ bool writePhoto(const QString &path)
     return photo.save(path, "JPG", 90);
 }
 
-// The JPEG as an item of a new archive. The import keeps it as an "other" item; the viewer
-// decrypts whatever node it is given.
-bool makeArchive(const QString &archivePath, const QString &photoPath)
+// The JPEG as `copies` items of a new archive, under the names `stem`N. The import keeps a
+// file that is not named as a photo as an "other" item; the viewer decrypts whatever node it
+// is given, and steps among the items named as photos.
+bool makeArchive(const QString &archivePath, const QString &photoPath, const QString &stem = {}, int copies = 1)
 {
     ArchiveTree tree;
     if (!CreateArchive(MakeArchiveRef(archivePath, Password), tree).ok())
         return false;
     ImportBatch batch(tree, MakeArchiveRef(archivePath, Password));
-    return batch.begin().ok() && batch.addFile(tree.root(), photoPath).ok() && batch.commit().ok();
+    if (!batch.begin().ok())
+        return false;
+    for (int i = 0; i < copies; ++i) {
+        const QString copy = stem.isEmpty() ? photoPath : QFileInfo(photoPath).dir().filePath(stem.arg(i, 2, 10, QChar(u'0')));
+        if (!stem.isEmpty() && !QFile::exists(copy) && !QFile::link(photoPath, copy))
+            return false;
+        if (!batch.addFile(tree.root(), copy).ok())
+            return false;
+    }
+    return batch.commit().ok();
+}
+
+struct SteppingWaits {
+    double sharpMs = 0;   // the longest, key to sharp picture
+    double anyMs = 0;     // the longest, key to the first picture (quick or sharp)
+    int steps = 0;
+};
+
+// Opens the first photo, then presses next until the last: after each key, the events are
+// handled until the sharp photo is shown, and then for half a second more.
+SteppingWaits StepThrough(TFmImage &viewer, const NodeHandle &first)
+{
+    SteppingWaits waits;
+    viewer.SetImage(first);
+    while (viewer.loading())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const auto look = [] {
+        QElapsedTimer looking;
+        looking.start();
+        while (looking.elapsed() < 500)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    look();
+    while (viewer.SBtnNext->isEnabled()) {
+        QElapsedTimer wait;
+        wait.start();
+        viewer.SBtnNext->click();
+        double any = -1;
+        for (;;) {
+            if (any < 0 && (viewer.showingQuickPicture() || !viewer.bitmap().isNull()))
+                any = double(wait.nsecsElapsed()) / 1e6;
+            if (!viewer.loading())
+                break;
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        // The sharp photo is painted by the time the events that brought it are handled.
+        QApplication::processEvents();
+        const double sharp = double(wait.nsecsElapsed()) / 1e6;
+        waits.sharpMs = std::max(waits.sharpMs, sharp);
+        waits.anyMs = std::max(waits.anyMs, any < 0 ? sharp : any);
+        ++waits.steps;
+        look();
+    }
+    return waits;
 }
 
 // The longest stretch, in milliseconds, that the window's thread spends in one go from handing
@@ -104,6 +161,8 @@ int main(int argc, char *argv[])
     viewer.show();
     std::vector<bench::Contender> open = {
         {"viewer open", [&] {
+             // Without the pictures the viewer holds from the run before.
+             viewer.clearNode();
              viewer.SetImage(item);
              // The photo is read off the window's thread; the window paints it once it has
              // arrived, while it handles its pending events.
@@ -147,6 +206,28 @@ int main(int argc, char *argv[])
     std::printf("zoom step on that photo (first step in from fitted, or fitting again): %.1f ms\n",
                 zoom[0].nsPerCall / 1e6);
     std::printf("ratio viewer_open_vs_disk_decode %.2f target <= 1.3\n", openMs / decodeMs);
+
+    {
+        const OpenArchive folder = MakeArchiveRef(dir.filePath(QStringLiteral("folder.lkbx")), Password);
+        NodeTreeModel folderModel;
+        if (!makeArchive(folder.fileName, photoPath, QStringLiteral("photo%1.jpg"), 20) || !folderModel.load(folder).ok()
+            || folderModel.tree().root()->childCount() != 20) {
+            std::fprintf(stderr, "viewers_bench: cannot make the folder of 20 photos\n");
+            return 1;
+        }
+        TFmImage stepper;
+        stepper.setArchive(&folder);
+        stepper.show();
+        const SteppingWaits waits = StepThrough(stepper, NodeHandle(&folderModel, folderModel.tree().root()->child(0)));
+        if (waits.steps != 19 || stepper.bitmap().size() != QSize(6000, 4000)) {
+            std::fprintf(stderr, "viewers_bench: the viewer did not step through the 20 photos\n");
+            return 1;
+        }
+        std::printf("stepping through 20 photos of 24 megapixels with the next key, half a second at each: "
+                    "the longest wait for the sharp picture %.1f ms, for a first picture %.1f ms\n",
+                    waits.sharpMs, waits.anyMs);
+        std::printf("ratio viewer_next_longest_wait_ms %.1f target <= 150\n", waits.sharpMs);
+    }
 
     TPanelText panel;
     panel.resize(800, 600);

@@ -87,6 +87,11 @@ int RunAdd(const QStringList &arguments)
     if (plan.totalBytes > FreeSpaceOfArchiveDisk(archive.fileName))
         throw UsageError(QCoreApplication::translate("AddCommand", "not enough disk space for the archive"));
 
+    QStringList sourcePaths;
+    for (const PlannedEntry &entry : plan.entries)
+        if (!entry.folder)
+            sourcePaths << entry.sourcePath;
+    batch.expectFiles(sourcePaths);
     const QString folderPath = NodePath(folder, root);
     ProgressMeter meter(plan.totalBytes);
     std::vector<ImportTarget> targets;  // per planned entry: where its contents go (folders only)

@@ -33,6 +33,12 @@ TEST(ItemKinds, ExtensionMustBeAListedOneExactly)
         {u"dir.mp4/README", ItemKind::Other}, // a folder's dot is not the extension
         {u"archive.tar.gz", ItemKind::Other},
         {u"照片.PNG", ItemKind::Photo},
+        {u"IMG_0001.HEIC", ItemKind::Photo},  // what phones take
+        {u"scan.heif", ItemKind::Photo},
+        {u"frame.avif", ItemKind::Photo},
+        {u"sticker.webp", ItemKind::Photo},
+        {u"sticker.web", ItemKind::Other},
+        {u"IMG_0001.HEICS", ItemKind::Other},  // a HEIF sequence is no photo
     };
     for (const auto &c : cases)
         EXPECT_EQ(ItemKindForFileName(QString::fromUtf16(c.name)), c.kind) << QString::fromUtf16(c.name).toStdString();

@@ -13,6 +13,7 @@
 #include "gui/common/TextDecode.h"
 #include "gui/player/UnitPlayer.h"
 #include "gui/session/NodeTreeModel.h"
+#include "gui/viewers/Slideshow.h"
 #include "gui/viewers/UnitImage.h"
 
 #include <QAction>
@@ -263,6 +264,39 @@ TEST(PictureDecoding, APhotoImportKeepsAtItsSizeDecodesForTheViewers)
     ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
     ASSERT_TRUE(photo.save(&buffer, "JPEG", 30));
     EXPECT_EQ(DecodePicture(jpeg).size(), QSize(8000, 6000));
+}
+
+TEST_F(Browser, TheSlideshowShowsTheSelectedItemsFolderFromTheItem)
+{
+    const QByteArray png = test::PngBytes(test::SolidImage(8, 8, Qt::red));
+    {
+        test::ArchiveBuilder b(path, QStringLiteral("pw"));
+        b.item(b.root(), QStringLiteral("a.png"), ItemKind::Photo, {png, 8, 8});
+        b.item(b.root(), QStringLiteral("t.txt"), ItemKind::Text, {QByteArray("words")});
+        b.item(b.root(), QStringLiteral("b.png"), ItemKind::Photo, {png, 8, 8});
+        b.item(b.root(), QStringLiteral("c.png"), ItemKind::Photo, {png, 8, 8});
+        b.save();
+    }
+    open();
+    ArchiveNode *root = window.browser()->selectedNode();
+    const struct {
+        ArchiveNode *selected;
+        ArchiveNode *firstShown;
+    } cases[] = {
+        {root->child(2), root->child(2)},  // an item: its folder, from it
+        {root, root->child(0)},            // a folder: from its first photo
+        {root->child(1), root->child(2)},  // an item not in the show: from the one after it
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.selected->name().toStdString());
+        window.browser()->selectNode(c.selected);
+        window.action(QStringLiteral("MnSlideshow"))->trigger();
+        ASSERT_TRUE(image.slideshow().running());
+        EXPECT_TRUE(image.isVisible());
+        EXPECT_EQ(image.node(), c.firstShown);
+        image.close();
+        EXPECT_FALSE(image.slideshow().running());
+    }
 }
 
 TEST_F(Browser, OnlyTheSelectedPhotoReachesThePanel)

@@ -4,6 +4,7 @@
 
 #include "ArchiveBuilder.h"
 #include "GuiTestSupport.h"
+#include "gui/viewers/Slideshow.h"
 #include "gui/viewers/UnitImage.h"
 
 #include <QApplication>
@@ -272,6 +273,63 @@ TEST_F(ImageViewer, KeysActAsTheButtons)
     EXPECT_FALSE(image.view().canFitToWindow());
     QTest::keyClick(&image, Qt::Key_Escape);
     EXPECT_FALSE(image.isVisible());
+}
+
+TEST_F(ImageViewer, ASlideshowRunsFullScreenPausesOnSpaceAndStopsOnEsc)
+{
+    test::WriteQuietSettings(QStringLiteral("SlideshowInterval=500\nSlideshowLoop=0\n"));
+    {
+        test::ArchiveBuilder b(archive.fileName, QStringLiteral("pw"));
+        for (const char *name : {"a.png", "b.png", "c.png"})
+            b.item(b.root(), QLatin1String(name), ItemKind::Photo, {test::PngBytes(test::SolidImage(300, 200, Qt::gray)), 300, 200});
+        b.item(b.root(), QStringLiteral("clip.mp4"), ItemKind::Video, {QByteArray("left out"), 8, 8, 1000000});
+        b.save();
+    }
+    ASSERT_TRUE(model.load(archive).ok());
+    ArchiveNode *root = model.tree().root();
+    image.SetImage({&model, root->child(1)});
+    waitForPhoto();
+    image.show();
+    image.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&image));
+    QSignalSpy stepped(&image, &TFmImage::steppedTo);
+
+    QTest::keyClick(&image, Qt::Key_F5);
+    ASSERT_TRUE(image.slideshow().running());
+    EXPECT_TRUE(image.windowState() & Qt::WindowFullScreen);
+    EXPECT_FALSE(image.PanelButton->isVisible());
+    EXPECT_EQ(image.node(), root->child(1)) << "from the shown photo";
+    waitForPhoto();
+    EXPECT_FALSE(image.bitmap().isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return image.node() == root->child(2); }, 3000));
+    EXPECT_EQ(stepped.count(), 2) << "the browser follows the show";
+
+    QTest::keyClick(&image, Qt::Key_Space);
+    EXPECT_TRUE(image.slideshow().paused());
+    QTest::qWait(700);
+    EXPECT_EQ(image.node(), root->child(2)) << "held while paused";
+    QTest::keyClick(&image, Qt::Key_Space);
+    // The video is left out, and the show wraps around to the photos before the first.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return image.node() == root->child(0); }, 3000));
+
+    QTest::keyClick(&image, Qt::Key_Escape);
+    EXPECT_FALSE(image.slideshow().running());
+    EXPECT_FALSE(image.windowState() & Qt::WindowFullScreen);
+    EXPECT_TRUE(image.PanelButton->isVisible());
+    EXPECT_TRUE(image.isVisible()) << "Esc ended the show, not the window";
+    QTest::qWait(700);
+    EXPECT_EQ(image.node(), root->child(0));
+    QTest::keyClick(&image, Qt::Key_Escape);
+    EXPECT_FALSE(image.isVisible());
+
+    // Closing the window ends a show that runs in it.
+    image.show();
+    image.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&image));
+    QTest::keyClick(&image, Qt::Key_F5);
+    ASSERT_TRUE(image.slideshow().running());
+    image.close();
+    EXPECT_FALSE(image.slideshow().running());
 }
 
 TEST_F(ImageViewer, TheWheelAndCtrlPlusAndMinusZoom)

@@ -67,6 +67,30 @@ TEST(Settings, ValuesAreClampedWhenRead)
     }
 }
 
+TEST(Settings, SlideshowKeysAreClampedWhenRead)
+{
+    const struct {
+        const char *body;
+        int interval;
+        bool loop, shuffle;
+        int videos;
+    } cases[] = {
+        {"[General]\n", 5000, true, false, 0},
+        {"[General]\nSlideshowInterval=20\nSlideshowVideos=7\n", 500, true, false, 1},
+        {"[General]\nSlideshowInterval=99999999\nSlideshowLoop=0\nSlideshowShuffle=1\n", 3600000, false, true, 0},
+        {"[General]\nSlideshowInterval=fast\nSlideshowLoop=maybe\nSlideshowVideos=-1\n", 5000, true, false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.body);
+        writeIni(QString::fromUtf8(c.body));
+        const SlideshowSettings s = SettingsFile().readSlideshow();
+        EXPECT_EQ(s.SlideshowInterval, c.interval);
+        EXPECT_EQ(s.SlideshowLoop, c.loop);
+        EXPECT_EQ(s.SlideshowShuffle, c.shuffle);
+        EXPECT_EQ(s.SlideshowVideos, c.videos);
+    }
+}
+
 TEST(Settings, WindowAppliesScreenAndFolderRules)
 {
     test::ScriptedDialogs dialogs;

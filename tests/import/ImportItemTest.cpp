@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
@@ -137,6 +138,38 @@ TEST_F(ImportItemTest, PhotosAreStoredWithinTheMaximumWithAThumbnail)
     EXPECT_EQ(smallInfo.FileCRC32, Crc32(file.data(), static_cast<int64_t>(file.size())));
     EXPECT_EQ(Describe(thumbnail(QStringLiteral("small.png"))).size, QSize(64, 40));
     EXPECT_EQ(smallInfo.VideoPhotoPostion, -1);
+}
+
+TEST_F(ImportItemTest, PhotosExpectedAheadAreStoredAsPreparedInTurnWhateverTheOrderOfAdding)
+{
+    QStringList files;
+    for (int i = 0; i < 4; ++i) {
+        files << path(QStringLiteral("p%1.jpg").arg(i));
+        QImage picture(300 + 50 * i, 200, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(60 * i, 200, 200));
+        ASSERT_TRUE(picture.save(files.back(), "JPEG"));
+    }
+    ImportSettings settings = packSettings();
+    settings.maxPhoto = {320, 320};
+    {
+        ImportBatch batch(m_tree, MakeArchiveRef(archive(), Password), settings);
+        ASSERT_TRUE(batch.begin().ok());
+        batch.expectFiles(files);
+        // Out of order, and p1 only after the prefetch has dropped it.
+        for (int index : {2, 0, 3, 1})
+            ASSERT_TRUE(batch.addFile(m_tree.root(), files[index]).ok()) << index;
+        ASSERT_TRUE(batch.commit().ok());
+    }
+    for (const QString &file : files) {
+        const QString name = QFileInfo(file).fileName();
+        const std::vector<uint8_t> bytes = ReadFileBytes(file);
+        const auto inTurn = ImportPhoto(QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())),
+                                        settings.maxPhoto);
+        ASSERT_TRUE(inTurn) << name.toStdString();
+        EXPECT_EQ(content(name), inTurn->stored) << name.toStdString();
+        EXPECT_EQ(thumbnail(name), inTurn->thumbnail) << name.toStdString();
+        EXPECT_EQ(QSize(item(name).ImageWidth, item(name).ImageHeight), inTurn->size) << name.toStdString();
+    }
 }
 
 TEST_F(ImportItemTest, VideoAndAudioGetTheirLengthAndFirstFramePictures)

@@ -70,19 +70,28 @@ QByteArray ContentFormat(const QByteArray &bytes)
     return QImageReader::imageFormat(&buffer);
 }
 
+QByteArray ExifWithOrientation(int orientation, bool bigEndian)
+{
+    // A TIFF header, one IFD with one SHORT entry (tag 0x0112), no next IFD.
+    const char big[] = {'M', 'M', 0, 42, 0, 0, 0, 8,
+                        0, 1,
+                        0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, char(orientation), 0, 0,
+                        0, 0, 0, 0};
+    const char little[] = {'I', 'I', 42, 0, 8, 0, 0, 0,
+                           1, 0,
+                           0x12, 0x01, 3, 0, 1, 0, 0, 0, char(orientation), 0, 0, 0,
+                           0, 0, 0, 0};
+    return QByteArray("Exif\0\0", 6) + (bigEndian ? QByteArray(big, sizeof big) : QByteArray(little, sizeof little));
+}
+
 QByteArray WithExifOrientation(const QByteArray &jpeg, int orientation)
 {
-    // Big-endian TIFF header, one IFD with one SHORT entry (tag 0x0112), no next IFD.
-    const char tiff[] = {'M', 'M', 0, 42, 0, 0, 0, 8,
-                         0, 1,
-                         0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, char(orientation), 0, 0,
-                         0, 0, 0, 0};
+    const QByteArray exif = ExifWithOrientation(orientation, true);
     QByteArray app1("\xff\xe1", 2);
-    const int length = 2 + 6 + int(sizeof tiff);
+    const int length = 2 + int(exif.size());
     app1 += char(length >> 8);
     app1 += char(length & 0xff);
-    app1 += QByteArray("Exif\0\0", 6);
-    app1 += QByteArray(tiff, sizeof tiff);
+    app1 += exif;
     return jpeg.left(2) + app1 + jpeg.mid(2);
 }
 

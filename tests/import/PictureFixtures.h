@@ -22,6 +22,8 @@ QByteArray Encoded(const QImage &image, const char *format);
 QImage Decoded(const QByteArray &bytes);
 QByteArray ContentFormat(const QByteArray &bytes);
 
+// An EXIF block ("Exif\0\0" and a TIFF header) that holds only the orientation tag.
+QByteArray ExifWithOrientation(int orientation, bool bigEndian);
 // The JPEG with an EXIF block that holds only the orientation tag (1 to 8).
 QByteArray WithExifOrientation(const QByteArray &jpeg, int orientation);
 // The JPEG with its frame header claiming another size; the coded data stays.

@@ -27,7 +27,7 @@ const QStringList &ImportExtensions(ItemKind kind)
 {
     static const QStringList video = QStringLiteral(
         "3GP ASF AVI AVM AVS DAT FLV MKV MOV MP4 MPEG MPG NSV OGM RM RMVB TP TS VOB WMV").split(u' ');
-    static const QStringList photo = QStringLiteral("BMP GIF JPEG JPG PNG").split(u' ');
+    static const QStringList photo = QStringLiteral("BMP GIF JPEG JPG PNG HEIC HEIF AVIF WEBP").split(u' ');
     static const QStringList audio = QStringLiteral(
         "AAC AC3 APE DTS FLAC M4A MKA MP2 MP3 MPA MPC OFR OGG RA TTA WAV WMA").split(u' ');
     // The text panel reads RTF as well as plain text.

@@ -123,6 +123,17 @@ ArchiveError ImportBatch::addFile(ImportTarget parent, const QString &sourcePath
     return {};
 }
 
+void ImportBatch::expectFiles(const QStringList &sourcePaths)
+{
+    if (!m_importer)
+        return;
+    QStringList photos;
+    for (const QString &path : sourcePaths)
+        if (ItemKindForFileName(QFileInfo(path).fileName()) == ItemKind::Photo)
+            photos << path;
+    m_importer->expectPhotos(photos);
+}
+
 ArchiveError ImportBatch::addFolder(ImportTarget parent, const QString &name, ImportTarget *created, QString *storedName)
 {
     if (ArchiveError error = checkTarget(parent))

@@ -61,6 +61,11 @@ public:
     ArchiveError addFile(ImportTarget parent, const QString &sourcePath, QString *storedName = nullptr,
                          const ContentProgress &progress = {});
 
+    // Files that are to be added next, in order (after begin()): the photos among them are
+    // prepared ahead on every core. Adding files in another order, or others, only costs the
+    // time saved.
+    void expectFiles(const QStringList &sourcePaths);
+
     // Makes a folder `name` in `parent` (named like a file: StoredNameForFile, then unique),
     // for the files of a folder tree. `created` receives the target for its contents.
     ArchiveError addFolder(ImportTarget parent, const QString &name, ImportTarget *created,

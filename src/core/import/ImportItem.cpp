@@ -1,12 +1,12 @@
 #include "ImportItem.h"
 
 #include "MediaPictures.h"
+#include "PhotoPrefetch.h"
 #include "core/archive/EngineErrors.h"
 #include "core/crypto/AES.h"
 #include "core/media/FFDecoder.h"
 #include "core/media/MediaPack.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <limits>
@@ -14,9 +14,6 @@
 namespace arkelo {
 
 namespace {
-
-// Far beyond any real photo, and a bound on what a hostile file can make us hold.
-constexpr qint64 MaxPhotoFileSize = qint64(1) << 30;
 
 struct AppendedBlob {
     int64_t position;
@@ -35,20 +32,6 @@ AppendedBlob appendSizedBlob(FileStream &archive, const QByteArray &bytes, const
     return {position, static_cast<int32_t>(bytes.size()), static_cast<int32_t>(archive.size() - position)};
 }
 
-QByteArray readPhotoFile(const QString &sourcePath)
-{
-    QFile file(sourcePath);
-    if (!file.open(QIODevice::ReadOnly))
-        Fail(ArchiveErrorCode::FileSystem, QStringLiteral("\"%1\" cannot be opened: %2").arg(sourcePath, file.errorString()));
-    if (file.size() > MaxPhotoFileSize)
-        Fail(ArchiveErrorCode::PhotoUndecodable,
-             QStringLiteral("\"%1\" is %2 bytes long, more than any photo this program takes").arg(sourcePath).arg(file.size()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        Fail(ArchiveErrorCode::FileSystem, QStringLiteral("\"%1\" cannot be read: %2").arg(sourcePath, file.errorString()));
-    return bytes;
-}
-
 } // namespace
 
 bool IsFileOnlyFailure(ArchiveErrorCode code)
@@ -62,6 +45,17 @@ ItemImporter::ItemImporter(std::shared_ptr<const ArchiveKeys> keys, const Import
     , m_settings(settings)
     , m_content(std::move(keys))
 {
+}
+
+ItemImporter::~ItemImporter() = default;
+
+void ItemImporter::expectPhotos(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    if (!m_prefetch)
+        m_prefetch = std::make_unique<PhotoPrefetch>(m_settings.maxPhoto);
+    m_prefetch->expect(paths);
 }
 
 ArchiveError ItemImporter::EncryptFromFile256(FileStream &archive, const QString &sourcePath, TFileInfo &info,
@@ -87,8 +81,13 @@ ArchiveError ItemImporter::EncryptFromFile256(FileStream &archive, const QString
 ArchiveError ItemImporter::appendPhoto(FileStream &archive, const QString &sourcePath, TFileInfo &info,
                                        const ContentProgress &progress)
 {
-    QSize refusedSize;
-    const std::optional<ImportedPhoto> photo = ImportPhoto(readPhotoFile(sourcePath), m_settings.maxPhoto, &refusedSize);
+    std::optional<PreparedPhoto> prepared = m_prefetch ? m_prefetch->take(sourcePath) : std::nullopt;
+    if (!prepared)
+        prepared = PreparePhoto(sourcePath, m_settings.maxPhoto);
+    if (prepared->error)
+        return prepared->error;
+    const std::optional<ImportedPhoto> &photo = prepared->photo;
+    const QSize refusedSize = prepared->refusedSize;
     if (!photo && refusedSize.isValid())
         return MakeArchiveError(ArchiveErrorCode::PhotoUndecodable,
                                 QStringLiteral("\"%1\" is too large: a picture of %2 x %3 pixels, more than the %4 megapixels a photo may have")

@@ -14,8 +14,13 @@
 #include "core/file/Stream.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 namespace arkelo {
+
+class PhotoPrefetch;
 
 struct ImportSettings {
     PhotoLimit maxPhoto;      // MaxPhotoWidth x MaxPhotoHeight
@@ -31,6 +36,11 @@ public:
     ItemImporter(std::shared_ptr<const ArchiveKeys> keys, const ImportSettings &settings);
     ItemImporter(const ItemImporter &) = delete;
     ItemImporter &operator=(const ItemImporter &) = delete;
+    ~ItemImporter();
+
+    // Photo files that are to be imported next, in order: they are prepared ahead on every
+    // core (PhotoPrefetch.h). A photo imported without being expected is prepared in turn.
+    void expectPhotos(const QStringList &paths);
 
     // Appends the regions of `sourcePath` at the end of `archive` as the kind in
     // info.ImageIndex asks and fills the record's region, size, length and CRC-32 fields.
@@ -48,6 +58,7 @@ private:
     std::shared_ptr<const ArchiveKeys> m_keys;
     ImportSettings m_settings;
     ContentWriter m_content;
+    std::unique_ptr<PhotoPrefetch> m_prefetch;  // made by the first expectPhotos()
 };
 
 } // namespace arkelo

@@ -1,9 +1,11 @@
 #include "PhotoImport.h"
 
+#include "HeifPicture.h"
 #include "ImageOrientation.h"
 #include "JpegReducedDecode.h"
 #include "PhotoSizes.h"
 #include "PictureEncoding.h"
+#include "WebpPicture.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -37,6 +39,51 @@ QImage DecodeAtLeast(QImageReader &reader, const QByteArray &fileBytes, QSize wa
     return reader.read();
 }
 
+// A format whose pictures only this program decodes (HEIF, AVIF, WebP): its size as seen, and
+// its picture decoded and oriented.
+struct OtherFormat {
+    QSize seen;
+    QImage (*decode)(const QByteArray &, qint64);
+};
+
+std::optional<OtherFormat> OtherFormatOf(const QByteArray &fileBytes)
+{
+    if (IsHeifPicture(fileBytes))
+        return OtherFormat{HeifPictureSize(fileBytes), DecodeHeif};
+    if (IsWebpPicture(fileBytes))
+        return OtherFormat{WebpPictureSize(fileBytes), DecodeWebp};
+    return {};
+}
+
+// The pictures made of such a photo go where any reader of the archive decodes them: JPEG, or
+// PNG when they have alpha. The file itself is kept as it is when it needs no scaling.
+std::optional<ImportedPhoto> ImportOtherFormat(const QByteArray &fileBytes, const OtherFormat &other, PhotoLimit limit,
+                                               QSize *refusedSize)
+{
+    if (!IsAcceptedSize(other.seen)) {
+        if (refusedSize && !other.seen.isEmpty())
+            *refusedSize = other.seen;
+        return {};
+    }
+    const QSize fitted = FitPhotoSize(other.seen.width(), other.seen.height(), limit.width, limit.height);
+    QImage picture = other.decode(fileBytes, MaxPhotoPixels);
+    if (picture.isNull() || picture.size() != other.seen)
+        return {};
+    const QByteArray format = picture.hasAlphaChannel() ? "png" : "jpeg";
+    ImportedPhoto photo;
+    photo.size = fitted;
+    if (fitted == other.seen) {
+        photo.stored = fileBytes;
+    } else {
+        picture = AreaScaled(std::move(picture), fitted);
+        photo.stored = EncodePicture(picture, format);
+    }
+    photo.thumbnail = EncodePicture(AreaScaled(std::move(picture), FitThumbnailSize(fitted.width(), fitted.height())), format);
+    if (photo.stored.isEmpty() || photo.thumbnail.isEmpty())
+        return {};
+    return photo;
+}
+
 } // namespace
 
 // The content decides the format: a name that disagrees with it belongs to a renamed file.
@@ -45,6 +92,8 @@ std::optional<ImportedPhoto> ImportPhoto(const QByteArray &fileBytes, PhotoLimit
     QBuffer buffer;
     buffer.setData(fileBytes);
     buffer.open(QIODevice::ReadOnly);
+    if (const std::optional<OtherFormat> other = OtherFormatOf(fileBytes))
+        return ImportOtherFormat(fileBytes, *other, limit, refusedSize);
     const QByteArray format = QImageReader::imageFormat(&buffer);
     if (!IsPhotoFormat(format))
         return {};

@@ -6,6 +6,9 @@
 // The thumbnail is made from the (possibly scaled) picture in the same format; a GIF's
 // thumbnail is a GIF. EXIF orientation is applied first, so sizes are those the picture is
 // seen at. A JPEG whose target is at most half its size is decoded at a reduced scale.
+// HEIF (HEIC, AVIF) and WebP photos are sized the same way, but what is made of them (a
+// scaled photo, the thumbnail) is a JPEG, or a PNG when they have alpha: every reader of an
+// archive decodes those, and not every one decodes these formats.
 
 #include <QByteArray>
 #include <QSize>
@@ -35,7 +38,7 @@ struct ImportedPhoto {
 };
 
 // `fileBytes` are the whole file; its content, never its name, tells the format. Empty when
-// the bytes do not decode as a BMP, GIF, JPEG or PNG picture, or when the picture has more
+// the bytes do not decode as a BMP, GIF, JPEG, PNG, HEIF or WebP picture, or when the picture has more
 // than MaxPhotoPixels: then `refusedSize` (when given) gets the size its header tells, so
 // that the refusal can say the picture is too large rather than broken.
 std::optional<ImportedPhoto> ImportPhoto(const QByteArray &fileBytes, PhotoLimit limit, QSize *refusedSize = nullptr);

@@ -9,6 +9,7 @@
 #include "UnitAbout.h"
 #include "UnitWelcom.h"
 #include "gui/browser/ArchiveBrowser.h"
+#include "gui/browser/ItemListModel.h"
 #include "gui/browser/ItemListView.h"
 #include "gui/browser/PreviewPanels.h"
 #include "gui/session/NodeTreeModel.h"
@@ -149,6 +150,11 @@ void TFmMain::setViewers(TFmImage *image, TFmPlayer *player)
     if (m_fmImage) {
         m_fmImage->setArchive(&m_browser->archive());
         connect(m_fmImage, &TFmImage::steppedTo, this, [this](const NodeHandle &node) { m_browser->followNode(node.get()); });
+        // A video the slideshow plays through goes to the player; the show goes on after its length.
+        connect(m_fmImage, &TFmImage::slideshowVideo, this, [this](const NodeHandle &node) {
+            if (m_fmPlayer && node.get())
+                m_fmPlayer->PlayNode(node);
+        });
         connect(m_fmImage, &TFmImage::decryptRequested, this, [this](const NodeHandle &node) {
             if (const ArchiveNode *item = node.get())
                 m_decryptCommands->decryptItem(m_fmImage, item);
@@ -243,6 +249,10 @@ void TFmMain::buildMenus()
     MnView->addAction(MnSmallIcon);
     MnView->addAction(MnList);
     MnView->addAction(MnDetailed);
+    MnSlideshow = makeAction(this, "MnSlideshow", tr("幻灯片放映(&W)"));
+    MnSlideshow->setShortcut(Qt::Key_F5);
+    MnView->addSeparator();
+    MnView->addAction(MnSlideshow);
 
     MnHelp = menuBar()->addMenu(tr("帮助(&H)"));
     MnHelp->setObjectName(QStringLiteral("MnHelp"));
@@ -301,6 +311,7 @@ void TFmMain::buildMenus()
     connect(MnExit, &QAction::triggered, this, &TFmMain::MnExitClick);
     connect(MnStatusbar, &QAction::triggered, this, &TFmMain::MnStatusbarClick);
     connect(MnFolderList, &QAction::triggered, this, &TFmMain::MnFolderListClick);
+    connect(MnSlideshow, &QAction::triggered, this, &TFmMain::MnSlideshowClick);
     connect(MnLargeIcom, &QAction::triggered, this, [this] { MnViewStyleClick(StyleLargeIcon); });
     connect(MnSmallIcon, &QAction::triggered, this, [this] { MnViewStyleClick(StyleSmallIcon); });
     connect(MnList, &QAction::triggered, this, [this] { MnViewStyleClick(StyleList); });
@@ -606,6 +617,41 @@ void TFmMain::PlayNode(const NodeHandle &node)
         return;
     m_fmPlayer->PlayNode(node);
     showInFront(m_fmPlayer);
+}
+
+void TFmMain::MnSlideshowClick()
+{
+    if (!m_fmImage)
+        return;
+    const auto shownInSlideshow = [](const ArchiveNode *node) {
+        return node && (node->kind() == ItemKind::Photo || node->kind() == ItemKind::Video);
+    };
+    std::vector<NodeHandle> items;
+    int first = 0;
+    ArchiveNode *selected = m_browser->selectedNode();
+    if (m_browser->listHasFocus()) {
+        const std::vector<int> rows = m_browser->listView()->selectedRows();
+        if (rows.size() == 1)
+            selected = m_browser->listModel()->nodeAt(rows.front());
+        if (rows.size() > 1)
+            for (int row : rows)
+                if (ArchiveNode *node = m_browser->listModel()->nodeAt(row); shownInSlideshow(node))
+                    items.push_back(m_browser->handleOf(node));
+    }
+    if (items.empty()) {
+        const ArchiveNode *folder = selected && selected->isItem() ? selected->parent() : selected;
+        for (int i = 0; folder && i < folder->childCount(); ++i) {
+            ArchiveNode *child = folder->child(i);
+            if (child == selected)
+                first = int(items.size());
+            if (shownInSlideshow(child))
+                items.push_back(m_browser->handleOf(child));
+        }
+    }
+    if (items.empty())
+        return;
+    showInFront(m_fmImage);
+    m_fmImage->startSlideshow(items, first);
 }
 
 void TFmMain::ViewPhoto(const NodeHandle &node)

@@ -77,6 +77,10 @@ public:
     void MnViewStyleClick(int style);
     void MnStatusbarClick();
     void MnFolderListClick();
+    // A slideshow in the photo viewer: of the list's selected items when it has the focus and
+    // several are selected, else of the folder selected in the tree, or of the selected item's
+    // folder from that item.
+    void MnSlideshowClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -151,6 +155,7 @@ private:
     QAction *MnSmallIcon = nullptr;
     QAction *MnList = nullptr;
     QAction *MnDetailed = nullptr;
+    QAction *MnSlideshow = nullptr;
     QAction *MnOnlineHelp = nullptr;
     QAction *MnAbout = nullptr;
     QAction *MnWelcome = nullptr;

@@ -30,6 +30,10 @@ struct BitmapRead {
     QString warning;
 };
 BitmapRead DecryptToBitmap(const ArchiveRef &archive, const TFileInfo &info);
+// DecryptToBitmap in its two steps, for readers that do something between them: the content
+// (empty, with `warning` set, when it cannot be shown), then the picture it decodes to.
+QByteArray DecryptPhotoContent(const ArchiveRef &archive, const TFileInfo &info, QString &warning);
+BitmapRead DecodePhotoContent(const QByteArray &content);
 
 // The sum of FileEncryptSize over the items at and below `node`.
 int64_t FolderEncryptSize(const ArchiveNode *node);

@@ -1,12 +1,10 @@
 #include "PictureLoader.h"
 
 #include "core/archive/ItemContent.h"
-#include "core/import/PhotoImport.h"
+#include "core/import/PhotoDecode.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QPainter>
 #include <QTransform>
 
@@ -42,16 +40,8 @@ void SetPictureReadObserver(std::function<void()> observer)
 
 QImage DecodePicture(const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
-        return {};
     // A photo kept as its file may carry an EXIF orientation; its recorded size is upright.
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    reader.setAllocationLimit(PhotoDecodeLimitMiB);
-    return reader.read();
+    return DecodeStoredPhoto(bytes);
 }
 
 QPixmap LoadThumbnailBitmap(const ArchiveRef &archive, const TFileInfo &info,

@@ -66,6 +66,16 @@ void SettingsFile::writeMain(const MainSettings &s)
     m_ini.sync();
 }
 
+SlideshowSettings SettingsFile::readSlideshow() const
+{
+    SlideshowSettings s;
+    s.SlideshowInterval = SlideshowKeys::SlideshowInterval.read(m_ini);
+    s.SlideshowLoop = SlideshowKeys::SlideshowLoop.read(m_ini);
+    s.SlideshowShuffle = SlideshowKeys::SlideshowShuffle.read(m_ini);
+    s.SlideshowVideos = SlideshowKeys::SlideshowVideos.read(m_ini);
+    return s;
+}
+
 PlayerSettings SettingsFile::readPlayer() const
 {
     PlayerSettings s;

@@ -110,6 +110,22 @@ struct PlayerSettings {
     bool ResumePlayback = PlayerKeys::ResumePlayback.defaultValue();
 };
 
+// Keys of the photo viewer's slideshow. SlideshowInterval is in milliseconds; SlideshowVideos 0
+// leaves the videos among the items out, 1 plays them through.
+namespace SlideshowKeys {
+inline constexpr SettingValue<int> SlideshowInterval{u"SlideshowInterval", 5000, 500, 3600000};
+inline constexpr SettingValue<bool> SlideshowLoop{u"SlideshowLoop", true, false, true};
+inline constexpr SettingValue<bool> SlideshowShuffle{u"SlideshowShuffle", false, false, true};
+inline constexpr SettingValue<int> SlideshowVideos{u"SlideshowVideos", 0, 0, 1};
+} // namespace SlideshowKeys
+
+struct SlideshowSettings {
+    int SlideshowInterval = SlideshowKeys::SlideshowInterval.defaultValue();
+    bool SlideshowLoop = SlideshowKeys::SlideshowLoop.defaultValue();
+    bool SlideshowShuffle = SlideshowKeys::SlideshowShuffle.defaultValue();
+    int SlideshowVideos = SlideshowKeys::SlideshowVideos.defaultValue();
+};
+
 // Settings.ini opened as an INI file; keys outside any group land in [General].
 class SettingsFile {
 public:
@@ -119,6 +135,7 @@ public:
     void writeMain(const MainSettings &settings);
     PlayerSettings readPlayer() const;
     void writePlayer(const PlayerSettings &settings);
+    SlideshowSettings readSlideshow() const;
     // Where the installation report goes; empty (the default) means no report is sent.
     QString reportUrl() const;
     // The interface language, "zh" or "en"; empty (the default) or anything else follows the

@@ -21,6 +21,7 @@ EncryptRunResult RunEncrypt(ImportBatch &batch, ArchiveNode *folder, const QStri
         result.error = error;
         return result;
     }
+    batch.expectFiles(paths);
     for (int row = 0; row < paths.size(); ++row) {
         // Also before each file: a file that fails before its first chunk never looks.
         if (callbacks.cancel && callbacks.cancel->load()) {

@@ -1,10 +1,13 @@
 #include "UnitImage.h"
 
+#include "Slideshow.h"
+
 #include "gui/common/Dialogs.h"
 #include "gui/common/ItemReaders.h"
 #include "gui/common/PanelGlyphs.h"
-#include "gui/common/PictureDecode.h"
+#include "gui/common/PhotoReads.h"
 #include "gui/common/PictureLoader.h"
+#include "gui/common/Settings.h"
 #include "gui/common/WindowPlacement.h"
 #include "gui/session/PhotoSiblings.h"
 
@@ -81,8 +84,8 @@ TFmImage::TFmImage(QWidget *parent)
     setObjectName(QStringLiteral("FmImage"));
     setWindowTitle(tr("Arkelo - 照片查看器"));
     setMinimumSize(400, 400);
-    m_decode = new PictureDecode(PictureDecode::Picture::Photo, this);
-    connect(m_decode, &PictureDecode::finished, this, &TFmImage::bitmapRead);
+    m_reads = new PhotoReads(this);
+    connect(m_reads, &PhotoReads::stageArrived, this, &TFmImage::stageArrived);
     resize(639, 476);
 
     PanelImage = new QFrame(this);
@@ -159,8 +162,27 @@ TFmImage::TFmImage(QWidget *parent)
     addKeys(SBtnActualSize, {Qt::Key_1});
     auto *closeKey = new QAction(this);
     closeKey->setShortcut(Qt::Key_Escape);
-    connect(closeKey, &QAction::triggered, this, &QWidget::close);
+    // During a slideshow Esc ends the show, not the window.
+    connect(closeKey, &QAction::triggered, this, [this] {
+        if (m_slideshow->running())
+            m_slideshow->stop();
+        else
+            close();
+    });
     addAction(closeKey);
+    auto *slideshowKey = new QAction(this);
+    slideshowKey->setShortcut(Qt::Key_F5);
+    connect(slideshowKey, &QAction::triggered, this, &TFmImage::SlideshowFromFolder);
+    addAction(slideshowKey);
+    auto *pauseKey = new QAction(this);
+    pauseKey->setShortcut(Qt::Key_Space);
+    connect(pauseKey, &QAction::triggered, this, [this] { m_slideshow->togglePause(); });
+    addAction(pauseKey);
+
+    m_slideshow = new Slideshow(this);
+    connect(m_slideshow, &Slideshow::showPhoto, this, &TFmImage::showSlide);
+    connect(m_slideshow, &Slideshow::playVideo, this, &TFmImage::slideshowVideo);
+    connect(m_slideshow, &Slideshow::stopped, this, &TFmImage::slideshowStopped);
 
     clearNode();
 }
@@ -175,17 +197,19 @@ const QImage &TFmImage::shownPicture() const
 void TFmImage::SetImage(const NodeHandle &node, const QImage &decoded)
 {
     FNode = node;
-    if (decoded.isNull())
-        loadBitmap();
-    else
-        m_decode->cancel();
+    forgetPicture();
     // The record's size places the window at once; a photo of another size moves it again.
     const ArchiveNode *shown = FNode.get();
     const QSize recorded = shown ? QSize(shown->info().ImageWidth, shown->info().ImageHeight) : QSize();
     placeWindow(recorded.isValid() && !recorded.isEmpty() ? recorded : QSize());
-    if (!decoded.isNull())
-        bitmapRead({decoded, {}});
-    else if (!loading())
+    if (decoded.isNull()) {
+        loadBitmap();
+    } else {
+        m_reads->clear();
+        readNeighboursAhead();
+        showBitmap(decoded);
+    }
+    if (!loading())
         m_placedFor.reset();
     PanelButtonResize();
     SetImageBtnEnabled();
@@ -193,7 +217,7 @@ void TFmImage::SetImage(const NodeHandle &node, const QImage &decoded)
 
 bool TFmImage::loading() const
 {
-    return m_decode->pending();
+    return m_reads->pending();
 }
 
 void TFmImage::placeWindow(QSize photo)
@@ -210,33 +234,83 @@ void TFmImage::placeWindow(QSize photo)
 
 void TFmImage::clearNode()
 {
-    m_decode->cancel();
+    m_slideshow->stop();
+    m_reads->clear();
     m_placedFor.reset();
     FNode = {};
-    FBmp = {};
-    m_view.setPhoto({}, PanelImage->contentsRect().size());
+    forgetPicture();
     SBtnFitToWindowClick();
     SetImageBtnEnabled();
 }
 
-void TFmImage::loadBitmap()
+void TFmImage::forgetPicture()
 {
-    m_decode->cancel();
-    m_placedFor.reset();
     FBmp = {};
+    m_quick = {};
     m_view.setPhoto({}, PanelImage->contentsRect().size());
-    const ArchiveNode *node = FNode.get();
-    if (node && m_archive)
-        m_decode->start(*m_archive, node->info());
 }
 
-void TFmImage::bitmapRead(const BitmapRead &read)
+void TFmImage::loadBitmap()
 {
-    if (!read.warning.isEmpty())
-        ShowWarning(this, MsgCaption::Hint, read.warning);
-    // 32-bit RGB as PictureDecode gives it: whole bytes per pixel, so that any rectangle of it
+    const ArchiveNode *node = FNode.get();
+    if (!node || !m_archive) {
+        m_reads->clear();
+        return;
+    }
+    // A quick picture need not be larger than the panel's pixels, as the photo opens fitted.
+    m_reads->show(*m_archive, node->info(), (QSizeF(PanelImage->contentsRect().size()) * devicePixelRatioF()).toSize());
+    readNeighboursAhead();
+}
+
+void TFmImage::readNeighboursAhead()
+{
+    const ArchiveNode *node = FNode.get();
+    if (!node || !m_archive)
+        return;
+    std::vector<TFileInfo> neighbours;
+    if (m_slideshow->running()) {
+        const ArchiveNode *upcoming = m_slideshow->upcoming().get();
+        if (upcoming && upcoming->info().ImageIndex == int32_t(ItemKind::Photo))
+            neighbours.push_back(upcoming->info());
+        m_reads->readAhead(*m_archive, neighbours);
+        return;
+    }
+    // The next one first: stepping on is what a person mostly does.
+    for (bool forward : {true, false})
+        if (const ArchiveNode *photo = SiblingPhoto(node, forward))
+            neighbours.push_back(photo->info());
+    m_reads->readAhead(*m_archive, neighbours);
+}
+
+void TFmImage::stageArrived(const PhotoStage &stage)
+{
+    if (stage.sharp) {
+        if (!stage.warning.isEmpty())
+            ShowWarning(this, MsgCaption::Hint, stage.warning);
+        showBitmap(stage.picture);
+        return;
+    }
+    m_quick = stage.picture;
+    m_view.setPhoto(stage.photoSize, PanelImage->contentsRect().size());
+    if (m_placedFor && *m_placedFor != stage.photoSize)
+        placeWindow(stage.photoSize);
+    SBtnFitToWindowClick();
+}
+
+void TFmImage::showBitmap(const QImage &bitmap)
+{
+    // The zoom chosen while the quick picture stood in for the photo stays.
+    const bool sameView = !m_quick.isNull() && bitmap.size() == m_view.photo();
+    m_quick = {};
+    // 32-bit RGB as PhotoReads gives it: whole bytes per pixel, so that any rectangle of it
     // can be read in place.
-    FBmp = read.bitmap;
+    FBmp = bitmap;
+    if (sameView) {
+        m_placedFor.reset();
+        paint();
+        SetButtonEnabled();
+        return;
+    }
     m_view.setPhoto(FBmp.size(), PanelImage->contentsRect().size());
     if (m_placedFor && *m_placedFor != FBmp.size())
         placeWindow(FBmp.size());
@@ -255,13 +329,27 @@ void TFmImage::paint()
     Image0->setGeometry(image0.translated(PanelImage->contentsRect().topLeft()));
     const QRect shown = m_view.shown();
     auto *control = static_cast<Image0Control *>(Image0);
-    if (FBmp.isNull() || image0.isEmpty() || shown.isEmpty()) {
+    const QImage &source = FBmp.isNull() ? m_quick : FBmp;
+    if (source.isNull() || image0.isEmpty() || shown.isEmpty()) {
+        control->setPicture({});
+        return;
+    }
+    // The quick picture stands in for the photo at its own, smaller scale.
+    const QRect part = source.size() == m_view.photo()
+                           ? shown
+                           : QRectF(shown.x() * double(source.width()) / m_view.photo().width(),
+                                    shown.y() * double(source.height()) / m_view.photo().height(),
+                                    shown.width() * double(source.width()) / m_view.photo().width(),
+                                    shown.height() * double(source.height()) / m_view.photo().height())
+                                 .toAlignedRect()
+                                 .intersected(source.rect());
+    if (part.isEmpty()) {
         control->setPicture({});
         return;
     }
     // Scaled to the screen's pixels, not to points, so that a high-density screen shows it sharp.
     const qreal ratio = devicePixelRatioF();
-    QImage picture = scaledPart(FBmp, shown, (QSizeF(image0.size()) * ratio).toSize());
+    QImage picture = scaledPart(source, part, (QSizeF(image0.size()) * ratio).toSize());
     picture.setDevicePixelRatio(ratio);
     control->setPicture(std::move(picture));
 }
@@ -328,6 +416,8 @@ void TFmImage::stepToPhoto(bool forward)
     const ArchiveNode *node = FNode.get();
     if (ArchiveNode *photo = node ? SiblingPhoto(node, forward) : nullptr) {
         FNode = FNode.sameTree(photo);
+        m_placedFor.reset();
+        forgetPicture();
         loadBitmap();
         SBtnFitToWindowClick();
         Q_EMIT steppedTo(FNode);
@@ -383,6 +473,70 @@ void TFmImage::SBtnDecryptToFileClick()
         Q_EMIT decryptRequested(FNode);
 }
 
+void TFmImage::startSlideshow(const std::vector<NodeHandle> &items, int first)
+{
+    if (items.empty())
+        return;
+    const SlideshowSettings settings = SettingsFile().readSlideshow();
+    SlideshowOptions options;
+    options.intervalMs = settings.SlideshowInterval;
+    options.loop = settings.SlideshowLoop;
+    options.shuffle = settings.SlideshowShuffle;
+    options.playVideos = settings.SlideshowVideos == 1;
+    if (!m_slideshow->running())
+        m_stateBeforeSlideshow = windowState();
+    PanelButton->hide();
+    showFullScreen();
+    m_slideshow->start(items, first, options);
+}
+
+void TFmImage::SlideshowFromFolder()
+{
+    const ArchiveNode *node = FNode.get();
+    const ArchiveNode *folder = node ? node->parent() : nullptr;
+    if (!folder)
+        return;
+    std::vector<NodeHandle> items;
+    int first = 0;
+    for (int i = 0; i < folder->childCount(); ++i) {
+        ArchiveNode *child = folder->child(i);
+        const int32_t kind = child->info().ImageIndex;
+        if (child == node)
+            first = int(items.size());
+        // Videos come along for the show to leave out or play as its settings say.
+        if (kind == int32_t(ItemKind::Photo) || kind == int32_t(ItemKind::Video))
+            items.push_back(FNode.sameTree(child));
+    }
+    startSlideshow(items, first);
+}
+
+void TFmImage::slideshowVideoEnded()
+{
+    m_slideshow->videoEnded();
+}
+
+void TFmImage::showSlide(const NodeHandle &node)
+{
+    FNode = node;
+    m_placedFor.reset();
+    forgetPicture();
+    loadBitmap();
+    SBtnFitToWindowClick();
+    SetImageBtnEnabled();
+    // After a video the player may be in front.
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
+    Q_EMIT steppedTo(FNode);
+}
+
+void TFmImage::slideshowStopped()
+{
+    PanelButton->show();
+    setWindowState(m_stateBeforeSlideshow);
+}
+
 void TFmImage::Image0MouseDown(QMouseEvent *event)
 {
     pt0 = event->globalPosition().toPoint();
@@ -397,6 +551,12 @@ void TFmImage::Image0MouseMove(QMouseEvent *event)
     if (m_view.drag(pt0 - cursor))
         paint();
     pt0 = cursor;
+}
+
+void TFmImage::hideEvent(QHideEvent *event)
+{
+    m_slideshow->stop();
+    QWidget::hideEvent(event);
 }
 
 bool TFmImage::eventFilter(QObject *watched, QEvent *event)
