@@ -10,6 +10,10 @@
 #include <chrono>
 #include <utility>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace arkelo::mediapack {
 
 namespace {
@@ -57,9 +61,16 @@ void PackPlayer::Stop()
     m_requested.notify_all();
     m_videoPackets.Abort();
     m_audioPackets.Abort();
-    if (m_reader.joinable())
+    const bool played = m_reader.joinable();
+    if (played)
         m_reader.join();
     m_input = nullptr;
+#ifdef __GLIBC__
+    // The decoder's threads each kept an arena of frame-sized blocks, freed but still resident:
+    // a window that played a film would stay that much larger after it closed.
+    if (played)
+        malloc_trim(0);
+#endif
 }
 
 void PackPlayer::Run(PlayerInput *input, std::string nameHint, PlayerOptions options)
@@ -280,6 +291,11 @@ void PackPlayer::SelectAudioStream(int32_t stream)
     m_wantedAudioStream = stream;
     if (m_audioStream >= 0 && stream != m_audioStream)
         Seek(m_context.currentPts);
+}
+
+void PackPlayer::SetOutputSize(int32_t width, int32_t height)
+{
+    m_context.SetOutputSize(width, height);
 }
 
 int32_t PackPlayer::StreamCount() const

@@ -63,7 +63,8 @@ public:
     // event loop.
     void Stop(bool waitForStop = false);
     void Seek(int64_t pts);
-    // Shows the last frame again, e.g. after the surface was resized.
+    // Shows the last frame again, e.g. after the surface was resized; the next frames come at
+    // the surface's new size.
     void UpdateScreenPosition();
 
     TPlayState PlayState() const { return m_state; }
@@ -120,6 +121,8 @@ private:
     void DeliverEnded(uint64_t session);
     void DeliverFrame(uint64_t session);
     void ShowLastFrame();
+    // Has the pack convert frames at the size the sink paints them.
+    void FollowPaintSize();
 
     media_detail::PackObject<mediapack::Player> m_player;
     std::unique_ptr<media_detail::PlayerEventsBridge> m_events;
@@ -130,6 +133,8 @@ private:
 
     VideoSink *m_sink = nullptr;
     QImage m_lastFrame;
+    QSize m_lastSourceSize;
+    QSize m_outputSize;  // what the pack converts frames to, empty for the stream's own
     TPlayState m_state = TPlayState::psStop;
     double m_aspectRatio = 0;
     int m_volume = 128;

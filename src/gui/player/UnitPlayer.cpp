@@ -71,6 +71,7 @@ TFmPlayer::TFmPlayer(QWidget *parent)
     });
 
     connect(PanelPlay, &TVideoPanel::frameSizeChanged, this, &TFmPlayer::PanelPlayFrameSize);
+    connect(PanelPlay, &TVideoPanel::resized, FFPlayer.get(), &TFFPlayer::UpdateScreenPosition);
     connect(FFPlayer.get(), &TFFPlayer::OnFileOpen, this, &TFmPlayer::FFPlayerFileOpen);
     connect(FFPlayer.get(), &TFFPlayer::OnOpenFailed, this, &TFmPlayer::FFPlayerOpenFailed);
     connect(FFPlayer.get(), &TFFPlayer::OnPosition, this, &TFmPlayer::FFPlayerPosition);
