@@ -10,10 +10,6 @@
 #include <chrono>
 #include <utility>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace arkelo::mediapack {
 
 namespace {
@@ -61,16 +57,9 @@ void PackPlayer::Stop()
     m_requested.notify_all();
     m_videoPackets.Abort();
     m_audioPackets.Abort();
-    const bool played = m_reader.joinable();
-    if (played)
+    if (m_reader.joinable())
         m_reader.join();
     m_input = nullptr;
-#ifdef __GLIBC__
-    // The decoder's threads each kept an arena of frame-sized blocks, freed but still resident:
-    // a window that played a film would stay that much larger after it closed.
-    if (played)
-        malloc_trim(0);
-#endif
 }
 
 void PackPlayer::Run(PlayerInput *input, std::string nameHint, PlayerOptions options)

@@ -6,11 +6,24 @@
 
 #include <QFile>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace arkelo {
+
+namespace {
+
+#ifdef __GLIBC__
+constexpr int FrameBlockThreshold = 512 * 1024;  // a 720p picture's chroma plane and up
+#endif
+
+} // namespace
 
 namespace media_detail {
 
@@ -26,7 +39,7 @@ public:
         std::lock_guard lock(m_mutex);
         m_session = session;
         m_frame = QImage();
-        m_spare = QImage();
+        m_spares.clear();
         m_framePosted = false;
         m_positionPosted = false;
     }
@@ -60,8 +73,7 @@ public:
             std::lock_guard lock(m_mutex);
             // A frame the window never took is the next one's buffer.
             std::swap(m_frame, copy);
-            if (m_spare.isNull() && !copy.isNull())
-                m_spare = std::move(copy);
+            KeepSpare(std::move(copy));
             m_frameSource = QSize(frame.sourceWidth, frame.sourceHeight);
             post = !std::exchange(m_framePosted, true);
         }
@@ -102,7 +114,7 @@ public:
         if (!frame.isDetached())
             return;
         std::lock_guard lock(m_mutex);
-        m_spare = std::move(frame);
+        KeepSpare(std::move(frame));
     }
     int64_t TakePosition()
     {
@@ -112,12 +124,22 @@ public:
     }
 
 private:
+    // One frame is on screen, one waits for the window and one is being copied: two spares
+    // keep every buffer in use.
+    void KeepSpare(QImage frame)
+    {
+        if (!frame.isNull() && m_spares.size() < 2)
+            m_spares.push_back(std::move(frame));
+    }
     QImage SpareOrNew(int width, int height)
     {
         QImage spare;
         {
             std::lock_guard lock(m_mutex);
-            spare = std::move(m_spare);
+            if (!m_spares.empty()) {
+                spare = std::move(m_spares.back());
+                m_spares.pop_back();
+            }
         }
         if (spare.width() == width && spare.height() == height && spare.isDetached())
             return spare;
@@ -143,7 +165,7 @@ private:
     uint64_t m_session = 0;
     QImage m_frame;
     QSize m_frameSource;
-    QImage m_spare;
+    std::vector<QImage> m_spares;
     bool m_framePosted = false;
     int64_t m_position = 0;
     bool m_positionPosted = false;
@@ -176,6 +198,13 @@ bool TFFPlayer::EnsurePlayer()
 {
     if (m_player)
         return true;
+#ifdef __GLIBC__
+    // Frame-sized blocks (pictures, the decoder's pools) come from the system and go back to
+    // it when freed. glibc otherwise keeps them in the arenas of the threads that made them,
+    // where even malloc_trim leaves them resident, for as long as the program runs.
+    static const bool framesFromTheSystem = mallopt(M_MMAP_THRESHOLD, FrameBlockThreshold) == 1;
+    Q_UNUSED(framesFromTheSystem);
+#endif
     const mediapack::PackTable *table = media_detail::LoadedPackTable();
     m_player.reset(table ? table->createPlayer() : nullptr);
     return m_player != nullptr;
@@ -314,6 +343,12 @@ void TFFPlayer::Stop(bool waitForStop)
     m_opened = false;
     ++m_session;  // what the stopped playback still had queued goes nowhere
     m_events->Begin(m_session);
+    m_lastFrame = QImage();
+#ifdef __GLIBC__
+    // What the decoder and the frames freed in the arenas, short of frame-sized blocks.
+    if (m_player)
+        malloc_trim(0);
+#endif
     if (m_state == TPlayState::psStop)
         return;
     if (waitForStop) {

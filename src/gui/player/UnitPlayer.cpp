@@ -615,6 +615,8 @@ void TFmPlayer::SavePlayerSettings()
 void TFmPlayer::closeEvent(QCloseEvent *event)
 {
     SavePlayerSettings();
+    // Nothing of the film stays in memory behind a closed window.
+    PanelPlay->clearFrame();
     FFPlayer->Stop(false);
     event->accept();
     QMainWindow::closeEvent(event);
