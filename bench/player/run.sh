@@ -66,7 +66,7 @@ for ((run = 1; run <= runs; run++)); do
   cpu_run mpv env DISPLAY="$display" mpv --no-config --vo=x11 --ao=null --geometry=1920x1080+0+0 plain.mp4
   cpu_run xwindow env DISPLAY="$display" QT_QPA_PLATFORM=xcb "$build/bench/player/player_bench" a.lkbx 1920x1080
   awk '$1 == "painted" { print $2 }' xwindow.out >>xpainted.counts
-  awk '$1 == "rss_before" { b = $2 } $1 == "rss_after" { a = $2 } END { print (a - b) / 1024 }' xwindow.out >>xgrowth.mib
+  awk '$1 == "rss_before" { b = $2 } $1 == "rss_after" { a = $2 } END { printf "%.1f\n", (a - b) / 1024 }' xwindow.out >>xgrowth.mib
 done
 
 mpv_cpu=$(median mpv.times)
