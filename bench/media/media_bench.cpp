@@ -24,7 +24,7 @@ using namespace arkelo;
 
 class FrameCounter final : public VideoSink {
 public:
-    void ShowFrame(const QImage &, double) override { ++frames; }
+    void ShowFrame(const QImage &, QSize, double) override { ++frames; }
     int frames = 0;
 };
 

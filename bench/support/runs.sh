@@ -41,13 +41,14 @@ time_small() {
   echo "$(( end - start ))" | awk '{ printf "%.6f\n", $1 / 1e9 }' >>"$work/$name.times"
 }
 
-# cpu_run NAME COMMAND...: appends the command's user + sys seconds to NAME.times; its
-# standard output goes to NAME.out.
+# cpu_run NAME COMMAND...: appends the command's user + sys seconds to NAME.times and its
+# peak resident set in KiB to NAME.rss; its standard output goes to NAME.out.
 cpu_run() {
   local name=$1
   shift
-  /usr/bin/time -f '%U %S' -o "$work/cpu.out" "$@" >"$work/$name.out" 2>/dev/null
+  /usr/bin/time -f '%U %S %M' -o "$work/cpu.out" "$@" >"$work/$name.out" 2>/dev/null
   awk '{ printf "%.3f\n", $1 + $2 }' "$work/cpu.out" >>"$work/$name.times"
+  awk '{ print $3 }' "$work/cpu.out" >>"$work/$name.rss"
 }
 
 # hd_item SECONDS RATE: plain.mp4, 1080p H.264 with AAC sound, and a.lkbx holding it.

@@ -127,13 +127,16 @@ int RunPlay(const QStringList &arguments)
     // Some containers (FLV) tell the picture's size only in its frames: the window then
     // opens at the first one.
     struct FirstFrameOpens final : VideoSink {
-        std::function<void(const QImage &, double)> show;
-        void ShowFrame(const QImage &frame, double displayAspect) override { show(frame, displayAspect); }
+        std::function<void(const QImage &, QSize, double)> show;
+        void ShowFrame(const QImage &frame, QSize sourceSize, double displayAspect) override
+        {
+            show(frame, sourceSize, displayAspect);
+        }
     } sink;
-    sink.show = [&](const QImage &frame, double displayAspect) {
+    sink.show = [&](const QImage &frame, QSize sourceSize, double displayAspect) {
         if (!windowTried)
-            openWindow(frame.width(), frame.height());
-        window.ShowFrame(frame, displayAspect);
+            openWindow(sourceSize.width(), sourceSize.height());
+        window.ShowFrame(frame, sourceSize, displayAspect);
     };
     bool playedToTheEnd = false;
     QObject::connect(&player, &TFFPlayer::OnState, &loop, [&](TPlayState state) {

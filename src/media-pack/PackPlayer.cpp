@@ -360,6 +360,11 @@ void PackPlayer::SelectSubtitleStream(int32_t stream)
         Seek(m_context.currentPts);
 }
 
+void PackPlayer::SetOutputSize(int32_t width, int32_t height)
+{
+    m_context.SetOutputSize(width, height);
+}
+
 int32_t PackPlayer::StreamCount() const
 {
     return static_cast<int32_t>(m_streams.size());

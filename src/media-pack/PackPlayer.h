@@ -38,6 +38,7 @@ public:
     void SetSpeed(double speed) override;
     void SelectAudioStream(int32_t stream) override;
     void SelectSubtitleStream(int32_t stream) override;
+    void SetOutputSize(int32_t width, int32_t height) override;
 
     int32_t StreamCount() const override;
     bool IsAudioStream(int32_t stream) const override;

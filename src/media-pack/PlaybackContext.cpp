@@ -36,4 +36,17 @@ bool PlaybackContext::TakeStep()
     return false;
 }
 
+void PlaybackContext::SetOutputSize(int32_t width, int32_t height)
+{
+    if (width <= 0 || height <= 0)
+        width = height = 0;
+    m_outputSize = uint64_t{static_cast<uint32_t>(width)} << 32 | static_cast<uint32_t>(height);
+}
+
+std::pair<int32_t, int32_t> PlaybackContext::OutputSize() const
+{
+    const uint64_t size = m_outputSize;
+    return {static_cast<int32_t>(size >> 32), static_cast<int32_t>(size & 0xffffffffu)};
+}
+
 } // namespace arkelo::mediapack

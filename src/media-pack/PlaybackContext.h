@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <utility>
 
 namespace arkelo::mediapack {
 
@@ -30,6 +31,11 @@ public:
     // Takes one of the steps asked for; false when there is none.
     bool TakeStep();
 
+    // Where frames are shown, 0 x 0 for the stream's own size; one word, so that a reader
+    // never sees the width of one size with the height of another.
+    void SetOutputSize(int32_t width, int32_t height);
+    std::pair<int32_t, int32_t> OutputSize() const;
+
     // Which pipelines this file has; resets the ends.
     void Begin(bool video, bool audio);
     // `pipeline` played to the end of the position opened by `serial`; the events hear of the
@@ -37,6 +43,7 @@ public:
     void Finished(Pipeline pipeline, uint64_t serial);
 
 private:
+    std::atomic<uint64_t> m_outputSize{0};
     std::mutex m_mutex;
     bool m_has[2] = {false, false};
     uint64_t m_finished[2] = {UINT64_MAX, UINT64_MAX};

@@ -34,6 +34,7 @@ VideoPipeline::VideoPipeline(PlaybackContext &context, PacketQueue &packets, Cod
       m_timeBase(stream.time_base),
       m_frameDuration(FrameDurationOf(stream)),
       m_frame(av_frame_alloc()),
+      m_shown(av_frame_alloc()),
       m_serial(packets.Serial())
 {
 }
@@ -51,13 +52,14 @@ void VideoPipeline::Join()
 
 void VideoPipeline::Run()
 {
-    if (!m_frame)
+    if (!m_frame || !m_shown)
         return;
     PacketQueue::Entry entry;
     while (m_packets.Pop(entry)) {
         switch (entry.kind) {
         case PacketQueue::Kind::Flush:
             avcodec_flush_buffers(m_codec.get());
+            av_frame_unref(m_shown.get());
             m_serial = entry.serial;
             m_seekTarget = entry.seekTarget;
             m_lastPts = AV_NOPTS_VALUE;
@@ -99,15 +101,30 @@ void VideoPipeline::Present(const AVFrame &frame)
             return;
         m_seekTarget = AV_NOPTS_VALUE;
     }
-    PackFrame picture;
-    if (!m_converter.Convert(frame, picture) || !WaitFor(pts))
+    // Converted only once due, at the size the surface has then.
+    if (!WaitFor(pts) || !Show(frame, pts))
         return;
     m_context.currentPts = pts;
-    m_context.events->Frame(picture, pts);
     m_context.events->Position(pts);
 }
 
-bool VideoPipeline::WaitFor(int64_t pts) const
+bool VideoPipeline::Show(const AVFrame &frame, int64_t pts)
+{
+    const std::pair<int32_t, int32_t> size = m_context.OutputSize();
+    PackFrame picture;
+    if (!m_converter.Convert(frame, picture, size.first, size.second))
+        return false;
+    m_context.events->Frame(picture, pts);
+    m_shownSize = size;
+    m_shownPts = pts;
+    if (&frame != m_shown.get()) {
+        av_frame_unref(m_shown.get());
+        av_frame_ref(m_shown.get(), &frame);
+    }
+    return true;
+}
+
+bool VideoPipeline::WaitFor(int64_t pts)
 {
     for (;;) {
         if (m_context.stop || m_packets.Serial() != m_serial)
@@ -120,6 +137,9 @@ bool VideoPipeline::WaitFor(int64_t pts) const
             m_context.clock.Set(pts);
             return true;
         }
+        // Paused, the frame on screen may wait for long: it follows the surface's size.
+        if (m_shown->buf[0] && m_context.OutputSize() != m_shownSize)
+            Show(*m_shown, m_shownPts);
         std::this_thread::sleep_for(std::chrono::microseconds(std::min(ahead, WaitSlice)));
     }
 }

@@ -818,6 +818,21 @@ TEST_F(PlayerWindow, APictureSizedOnlyByItsFramesSizesThePanelAtTheFirst)
     EXPECT_EQ(player->PanelPlay->pictureRect(), QRect(0, 0, 480, 272));
 }
 
+TEST_F(PlayerWindow, FramesReachThePanelAtThePicturesSizeOnIt)
+{
+    build([](test::ArchiveBuilder &b) {
+        b.item(b.root(), QStringLiteral("odd.mkv"), ItemKind::Video, {OddFrame(), 641, 361, 2'000'000});
+    });
+    play(0);
+    ASSERT_TRUE(WaitUntil([&] { return !player->PanelPlay->frame().isNull(); }));
+    player->MnSize50Click();
+    const QSize half = player->PanelPlay->pictureRect().size();
+    ASSERT_EQ(half.height(), 180);
+    EXPECT_EQ(player->PanelPlay->PaintSize(), half);
+    EXPECT_TRUE(WaitUntil([&] { return player->PanelPlay->frame().size() == half; }, 3000))
+        << "the frames come converted at the smaller size";
+}
+
 TEST_F(PlayerWindow, MainWindowPlaysTheSelectedItemAndClosingTheArchiveStopsIt)
 {
     {

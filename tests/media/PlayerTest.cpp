@@ -183,7 +183,7 @@ public:
         QObject::connect(&player, &TFFPlayer::OnPosition, [this](qint64 pts) { positions.push_back(pts); });
         QObject::connect(&player, &TFFPlayer::OnState, [this](TPlayState state) { states.push_back(state); });
     }
-    void ShowFrame(const QImage &frame, double) override { frames.push_back(frame); }
+    void ShowFrame(const QImage &frame, QSize, double) override { frames.push_back(frame); }
 
     bool Ended() const { return !states.empty() && states.back() == TPlayState::psEnd; }
     bool Finished() const { return Ended() || failed > 0; }

@@ -6,15 +6,30 @@
 
 #include <QFile>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace arkelo {
+
+namespace {
+
+#ifdef __GLIBC__
+constexpr int FrameBlockThreshold = 512 * 1024;  // a 720p picture's chroma plane and up
+#endif
+
+} // namespace
 
 namespace media_detail {
 
 // Takes the pack's events on its threads and queues them to the player's thread. Frames and
-// positions come faster than a busy event loop may take them: only the newest one waits.
+// positions come faster than a busy event loop may take them: only the newest one waits. A
+// frame's pixels go into a buffer the window let go of, when there is one of the size.
 class PlayerEventsBridge final : public mediapack::PlayerEvents {
 public:
     explicit PlayerEventsBridge(TFFPlayer &player) : m_player(player) {}
@@ -24,6 +39,7 @@ public:
         std::lock_guard lock(m_mutex);
         m_session = session;
         m_frame = QImage();
+        m_spares.clear();
         m_framePosted = false;
         m_positionPosted = false;
     }
@@ -40,12 +56,25 @@ public:
     }
     void Frame(const mediapack::PackFrame &frame, int64_t) override
     {
-        const QImage view(frame.pixels, frame.width, frame.height, frame.stride, QImage::Format_RGB32);
-        QImage copy = view.copy();
+        QImage copy = SpareOrNew(frame.width, frame.height);
+        if (copy.isNull())
+            return;
+        const size_t rowBytes = static_cast<size_t>(frame.width) * 4;
+        uchar *rows = copy.bits();
+        if (copy.bytesPerLine() == frame.stride) {
+            std::memcpy(rows, frame.pixels, static_cast<size_t>(frame.stride) * static_cast<size_t>(frame.height));
+        } else {
+            for (int y = 0; y < frame.height; ++y)
+                std::memcpy(rows + static_cast<ptrdiff_t>(y) * copy.bytesPerLine(),
+                            frame.pixels + static_cast<ptrdiff_t>(y) * frame.stride, rowBytes);
+        }
         bool post = false;
         {
             std::lock_guard lock(m_mutex);
-            m_frame = std::move(copy);
+            // A frame the window never took is the next one's buffer.
+            std::swap(m_frame, copy);
+            KeepSpare(std::move(copy));
+            m_frameSource = QSize(frame.sourceWidth, frame.sourceHeight);
             post = !std::exchange(m_framePosted, true);
         }
         if (post)
@@ -90,11 +119,20 @@ public:
             m_player.OnAudioHook(pts, samples, bytes, sampleRate, channels);
     }
 
-    QImage TakeFrame()
+    QImage TakeFrame(QSize &sourceSize)
     {
         std::lock_guard lock(m_mutex);
         m_framePosted = false;
+        sourceSize = m_frameSource;
         return std::move(m_frame);
+    }
+    // A frame nobody else holds any more, whose pixels the next frame may take.
+    void Recycle(QImage frame)
+    {
+        if (!frame.isDetached())
+            return;
+        std::lock_guard lock(m_mutex);
+        KeepSpare(std::move(frame));
     }
     int64_t TakePosition()
     {
@@ -104,6 +142,29 @@ public:
     }
 
 private:
+    // One frame is on screen, one waits for the window and one is being copied: two spares
+    // keep every buffer in use.
+    void KeepSpare(QImage frame)
+    {
+        if (!frame.isNull() && m_spares.size() < 2)
+            m_spares.push_back(std::move(frame));
+    }
+    QImage SpareOrNew(int width, int height)
+    {
+        QImage spare;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_spares.empty()) {
+                spare = std::move(m_spares.back());
+                m_spares.pop_back();
+            }
+        }
+        if (spare.width() == width && spare.height() == height && spare.isDetached())
+            return spare;
+        spare = QImage();
+        return QImage(width, height, QImage::Format_RGB32);
+    }
+
     template <typename Delivery>
     void Post(Delivery delivery)
     {
@@ -121,6 +182,8 @@ private:
     std::mutex m_mutex;
     uint64_t m_session = 0;
     QImage m_frame;
+    QSize m_frameSource;
+    std::vector<QImage> m_spares;
     bool m_framePosted = false;
     int64_t m_position = 0;
     bool m_positionPosted = false;
@@ -153,6 +216,13 @@ bool TFFPlayer::EnsurePlayer()
 {
     if (m_player)
         return true;
+#ifdef __GLIBC__
+    // Frame-sized blocks (pictures, the decoder's pools) come from the system and go back to
+    // it when freed. glibc otherwise keeps them in the arenas of the threads that made them,
+    // where even malloc_trim leaves them resident, for as long as the program runs.
+    static const bool framesFromTheSystem = mallopt(M_MMAP_THRESHOLD, FrameBlockThreshold) == 1;
+    Q_UNUSED(framesFromTheSystem);
+#endif
     const mediapack::PackTable *table = media_detail::LoadedPackTable();
     m_player.reset(table ? table->createPlayer() : nullptr);
     return m_player != nullptr;
@@ -166,6 +236,7 @@ void TFFPlayer::TryOpen(std::unique_ptr<mediapack::PlayerInput> input, const QSt
     m_events->Begin(m_session);
     m_sink = sink;
     m_lastFrame = QImage();
+    m_outputSize = QSize();
     m_openPaused = paused;
     m_stepped = false;
     ClearLoop();
@@ -179,6 +250,8 @@ void TFFPlayer::TryOpen(std::unique_ptr<mediapack::PlayerInput> input, const QSt
     m_player->SetAudioHook(m_audioHook);
     m_player->SelectAudioStream(m_audioStream);
     m_player->SelectSubtitleStream(mediapack::SubtitleStreamOfFile);
+    // The first frame comes at the stream's size; the sink knows its own from then on.
+    m_player->SetOutputSize(0, 0);
     ApplySpeed();
     mediapack::PlayerOptions options;
     options.decoderThreads = m_decoderThreads;
@@ -292,17 +365,30 @@ void TFFPlayer::ClearLoop()
 
 void TFFPlayer::DeliverFrame(uint64_t session)
 {
-    QImage frame = m_events->TakeFrame();
+    QSize sourceSize;
+    QImage frame = m_events->TakeFrame(sourceSize);
     if (session != m_session || frame.isNull())
         return;
-    m_lastFrame = std::move(frame);
+    QImage shown = std::exchange(m_lastFrame, std::move(frame));
+    m_lastSourceSize = sourceSize;
     ShowLastFrame();
+    m_events->Recycle(std::move(shown));
 }
 
 void TFFPlayer::ShowLastFrame()
 {
     if (m_sink && !m_lastFrame.isNull())
-        m_sink->ShowFrame(m_lastFrame, DisplayAspect());
+        m_sink->ShowFrame(m_lastFrame, m_lastSourceSize, DisplayAspect());
+    FollowPaintSize();
+}
+
+void TFFPlayer::FollowPaintSize()
+{
+    const QSize size = m_sink ? m_sink->PaintSize() : QSize();
+    if (!m_player || !m_opened || size == m_outputSize)
+        return;
+    m_outputSize = size;
+    m_player->SetOutputSize(size.width(), size.height());
 }
 
 void TFFPlayer::SetState(TPlayState state)
@@ -364,6 +450,12 @@ void TFFPlayer::Stop(bool waitForStop)
     m_events->Begin(m_session);
     m_subtitles.Clear();
     UpdateSubtitles(0);
+    m_lastFrame = QImage();
+#ifdef __GLIBC__
+    // What the decoder and the frames freed in the arenas, short of frame-sized blocks.
+    if (m_player)
+        malloc_trim(0);
+#endif
     if (m_state == TPlayState::psStop)
         return;
     if (waitForStop) {

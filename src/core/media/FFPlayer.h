@@ -77,7 +77,8 @@ public:
     void ClearLoop();
     std::optional<int64_t> LoopStart() const { return m_loopStart; }
     std::optional<int64_t> LoopEnd() const { return m_loopEnd; }
-    // Shows the last frame again, e.g. after the surface was resized.
+    // Shows the last frame again, e.g. after the surface was resized; the next frames come at
+    // the surface's new size.
     void UpdateScreenPosition();
 
     TPlayState PlayState() const { return m_state; }
@@ -150,6 +151,8 @@ private:
     void ShowLastFrame();
     // Back to the loop's start once `pts` reached its end; true when it went back.
     bool LoopBack(int64_t pts, bool ended);
+    // Has the pack convert frames at the size the sink paints them.
+    void FollowPaintSize();
 
     media_detail::PackObject<mediapack::Player> m_player;
     std::unique_ptr<media_detail::PlayerEventsBridge> m_events;
@@ -160,6 +163,8 @@ private:
 
     VideoSink *m_sink = nullptr;
     QImage m_lastFrame;
+    QSize m_lastSourceSize;
+    QSize m_outputSize;  // what the pack converts frames to, empty for the stream's own
     TPlayState m_state = TPlayState::psStop;
     double m_aspectRatio = 0;
     int m_volume = 128;

@@ -17,7 +17,7 @@ bool TFrameWindow::Open(const QString &title, int width, int height)
     return true;
 }
 
-void TFrameWindow::ShowFrame(const QImage &frame, double displayAspect)
+void TFrameWindow::ShowFrame(const QImage &frame, QSize sourceSize, double displayAspect)
 {
     if (!m_window || frame.isNull())
         return;
@@ -27,6 +27,8 @@ void TFrameWindow::ShowFrame(const QImage &frame, double displayAspect)
     packed.height = pixels.height();
     packed.stride = static_cast<int32_t>(pixels.bytesPerLine());
     packed.pixels = pixels.constBits();
+    packed.sourceWidth = sourceSize.width();
+    packed.sourceHeight = sourceSize.height();
     m_window->Show(packed, displayAspect);
 }
 

@@ -20,7 +20,7 @@ public:
 
     // False without a loaded pack or without a display to open a window on.
     bool Open(const QString &title, int width, int height);
-    void ShowFrame(const QImage &frame, double displayAspect) override;
+    void ShowFrame(const QImage &frame, QSize sourceSize, double displayAspect) override;
     // Handles the window's events; false once the user has closed it.
     bool Poll();
 

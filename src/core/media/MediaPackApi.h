@@ -27,12 +27,15 @@ inline constexpr int32_t MaxFrameSide = 16384;
 inline constexpr int64_t MaxFramePixels = int64_t{1} << 26;
 
 // A picture the pack owns, valid until the next call on the object that gave it. Pixels are
-// 32-bit native-endian 0xffRRGGBB words (alpha always 0xff), `stride` bytes per row.
+// 32-bit native-endian 0xffRRGGBB words (alpha always 0xff), `stride` bytes per row. The
+// source size is the decoded picture's, which the pixels may have been scaled from.
 struct PackFrame {
     int32_t width = 0;
     int32_t height = 0;
     int32_t stride = 0;
     const uint8_t *pixels = nullptr;
+    int32_t sourceWidth = 0;
+    int32_t sourceHeight = 0;
 };
 
 // A subtitle the selected subtitle stream shows from `start` to `end` (microseconds; INT64_MAX
@@ -169,6 +172,9 @@ public:
     // SubtitleStreamOfFile: the first one the file marks as default, none when none is. A
     // change while playing seeks to the current position, so that its subtitles come from there.
     virtual void SelectSubtitleStream(int32_t stream) = 0;
+    // The size in pixels the program shows frames at, from the next frame on; 0 x 0 (the
+    // default) keeps the stream's own. While paused, the frame on screen comes again at it.
+    virtual void SetOutputSize(int32_t width, int32_t height) = 0;
 
     // Valid once Opened was called, until the next Open.
     virtual int32_t StreamCount() const = 0;

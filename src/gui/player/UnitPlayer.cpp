@@ -77,6 +77,7 @@ TFmPlayer::TFmPlayer(QWidget *parent)
     });
 
     connect(PanelPlay, &TVideoPanel::frameSizeChanged, this, &TFmPlayer::PanelPlayFrameSize);
+    connect(PanelPlay, &TVideoPanel::resized, FFPlayer.get(), &TFFPlayer::UpdateScreenPosition);
     connect(FFPlayer.get(), &TFFPlayer::OnFileOpen, this, &TFmPlayer::FFPlayerFileOpen);
     connect(FFPlayer.get(), &TFFPlayer::OnOpenFailed, this, &TFmPlayer::FFPlayerOpenFailed);
     connect(FFPlayer.get(), &TFFPlayer::OnPosition, this, &TFmPlayer::FFPlayerPosition);
@@ -728,6 +729,8 @@ void TFmPlayer::closeEvent(QCloseEvent *event)
 {
     RememberPosition();
     SavePlayerSettings();
+    // Nothing of the film stays in memory behind a closed window.
+    PanelPlay->clearFrame();
     FFPlayer->Stop(false);
     event->accept();
     QMainWindow::closeEvent(event);
