@@ -90,4 +90,4 @@ echo "ratio passwd_vs_cp_archive_sync $(ratio "$cp_archive_sync" "$passwd") targ
 echo "ratio compact_peak_rss_mib $compact_rss target <= 64"
 echo "ratio passwd_peak_rss_mib $passwd_rss target <= 64"
 
-[ -x "$(dirname "$0")/rm.sh" ] && "$(dirname "$0")/rm.sh" "$1"
+"$here/rm.sh" "$build"
