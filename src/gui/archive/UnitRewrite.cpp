@@ -1,11 +1,11 @@
 #include "UnitRewrite.h"
 
-#include <QHBoxLayout>
+#include "gui/common/ProgressLayout.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace arkelo {
 
@@ -45,17 +45,7 @@ TFmRewrite::TFmRewrite(QWidget *owner, ArchiveRef archive, RewriteOptions option
     m_refresh = new QTimer(this);
     m_refresh->setInterval(40);
 
-    auto *strip = new QHBoxLayout;
-    strip->setContentsMargins(8, 8, 8, 8);
-    strip->addStretch();
-    strip->addWidget(BtnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 0);
-    layout->setSpacing(0);
-    layout->addSpacing(4);
-    layout->addWidget(ProgressBar1);
-    layout->addWidget(LabelState, 1);
-    layout->addLayout(strip);
+    LayOutProgressDialog(this, ProgressBar1, LabelState, BtnCancel);
 
     connect(BtnCancel, &QPushButton::clicked, this, &TFmRewrite::BtnCancelClick);
     connect(m_refresh, &QTimer::timeout, this, &TFmRewrite::showState);

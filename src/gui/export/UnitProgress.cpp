@@ -3,15 +3,14 @@
 #include "DecryptTexts.h"
 #include "UnitHintDlg.h"
 #include "gui/common/Dialogs.h"
+#include "gui/common/ProgressLayout.h"
 
 #include <QDir>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <limits>
 #include <utility>
@@ -85,17 +84,7 @@ TFmProgress::TFmProgress(QWidget *owner, Job job, int64_t totalEncryptSize)
     m_refresh = new QTimer(this);
     m_refresh->setInterval(RefreshInterval);
 
-    auto *strip = new QHBoxLayout;
-    strip->setContentsMargins(8, 8, 8, 8);
-    strip->addStretch();
-    strip->addWidget(BtnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 0);
-    layout->setSpacing(0);
-    layout->addSpacing(4);
-    layout->addWidget(ProgressBar1);
-    layout->addWidget(LabelFileName, 1);
-    layout->addLayout(strip);
+    LayOutProgressDialog(this, ProgressBar1, LabelFileName, BtnCancel);
 
     connect(BtnCancel, &QPushButton::clicked, this, &TFmProgress::BtnCancelClick);
     connect(Timer1, &QTimer::timeout, this, &TFmProgress::Timer1Timer);
