@@ -434,7 +434,7 @@ TEST(PlayerTest, SubtitlesShowAtTheirTimesFromTheStreamChosen)
         for (const auto &[pts, texts] : times) {
             SCOPED_TRACE(pts);
             player.Seek(pts);
-            const auto shown = [&, &texts = texts] { return player.CurrentPTS() == pts && ShownTexts(player) == texts; };
+            const auto shown = [&, pts = pts, &texts = texts] { return player.CurrentPTS() == pts && ShownTexts(player) == texts; };
             EXPECT_TRUE(WaitUntil(shown, 5000)) << ShownTexts(player).join(u'|').toStdString();
         }
         player.Seek(900'000);
