@@ -6,6 +6,7 @@
 #include "gui/common/WindowPlacement.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QFile>
 #include <QScreen>
 #include <QSplitter>
@@ -22,6 +23,10 @@ void writeIni(const QString &body)
     QFile file(SettingsFilePath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(body.toUtf8());
+    // QSettings reads a file again only when its size or time changed, and two writes of one
+    // size can fall in the same tick of the file system's clock.
+    static int written = 0;
+    file.setFileTime(QDateTime::currentDateTime().addSecs(++written), QFileDevice::FileModificationTime);
 }
 
 int treeWidth(TFmMain &window)
