@@ -26,6 +26,7 @@ void writeIni(const QString &body)
     // QSettings reads a file again only when its size or time changed, and two writes of one
     // size can fall in the same tick of the file system's clock.
     static int written = 0;
+    file.flush();  // a write flushed at close would set the time again
     file.setFileTime(QDateTime::currentDateTime().addSecs(++written), QFileDevice::FileModificationTime);
 }
 
